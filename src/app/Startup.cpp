@@ -1,0 +1,60 @@
+#include "app/Startup.h"
+
+#include "app/ServiceSetup.h"
+#include "core/AppValues.h"
+#include "core/Env.h"
+#include "core/PlatformInfo.h"
+#include "core/ServiceRegistry.h"
+#include "views/platform/Platform.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QWidget>
+
+namespace {
+// The program writes no log: every message is dropped.
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+} // namespace
+
+bool Startup::prepare(const QString &envPath)
+{
+    AppValues &values = AppValues::instance();
+    // Locale data for every language ships inside Qt itself; nothing to load here.
+    values.appType = QStringLiteral("windows");
+    qInstallMessageHandler(discardMessage);
+
+    ServiceSetup::registerServices(ServiceRegistry::instance());
+    QCoro::waitFor(ServiceRegistry::instance().allReady());
+
+    values.localDataPath = PlatformInfo::appSupportFolder() + QStringLiteral("/localData");
+    if (!QDir().mkpath(values.localDataPath))
+        return false;
+    if (!ServiceSetup::openCoreStore())
+        return false;
+    ServiceSetup::initVideoLibrary();
+
+    const std::optional<Env> env = Env::load(envPath);
+    if (!env)
+        return false;
+    values.apiUrl = env->value(QStringLiteral("API_URL"), QString());
+    values.tmdbKey = env->valueOrNull(QStringLiteral("TMDB_KEY"));
+    values.appVersion = env->valueOrNull(QStringLiteral("APP_VERSION"));
+    values.tmdbApiUrl = env->value(QStringLiteral("TMDB_API_URL"), QStringLiteral("https://api.themoviedb.org/3/"));
+    values.tmdbImageUrl = env->value(QStringLiteral("TMDB_IMAGE_URL"), QStringLiteral("https://image.tmdb.org/t/p/"));
+    values.defaultLockCode = env->value(QStringLiteral("DEFAULT_LOCK_CODE"), QString());
+    return true;
+}
+
+void Startup::setUpWindow(QWidget *window)
+{
+    Platform::setMainWindow(window);
+    window->setWindowTitle(QStringLiteral("Tavrel"));
+    window->resize(1280, 720);
+    Platform::setResizable(false);
+    Platform::center();
+}
+
+void Startup::shutdown()
+{
+    ServiceSetup::closeStores();
+}

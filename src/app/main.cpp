@@ -1,0 +1,21 @@
+#include "app/AppWindow.h"
+#include "app/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tavrel"));
+
+    if (!Startup::prepare())
+        return 1;
+
+    AppWindow window;
+    Startup::setUpWindow(&window);
+    window.show();
+
+    const int code = app.exec();
+    Startup::shutdown();
+    return code;
+}

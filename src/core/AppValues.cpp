@@ -1,0 +1,7 @@
+#include "core/AppValues.h"
+
+AppValues &AppValues::instance()
+{
+    static AppValues values;
+    return values;
+}

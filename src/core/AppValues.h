@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Process-wide values that several parts of the program read and write. They live for the
+// whole run and none of them is persisted by itself.
+struct AppValues final {
+    QString appType;
+    QString appVersion;
+    QString apiUrl;
+    QString tmdbKey;
+    QString tmdbApiUrl;
+    QString tmdbImageUrl;
+    QString defaultLockCode;
+    QString localDataPath;
+    QString deviceId;
+    QString deviceKey;
+    QString macAddress;
+    QString languageCode;
+    bool isM3uPlaylist = false;
+    QString xtreamServer;
+    QString xtreamUsername;
+    QString xtreamPassword;
+    QString xtreamApiUrl;
+    qint64 serverTimeOffset = 0;
+
+    static AppValues &instance();
+};

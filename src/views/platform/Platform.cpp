@@ -1,0 +1,175 @@
+#include "views/platform/Platform.h"
+
+#include "core/PlatformInfo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QPointer>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+QPointer<QWidget> g_window;
+bool g_resizable = true;
+
+QRect availableArea()
+{
+    QScreen *screen = g_window ? g_window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
+}
+
+// Re-applying window flags hides a shown window; show it again so the change is seamless.
+void applyFlag(Qt::WindowType flag, bool on)
+{
+    if (!g_window)
+        return;
+    const bool visible = g_window->isVisible();
+    g_window->setWindowFlag(flag, on);
+    if (visible)
+        g_window->show();
+}
+} // namespace
+
+void Platform::setMainWindow(QWidget *window)
+{
+    g_window = window;
+}
+
+QWidget *Platform::mainWindow()
+{
+    return g_window;
+}
+
+void Platform::setResizable(bool resizable)
+{
+    g_resizable = resizable;
+    if (!g_window)
+        return;
+    if (resizable) {
+        g_window->setMinimumSize(0, 0);
+        g_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        g_window->setFixedSize(g_window->size());
+    }
+}
+
+void Platform::setSize(const QSize &size)
+{
+    if (!g_window)
+        return;
+    if (g_resizable) {
+        g_window->resize(size);
+    } else {
+        // A window the user cannot resize keeps min == max; the program still may.
+        g_window->setFixedSize(size);
+    }
+}
+
+QSize Platform::size()
+{
+    return g_window ? g_window->size() : QSize();
+}
+
+void Platform::center()
+{
+    if (!g_window)
+        return;
+    const QRect area = availableArea();
+    const QSize frame = g_window->frameGeometry().size();
+    g_window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2) + QPoint(1, 1));
+}
+
+void Platform::alignTo(Corner corner)
+{
+    if (!g_window)
+        return;
+    const QRect area = availableArea();
+    const QSize frame = g_window->frameGeometry().size();
+    QPoint at;
+    switch (corner) {
+    case Corner::TopLeft:
+        at = area.topLeft();
+        break;
+    case Corner::TopRight:
+        at = QPoint(area.right() + 1 - frame.width(), area.top());
+        break;
+    case Corner::BottomLeft:
+        at = QPoint(area.left(), area.bottom() + 1 - frame.height());
+        break;
+    case Corner::BottomRight:
+        at = QPoint(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
+        break;
+    }
+    g_window->move(at);
+}
+
+void Platform::setAlwaysOnTop(bool onTop)
+{
+    applyFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void Platform::setTitleBarHidden(bool hidden)
+{
+    applyFlag(Qt::FramelessWindowHint, hidden);
+}
+
+void Platform::setFullScreen(bool fullScreen)
+{
+    if (!g_window)
+        return;
+    if (fullScreen) {
+        // Full screen needs the size limits lifted; they come back with the normal window.
+        g_window->setMinimumSize(0, 0);
+        g_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        g_window->showFullScreen();
+    } else {
+        g_window->showNormal();
+        if (!g_resizable)
+            g_window->setFixedSize(g_window->size());
+    }
+}
+
+bool Platform::isFullScreen()
+{
+    return g_window && g_window->isFullScreen();
+}
+
+QString Platform::appSupportFolder()
+{
+    return PlatformInfo::appSupportFolder();
+}
+
+QString Platform::cacheFolder()
+{
+    return PlatformInfo::cacheFolder();
+}
+
+QString Platform::deviceIdentifier()
+{
+    return PlatformInfo::machineId();
+}
+
+QString Platform::pickVideoFile(const QString &title)
+{
+    return QFileDialog::getOpenFileName(g_window, title, QString(),
+                                        QStringLiteral("Video (*.mp4 *.avi *.mov *.wmv *.flv *.m4a *.3gp *.mpeg *.mpg "
+                                                       "*.mjpeg *.ogg *.h263 *.h264 *.mkv *.ts);;All files (*)"));
+}
+
+bool Platform::openInBrowser(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+void Platform::copyToClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void Platform::exitProcess(int code)
+{
+    QCoreApplication::exit(code);
+}
