@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLabel>
+
+// "<title>: <version>" in dimmed title-medium, with 20 of space below.
+class AppVersionWidget final : public QLabel {
+    Q_OBJECT
+public:
+    explicit AppVersionWidget(const QString &title, QWidget *parent = nullptr);
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "views/theme/AppFonts.h"
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+// A tile with an icon and a title. Focused, it turns red, takes the focused border, grows by its
+// inset and widens its icon by 5; the size change animates over 100 ms.
+class IconBtn final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kAnimationMs = 100;
+    enum class Direction { Horizontal, Vertical };
+
+    struct Options {
+        QString title;
+        QString icon; // asset file name
+        int width = 200;
+        int height = 150;
+        int iconSize = 50;
+        AppFonts::TextStyle titleStyle = AppFonts::textDarkTheme(AppFonts::Style::TitleMedium);
+        Direction direction = Direction::Vertical;
+        bool shadow = true;
+        int padding = 10;
+        int gap = 10;
+        qreal inset = 5;
+        QColor fill = QColor::fromRgba(0xFF591A72);
+        qreal shadowDistance = 2;
+        QColor focusedBorderColour = Qt::white;
+        QColor borderColour = Qt::transparent;
+        qreal radius = 10;
+        qreal borderWidth = 1;
+    };
+
+    explicit IconBtn(Options options, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    const Options &options() const { return m_options; }
+
+    void setFocused(bool focused);
+    bool isFocused() const { return m_focused; }
+    // Where the tile and the icon stand now (mid-animation values included).
+    QRectF tileRect() const;
+    qreal iconWidth() const;
+    QColor currentFill() const;
+    QColor currentBorder() const;
+
+signals:
+    void hovered();
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Options m_options;
+    bool m_focused = false;
+    bool m_pressed = false;
+    qreal m_progress = 0; // 0 unfocused, 1 focused
+    QVariantAnimation m_animation;
+};

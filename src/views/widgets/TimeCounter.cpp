@@ -1,0 +1,35 @@
+#include "views/widgets/TimeCounter.h"
+
+#include "views/app/ViewServices.h"
+#include "views/theme/AppFonts.h"
+
+#include <QLocale>
+
+TimeCounter::TimeCounter(QWidget *parent) : QLabel(parent)
+{
+    setFont(AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(18).font());
+    setStyleSheet(QStringLiteral("color: white;"));
+    m_timer.setInterval(kRedrawMs);
+    connect(&m_timer, &QTimer::timeout, this, &TimeCounter::refresh);
+    refresh();
+}
+
+void TimeCounter::refresh()
+{
+    const ViewServices &services = ViewServices::instance();
+    // English month and AM/PM names whatever the system locale is.
+    setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(services.now(), services.timeFormat()));
+}
+
+void TimeCounter::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    refresh();
+    m_timer.start();
+}
+
+void TimeCounter::hideEvent(QHideEvent *event)
+{
+    QLabel::hideEvent(event);
+    m_timer.stop();
+}
