@@ -30,8 +30,7 @@ public:
 
     // The one instance of a state controller (PlayListBloc, ContentBloc, EpisodsBloc,
     // LocalizationBloc, UserBloc), made on first use.
-    template <class T>
-    std::shared_ptr<T> controller()
+    template <class T> std::shared_ptr<T> controller()
     {
         auto &slot = m_controllers[std::type_index(typeid(T))];
         if (!slot)

@@ -2,7 +2,9 @@
 
 #include <QResizeEvent>
 
-ScreenStack::ScreenStack(QWidget *parent) : QWidget(parent) {}
+ScreenStack::ScreenStack(QWidget *parent) : QWidget(parent)
+{
+}
 
 ScreenStack::~ScreenStack()
 {

@@ -19,8 +19,8 @@ inline QColor black(int percent)
     return QColor(0, 0, 0, (255 * percent + 50) / 100);
 }
 
-inline const QColor kPurple = argb(0xFF591A72);       // button fill
-inline const QColor kFocusRed = argb(0xFFA80919);     // focused tile
+inline const QColor kPurple = argb(0xFF591A72);   // button fill
+inline const QColor kFocusRed = argb(0xFFA80919); // focused tile
 inline const QColor kDialogBackground = argb(0xFF2C0F38);
 inline const QColor kPlaceholderGrey = argb(0xFF313131);
 inline const QColor kGradientStart = argb(0x42332C2C); // page gradient, top-left

@@ -3,8 +3,7 @@
 #include <QFontDatabase>
 
 namespace {
-constexpr const char *kFontFiles[] = {"Roboto-Thin", "Roboto-Light", "Roboto-Regular", "Roboto-Medium",
-                                      "Roboto-Bold"};
+constexpr const char *kFontFiles[] = {"Roboto-Thin", "Roboto-Light", "Roboto-Regular", "Roboto-Medium", "Roboto-Bold"};
 }
 
 bool AppFonts::load()

@@ -21,11 +21,8 @@ QPixmap AssetImages::pixmap(const QString &fileName)
 
 QPixmap AssetImages::scaledToWidth(const QString &fileName, int width, const QColor &tint, qreal dpr)
 {
-    const QString key = QStringLiteral("asset:%1:%2:%3:%4")
-                            .arg(fileName)
-                            .arg(width)
-                            .arg(tint.isValid() ? tint.rgba() : 0u)
-                            .arg(dpr);
+    const QString key =
+        QStringLiteral("asset:%1:%2:%3:%4").arg(fileName).arg(width).arg(tint.isValid() ? tint.rgba() : 0u).arg(dpr);
     QPixmap pm;
     if (QPixmapCache::find(key, &pm))
         return pm;

@@ -14,5 +14,6 @@ BackBtn::BackBtn(QWidget *parent) : QAbstractButton(parent)
 void BackBtn::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, AssetImages::scaledToWidth(QStringLiteral("back_icon.png"), kWidth, QColor(), devicePixelRatioF()));
+    p.drawPixmap(0, 0,
+                 AssetImages::scaledToWidth(QStringLiteral("back_icon.png"), kWidth, QColor(), devicePixelRatioF()));
 }

@@ -17,9 +17,9 @@ void paintBoxShadows(QPainter &painter, const QRectF &face, qreal radius, const 
     for (const BoxShadow &shadow : shadows) {
         if (shadow.colour.alpha() == 0 || (shadow.offset.isNull() && shadow.spreadRadius <= 0))
             continue;
-        const QRectF base = face.translated(shadow.offset)
-                                .adjusted(-shadow.spreadRadius, -shadow.spreadRadius, shadow.spreadRadius,
-                                          shadow.spreadRadius);
+        const QRectF base =
+            face.translated(shadow.offset)
+                .adjusted(-shadow.spreadRadius, -shadow.spreadRadius, shadow.spreadRadius, shadow.spreadRadius);
         // A blur is approximated by rings of falling opacity around the spread rectangle.
         const int steps = qMax(1, qCeil(shadow.blurRadius));
         for (int i = steps; i >= 0; --i) {

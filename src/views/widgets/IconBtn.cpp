@@ -83,9 +83,10 @@ void IconBtn::paintEvent(QPaintEvent *)
     if (m_options.direction == Direction::Horizontal) {
         const QPointF iconAt(inner.left(), inner.center().y() - iconH / 2);
         p.drawPixmap(iconAt, icon);
-        const QRectF text(inner.left() + iconW + m_options.gap, inner.top(),
-                          inner.width() - iconW - m_options.gap, inner.height());
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_options.title, Qt::ElideRight, text.width()));
+        const QRectF text(inner.left() + iconW + m_options.gap, inner.top(), inner.width() - iconW - m_options.gap,
+                          inner.height());
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(m_options.title, Qt::ElideRight, text.width()));
     } else {
         const qreal block = iconH + m_options.gap + fm.height();
         const qreal top = inner.center().y() - block / 2;

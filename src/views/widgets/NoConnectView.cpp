@@ -33,7 +33,8 @@ NoConnectView::NoConnectView(QWidget *parent) : QWidget(parent)
     column->addWidget(message, 0, Qt::AlignHCenter);
 
     auto *art = new QLabel(this);
-    art->setPixmap(AssetImages::scaledToWidth(QStringLiteral("image_connection.png"), 400, QColor(), devicePixelRatioF()));
+    art->setPixmap(
+        AssetImages::scaledToWidth(QStringLiteral("image_connection.png"), 400, QColor(), devicePixelRatioF()));
     auto *fade = new QGraphicsOpacityEffect(art);
     fade->setOpacity(0.7);
     art->setGraphicsEffect(fade);

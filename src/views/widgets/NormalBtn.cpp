@@ -40,15 +40,16 @@ void NormalBtn::paintEvent(QPaintEvent *)
     const qreal total = qMin(face.width(), iconSide + gap + textWidth);
     qreal x = face.center().x() - total / 2;
     if (!m_options.icon.isEmpty()) {
-        const QPixmap icon = AssetImages::scaledToWidth(m_options.icon, qRound(iconSide), style.colour,
-                                                        devicePixelRatioF());
+        const QPixmap icon =
+            AssetImages::scaledToWidth(m_options.icon, qRound(iconSide), style.colour, devicePixelRatioF());
         p.drawPixmap(QPointF(x, face.center().y() - iconSide / 2), icon);
         x += iconSide + gap;
     }
     p.setFont(font);
     p.setPen(style.colour);
     const QRectF textRect(x, face.top(), face.right() - x, face.height());
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_options.label, Qt::ElideRight, textRect.width()));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(m_options.label, Qt::ElideRight, textRect.width()));
 }
 
 void NormalBtn::enterEvent(QEnterEvent *)

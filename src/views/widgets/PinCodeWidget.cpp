@@ -30,9 +30,8 @@ PinCodeWidget::PinCodeWidget(const QString &lockCode, std::function<void()> acti
     column->addStretch(1);
 
     auto *row = new QHBoxLayout();
-    m_ok = new NormalBtn(dialogButtonOptions(ViewServices::getText(QStringLiteral("ok"), QStringLiteral("OK")).toUpper(),
-                                             150),
-                         this);
+    m_ok = new NormalBtn(
+        dialogButtonOptions(ViewServices::getText(QStringLiteral("ok"), QStringLiteral("OK")).toUpper(), 150), this);
     m_cancel = new NormalBtn(
         dialogButtonOptions(ViewServices::getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 150),
         this);

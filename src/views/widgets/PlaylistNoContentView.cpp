@@ -15,7 +15,8 @@ PlaylistNoContentView::PlaylistNoContentView(QWidget *parent) : QWidget(parent)
     column->setSpacing(0);
     column->addStretch(1);
     auto *art = new QLabel(this);
-    art->setPixmap(AssetImages::scaledToWidth(QStringLiteral("image_connection.png"), 300, QColor(), devicePixelRatioF()));
+    art->setPixmap(
+        AssetImages::scaledToWidth(QStringLiteral("image_connection.png"), 300, QColor(), devicePixelRatioF()));
     auto *fade = new QGraphicsOpacityEffect(art);
     fade->setOpacity(0.5);
     art->setGraphicsEffect(fade);

@@ -81,7 +81,6 @@ QLabel *styledLabel(const QString &text, AppFonts::Style style, QWidget *parent)
     return label;
 }
 
-
 } // namespace
 
 namespace Popups {
@@ -121,10 +120,10 @@ DialogOverlay *showYesNoAlertDialog(QWidget *context, const QString &title, cons
     column->addSpacing(40);
     auto *row = new QHBoxLayout();
     row->addStretch(1);
-    auto *yes = new NormalBtn(dialogButtonOptions(ViewServices::getText(QStringLiteral("yes"), QStringLiteral("YES")), 150),
-                              box);
-    auto *no = new NormalBtn(dialogButtonOptions(ViewServices::getText(QStringLiteral("no"), QStringLiteral("NO")), 150),
-                             box);
+    auto *yes = new NormalBtn(
+        dialogButtonOptions(ViewServices::getText(QStringLiteral("yes"), QStringLiteral("YES")), 150), box);
+    auto *no =
+        new NormalBtn(dialogButtonOptions(ViewServices::getText(QStringLiteral("no"), QStringLiteral("NO")), 150), box);
     yes->setObjectName(QStringLiteral("yesButton"));
     no->setObjectName(QStringLiteral("noButton"));
     row->addWidget(yes);

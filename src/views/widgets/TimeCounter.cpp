@@ -4,6 +4,7 @@
 #include "views/theme/AppFonts.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 TimeCounter::TimeCounter(QWidget *parent) : QLabel(parent)
 {
@@ -17,8 +18,12 @@ TimeCounter::TimeCounter(QWidget *parent) : QLabel(parent)
 void TimeCounter::refresh()
 {
     const ViewServices &services = ViewServices::instance();
-    // English month and AM/PM names whatever the system locale is.
-    setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(services.now(), services.timeFormat()));
+    // A lone "a" is the AM/PM marker, shown in capitals ("14:05 PM").
+    static const QRegularExpression marker(QStringLiteral("(?<![A-Za-z'])a(?![A-Za-z'])"));
+    QString format = services.timeFormat();
+    format.replace(marker, QStringLiteral("AP"));
+    // English AM/PM names whatever the system locale is.
+    setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(services.now(), format));
 }
 
 void TimeCounter::showEvent(QShowEvent *event)
