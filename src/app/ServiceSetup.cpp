@@ -16,9 +16,8 @@ namespace ServiceSetup {
 
 void registerServices(ServiceRegistry &registry)
 {
-    registry.registerSingletonAsync<AppConfig>([]() -> QCoro::Task<std::shared_ptr<AppConfig>> {
-        co_return std::make_shared<AppConfig>();
-    });
+    registry.registerSingletonAsync<AppConfig>(
+        []() -> QCoro::Task<std::shared_ptr<AppConfig>> { co_return std::make_shared<AppConfig>(); });
     registry.registerLazySingleton<StorageRepository>([] { return std::make_shared<StorageRepository>(); });
 }
 

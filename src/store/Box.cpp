@@ -188,8 +188,7 @@ bool Box::Private::append(const Job &job)
         const QByteArray head = BoxCodec::frameHead(job.keyUtf8, value.size());
         char crcBytes[4];
         BoxCodec::writeU32(crcBytes, BoxCodec::crc(BoxCodec::crc(BoxCodec::crcStart(), head), value));
-        ok = file.write(head) == head.size() && file.write(value) == value.size() &&
-             file.write(crcBytes, 4) == 4;
+        ok = file.write(head) == head.size() && file.write(value) == value.size() && file.write(crcBytes, 4) == 4;
     }
     if (!ok) {
         setError(file.errorString());
@@ -329,7 +328,9 @@ void Box::Private::writerLoop()
     }
 }
 
-Box::Box(std::unique_ptr<Private> dd) : d(std::move(dd)) {}
+Box::Box(std::unique_ptr<Private> dd) : d(std::move(dd))
+{
+}
 
 Box::~Box()
 {

@@ -63,16 +63,17 @@ bool BoxFileLock::acquire(const QString &path, QString *error)
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (error)
-                *error = QStringLiteral("cannot create lock file %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+                *error =
+                    QStringLiteral("cannot create lock file %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             ::close(fd);
             if (error)
-                *error = err == EWOULDBLOCK ? QStringLiteral("box is in use: %1").arg(path)
-                                            : QStringLiteral("cannot lock %1: %2")
-                                                  .arg(path, QString::fromLocal8Bit(strerror(err)));
+                *error = err == EWOULDBLOCK
+                             ? QStringLiteral("box is in use: %1").arg(path)
+                             : QStringLiteral("cannot lock %1: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
             return false;
         }
         struct stat opened {};

@@ -33,7 +33,9 @@ Registry &registry()
 
 } // namespace
 
-BoxStore::BoxStore(const QString &folder) : m_folder(QDir::cleanPath(folder)) {}
+BoxStore::BoxStore(const QString &folder) : m_folder(QDir::cleanPath(folder))
+{
+}
 
 BoxStore BoxStore::home()
 {
@@ -50,7 +52,8 @@ QString BoxStore::fileBaseName(const QString &name)
     static const char hex[] = "0123456789abcdef";
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || (c == '.' && i > 0);
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || (c == '.' && i > 0);
         if (plain) {
             out += QLatin1Char(char(c));
         } else {

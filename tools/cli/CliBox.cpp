@@ -12,7 +12,8 @@
 
 namespace {
 
-const char *const BoxUsage = "usage: box get DIR BOX KEY | box put DIR BOX KEY VALUE | box dump DIR BOX | box path DIR BOX";
+const char *const BoxUsage =
+    "usage: box get DIR BOX KEY | box put DIR BOX KEY VALUE | box dump DIR BOX | box path DIR BOX";
 
 void writeOut(const QByteArray &bytes)
 {

@@ -1,7 +1,7 @@
+#include "store/StorageRepository.h"
 #include "core/AppValues.h"
 #include "store/Box.h"
 #include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -26,7 +26,8 @@ private slots:
         QCOMPARE(storage.getFavoriteContents(QStringLiteral("movie")), QStringList());
 
         QVERIFY(QCoro::waitFor(storage.initCoreStorage()));
-        QVERIFY(QFile::exists(QDir(AppValues::instance().localDataPath).filePath(QStringLiteral("core-tavrel-box.box"))));
+        QVERIFY(
+            QFile::exists(QDir(AppValues::instance().localDataPath).filePath(QStringLiteral("core-tavrel-box.box"))));
         for (auto key : {StorageKeys::deviceId, StorageKeys::lockCode, StorageKeys::playlists, StorageKeys::pipSize})
             QCOMPARE(storage.getCoreData(key), QString());
         storage.saveCoreData(StorageKeys::lockCode, QStringLiteral("1234"));
@@ -66,17 +67,20 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("leading empty element") << QString(StorageKeys::favoriteMovies) << ",12,40" << "movie"
-                                               << QStringList{"12", "40"};
-        QTest::newRow("empty elements anywhere")
-            << QString(StorageKeys::watchedChannels) << ",,3,,4," << "channel" << QStringList{"3", "4"};
-        QTest::newRow("episode entries") << QString(StorageKeys::watchedEpisods) << "7-70,7-71" << "episod"
-                                         << QStringList{"7-70", "7-71"};
-        QTest::newRow("empty text") << QString(StorageKeys::favoriteSeries) << "" << "series" << QStringList{};
-        QTest::newRow("locked episodes do not exist")
-            << QStringLiteral("locked-episods") << "1,2" << "episod" << QStringList{};
-        QTest::newRow("locked series") << QString(StorageKeys::lockedSeries) << "8" << "series" << QStringList{"8"};
-        QTest::newRow("unknown kind") << QStringLiteral("watched-programs") << "1" << "program" << QStringList{};
+        QTest::newRow("leading empty element") << QString(StorageKeys::favoriteMovies) << ",12,40"
+                                               << "movie" << QStringList{"12", "40"};
+        QTest::newRow("empty elements anywhere") << QString(StorageKeys::watchedChannels) << ",,3,,4,"
+                                                 << "channel" << QStringList{"3", "4"};
+        QTest::newRow("episode entries") << QString(StorageKeys::watchedEpisods) << "7-70,7-71"
+                                         << "episod" << QStringList{"7-70", "7-71"};
+        QTest::newRow("empty text") << QString(StorageKeys::favoriteSeries) << ""
+                                    << "series" << QStringList{};
+        QTest::newRow("locked episodes do not exist") << QStringLiteral("locked-episods") << "1,2"
+                                                      << "episod" << QStringList{};
+        QTest::newRow("locked series") << QString(StorageKeys::lockedSeries) << "8"
+                                       << "series" << QStringList{"8"};
+        QTest::newRow("unknown kind") << QStringLiteral("watched-programs") << "1"
+                                      << "program" << QStringList{};
     }
 
     void listReaders()
