@@ -1,6 +1,6 @@
 // The playlist service: device session, playlists and the parental PIN, with scrambled payloads.
 #include "DemoServer.h"
-#include "PayloadCodec.h"
+#include "repositories/data_encode/DataEncodeRepository.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,10 +26,10 @@ std::optional<QJsonObject> payloadOf(const httplib::Request &req)
     const QJsonValue data = doc.object().value(QStringLiteral("data"));
     if (!data.isString())
         return std::nullopt;
-    const std::optional<QJsonValue> value = PayloadCodec::decode(data.toString());
-    if (!value || !value->isObject())
+    const DataEncodeRepository::Decoded decoded = DataEncodeRepository().customDecode(data.toString());
+    if (decoded.status != DataEncodeRepository::Decoded::Status::Value || !decoded.value.isObject())
         return std::nullopt;
-    return value->toObject();
+    return decoded.value.toObject();
 }
 
 // Scalars arrive as text or as numbers; both are read as text.
@@ -92,8 +92,11 @@ void DemoServer::routePlaylistService()
                                  {"expire_date", "2099-12-31"},
                                  {"languages", m_languages},
                                  {"urls", urls}};
-        const QString scrambled = PayloadCodec::encode(QJsonDocument(answer).toJson(QJsonDocument::Compact));
-        m_faults.respond(QStringLiteral("authenticate"), res, json(QJsonObject{{"data", scrambled}}),
+        const auto scrambled = DataEncodeRepository().customEncode(
+            QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+        if (!scrambled)
+            return fail(res, 500, QStringLiteral("The answer could not be encoded"));
+        m_faults.respond(QStringLiteral("authenticate"), res, json(QJsonObject{{"data", *scrambled}}),
                          "application/json");
     });
 

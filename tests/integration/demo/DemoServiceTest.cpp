@@ -1,6 +1,5 @@
 #include "DemoServer.h"
-#include "PayloadCodec.h"
-#include "core/PayloadAlphabet.h"
+#include "repositories/data_encode/DataEncodeRepository.h"
 
 #include <httplib.h>
 
@@ -25,8 +24,8 @@ QJsonValue parse(const std::string &body)
 
 std::string scrambledBody(const QJsonObject &payload)
 {
-    const QString data = PayloadCodec::encode(QJsonDocument(payload).toJson(QJsonDocument::Compact));
-    return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact).toStdString();
+    const auto data = DataEncodeRepository().customEncode(QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+    return QJsonDocument(QJsonObject{{"data", data.value_or(QString())}}).toJson(QJsonDocument::Compact).toStdString();
 }
 
 } // namespace
@@ -65,8 +64,8 @@ class DemoServiceTest final : public QObject {
         auto res = client().Post("/api/authenticate", scrambledBody(payload), "application/json");
         if (!res || res->status != 200)
             return {};
-        const auto decoded = PayloadCodec::decode(parse(res->body).toObject().value("data").toString());
-        return decoded ? decoded->toObject() : QJsonObject{};
+        const auto decoded = DataEncodeRepository().customDecode(parse(res->body).toObject().value("data").toString());
+        return decoded.value.toObject();
     }
     QJsonObject playlistRequest(const QJsonObject &session, const QString &deviceId, QJsonObject extra)
     {
@@ -89,30 +88,6 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         startServer();
-    }
-
-    void scramblerFollowsTheSharedForm()
-    {
-        const QByteArray json = R"({"app_device_id":"YWJjZGVm","app_type":"windows","version":"1.0.0"})";
-        const QString b = QString::fromLatin1(json.toBase64());
-        // No filler: the Base64 text followed by the two markers.
-        const QString plain = PayloadCodec::encodeWith(json, 7, 0);
-        QCOMPARE(plain, b + QChar(kPayloadAlphabet[7]) + QChar(kPayloadAlphabet[0]));
-        // Filler of n characters sits right after position p.
-        const QString filled = PayloadCodec::encodeWith(json, 43, 61);
-        QCOMPARE(filled.size(), b.size() + 61 + 2);
-        QCOMPARE(filled.left(43), b.left(43));
-        QCOMPARE(filled.mid(43 + 61, b.size() - 43), b.mid(43));
-        for (int i = 0; i < 200; ++i) {
-            const auto decoded = PayloadCodec::decode(PayloadCodec::encode(json));
-            QVERIFY(decoded);
-            QCOMPARE(decoded->toObject().value("app_type").toString(), QString("windows"));
-        }
-        // Empty head or tail carries no payload; foreign markers and broken Base64 are refused.
-        QVERIFY(!PayloadCodec::decode(b + QChar(kPayloadAlphabet[0]) + QChar(kPayloadAlphabet[0])));
-        QVERIFY(!PayloadCodec::decode(QString("abc") + "!" + QChar(kPayloadAlphabet[0])));
-        QVERIFY(!PayloadCodec::decode(QString("ab$%cd") + QChar(kPayloadAlphabet[2]) + QChar(kPayloadAlphabet[0])));
-        QVERIFY(!PayloadCodec::decode(QString()));
     }
 
     void newDeviceGetsIdentityLanguagesAndThreePlaylists()

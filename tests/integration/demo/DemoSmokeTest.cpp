@@ -1,4 +1,4 @@
-#include "PayloadCodec.h"
+#include "repositories/data_encode/DataEncodeRepository.h"
 #include "support/TestEnv.h"
 
 #include <mpv/client.h>
@@ -147,14 +147,15 @@ private slots:
         const QJsonObject request{{"app_device_id", QString::fromLatin1(QByteArray("smoke-device").toBase64())},
                                   {"app_type", "windows"},
                                   {"version", "1.0.0"}};
-        const QString data = PayloadCodec::encode(QJsonDocument(request).toJson(QJsonDocument::Compact));
+        const auto data = DataEncodeRepository().customEncode(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+        QVERIFY(data);
         int status = 0;
         const QByteArray answer = fetch(m_base + "/api/authenticate",
-                                        QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact), &status);
+                                        QJsonDocument(QJsonObject{{"data", *data}}).toJson(QJsonDocument::Compact), &status);
         QCOMPARE(status, 200);
-        const auto session = PayloadCodec::decode(QJsonDocument::fromJson(answer).object().value("data").toString());
-        QVERIFY(session && session->isObject());
-        const QJsonArray urls = session->toObject().value("urls").toArray();
+        const auto session = DataEncodeRepository().customDecode(QJsonDocument::fromJson(answer).object().value("data").toString());
+        QVERIFY(session.value.isObject());
+        const QJsonArray urls = session.value.toObject().value("urls").toArray();
         QVERIFY(urls.size() >= 3);
 
         // The demo playlist is an Xtream account: take it apart as the player does and log in.
