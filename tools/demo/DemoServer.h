@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Catalogue.h"
+#include "DemoOptions.h"
+#include "DeviceStore.h"
+#include "FaultInjector.h"
+#include "MediaCache.h"
+
+#include <httplib.h>
+
+#include <QJsonArray>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+// The whole demo back end on 127.0.0.1: the playlist service under the API base, an Xtream
+// Codes provider with its stream host, a TMDB stand-in and an image host. Runs its HTTP server
+// on its own threads; usable in process by tests (port 0 picks a free port).
+class DemoServer final {
+public:
+    // The Xtream accounts the provider knows.
+    struct Account {
+        QString user;
+        QString password;
+        // get_series_info answers "episodes" as a list of lists instead of an object.
+        bool episodesAsList;
+    };
+
+    explicit DemoServer(DemoOptions options);
+    ~DemoServer();
+    DemoServer(const DemoServer &) = delete;
+    DemoServer &operator=(const DemoServer &) = delete;
+
+    // Binds 127.0.0.1 and starts serving; false (with error) when that fails.
+    bool start(QString *error);
+    void stop();
+    int port() const { return m_port; }
+    // "http://127.0.0.1:PORT"
+    QString baseUrl() const;
+    FaultInjector &faults() { return m_faults; }
+    // Live MPEG-TS streams being sent right now.
+    int activeLiveStreams() const { return m_liveStreams.load(); }
+
+    static const QList<Account> &accounts();
+    // Server clock offset from UTC, in seconds (the provider's time zone is not UTC).
+    static constexpr int kServerUtcOffset = 3 * 3600;
+
+private:
+    void routePlaylistService();
+    void routeXtream();
+    void routeStreams();
+    void routeTmdbAndImages();
+    void routeControl();
+
+    QList<DeviceStore::Playlist> seedPlaylists() const;
+    const Account *account(const std::string &user, const std::string &password) const;
+    QByteArray loginAnswer(const Account &account) const;
+    void streamLive(int channelId, httplib::Response &res);
+    void serveFile(const QString &path, const std::string &contentType, httplib::Response &res,
+                   const QString &endpoint);
+    QString captionOf(int channelId) const;
+
+    DemoOptions m_options;
+    Catalogue m_catalogue;
+    FaultInjector m_faults;
+    std::unique_ptr<MediaCache> m_media;
+    std::unique_ptr<DeviceStore> m_devices;
+    QJsonArray m_languages;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<int> m_liveStreams{0};
+};
