@@ -1,6 +1,8 @@
 #include "app/ServiceSetup.h"
 
 #include "core/ServiceRegistry.h"
+#include "store/BoxStore.h"
+#include "store/StorageRepository.h"
 
 #include <clocale>
 #include <memory>
@@ -14,14 +16,15 @@ namespace ServiceSetup {
 
 void registerServices(ServiceRegistry &registry)
 {
-    registry.registerSingletonAsync<AppConfig>([]() -> QCoro::Task<std::shared_ptr<AppConfig>> {
-        co_return std::make_shared<AppConfig>();
-    });
+    registry.registerSingletonAsync<AppConfig>(
+        []() -> QCoro::Task<std::shared_ptr<AppConfig>> { co_return std::make_shared<AppConfig>(); });
+    registry.registerLazySingleton<StorageRepository>([] { return std::make_shared<StorageRepository>(); });
 }
 
 bool openCoreStore()
 {
-    return true;
+    const std::shared_ptr<StorageRepository> storage = ServiceRegistry::instance().get<StorageRepository>();
+    return storage && QCoro::waitFor(storage->initCoreStorage());
 }
 
 void initVideoLibrary()
@@ -30,6 +33,10 @@ void initVideoLibrary()
     std::setlocale(LC_NUMERIC, "C");
 }
 
-void closeStores() {}
+void closeStores()
+{
+    // Every pending write reaches its file before the boxes let go of their lock files.
+    BoxStore::closeAll();
+}
 
 } // namespace ServiceSetup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -10,32 +11,52 @@ class Box;
 
 // Every setting and remembered thing of the program, in two boxes: the core box (open for the
 // whole run) and the data box of the selected playlist. Reads come from memory; writes are
-// visible at once and reach the file in the background.
+// visible at once and reach the file in the background. Keys: store/StorageKeys.h.
 class StorageRepository final {
 public:
     StorageRepository();
     ~StorageRepository();
 
-    // Opens "core-tavrel-box" in the local data folder. Completes when open; false on failure.
+    // Opens "core-tavrel-box" in the local data folder. Completes when open; false on failure
+    // (the reason is in lastError()).
     QCoro::Task<bool> initCoreStorage();
-    // Opens the data box of the playlist and makes it the current data box.
+    // Opens the data box of the playlist and makes it the current data box; false on failure,
+    // and the current data box is then unchanged.
     QCoro::Task<bool> initDataStroage(const QString &playlistId);
     static QString setBoxName(const QString &playlistId);
 
+    // Reads give the empty text for a key never written (or before the box is open); writes
+    // before the box is open are dropped.
     QString getCoreData(const QString &key) const;
     void saveCoreData(const QString &key, const QString &value);
     QString getStringData(const QString &key) const;
     void saveStringData(const QString &key, const QString &value);
 
+    // The data-box value as UTF-8 without conversion: for the catalogue cache, whose values are
+    // whole provider answers of tens of megabytes.
+    QByteArray getStringBytes(const QString &key) const;
+    void saveStringBytes(const QString &key, const QByteArray &utf8Value);
+
     // Content kinds are the words of ContentsType ("movie", "episod", "series", "channel", ...).
+    // Empty elements of a stored list are skipped.
     QStringList getWatchedContents(const QString &kind) const;
     QStringList getFavoriteContents(const QString &kind) const;
     QStringList getLockedCategories(const QString &kind) const;
+
+    // Closes the data box of a deleted playlist after its pending writes; its file stays.
+    void closeDataBox(const QString &playlistId);
+    // Waits until every write so far has reached the files.
+    void flush();
+
+    QString lastError() const { return m_lastError; }
 
     std::shared_ptr<Box> coreBox() const { return m_coreBox; }
     std::shared_ptr<Box> dataBox() const { return m_dataBox; }
 
 private:
+    QStringList readList(const QString &key) const;
+
     std::shared_ptr<Box> m_coreBox;
     std::shared_ptr<Box> m_dataBox;
+    QString m_lastError;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/JsonRecord.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+// A movie a cast member played in.
+struct CastMovieModel final {
+    const QString id{};
+    const QString title{};
+    const QString posterImage{};
+    const QString overview{};
+    const QString releaseDate{};
+    const QString key{};
+    const QString voteAverage{};
+
+    static std::shared_ptr<CastMovieModel> fromJson(const JsonRecord &json);
+    static std::shared_ptr<CastMovieModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    QJsonObject toJson() const;
+};

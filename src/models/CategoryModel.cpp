@@ -1,0 +1,11 @@
+#include "models/CategoryModel.h"
+
+std::shared_ptr<CategoryModel> CategoryModel::fromJson(const JsonRecord &json)
+{
+    return std::make_shared<CategoryModel>(CategoryModel{.id = json.toText("id"), .title = json.title("title")});
+}
+
+QJsonObject CategoryModel::toJson() const
+{
+    return QJsonObject{{"id", id}, {"title", title}};
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/JsonRecord.h"
+#include "models/ProgramModel.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// A live channel. Shared by reference between states and screens; only `programs`, `liked` and
+// `watched` change after creation.
+struct ChannelModel final {
+    const QString id{};
+    const QString title{};
+    const QString icon{};
+    const QString containerExtension{};
+    const bool tvArchive = false;
+    const QString categoryId{};
+    const QString m3uUrl{};
+    QList<std::shared_ptr<ProgramModel>> programs{};
+    bool liked = false;
+    bool watched = false;
+
+    static std::shared_ptr<ChannelModel> fromJson(const JsonRecord &json);
+    static std::shared_ptr<ChannelModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    QJsonObject toJson() const;
+};

@@ -1,0 +1,25 @@
+#include "models/EpisodModel.h"
+
+std::shared_ptr<EpisodModel> EpisodModel::fromJson(const JsonRecord &json)
+{
+    return std::make_shared<EpisodModel>(EpisodModel{
+        .id = json.toText("id"),
+        .seriesId = json.toText("series_id"),
+        .title = json.title("title"),
+        .icon = json.textOr("movie_image", QStringLiteral("")),
+        .season = json.toTextOr("season", QStringLiteral("1"), true),
+        .extension = json.textOr("container_extension", QStringLiteral("mp4"), true),
+        .overview = json.textOr("overview", QStringLiteral("")),
+        .m3uUrl = json.textOr("m3u_url", QStringLiteral("")),
+        .liked = json.boolOr("liked", false),
+        .watched = json.boolOr("watched", false),
+        .progress = json.numberOr("progress", 0.0),
+    });
+}
+
+QJsonObject EpisodModel::toJson() const
+{
+    return QJsonObject{{"id", id},       {"seriesId", seriesId}, {"title", title},   {"icon", icon},
+                       {"season", season}, {"extension", extension}, {"overview", overview}, {"m3uUrl", m3uUrl},
+                       {"liked", liked}, {"watched", watched},   {"progress", progress}};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "models/JsonRecord.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+// An episode of a series. Only `liked`, `watched` and `progress` change after creation.
+struct EpisodModel final {
+    const QString id{};
+    const QString seriesId{};
+    const QString title{};
+    const QString icon{};
+    const QString season{};
+    const QString extension{};
+    const QString overview{};
+    const QString m3uUrl{};
+    bool liked = false;
+    bool watched = false;
+    double progress = 0.0; // fraction watched, 0 to 1
+
+    static std::shared_ptr<EpisodModel> fromJson(const JsonRecord &json);
+    static std::shared_ptr<EpisodModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    QJsonObject toJson() const;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "models/JsonRecord.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+// A playlist of the user as the playlist service keeps it.
+struct PlayListModel final {
+    const QString id{};
+    const QString url{}; // an M3U URL or an Xtream Codes account URL
+    const QString title{};
+    const bool isProtected = false;
+
+    static std::shared_ptr<PlayListModel> fromJson(const JsonRecord &json);
+    static std::shared_ptr<PlayListModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    QJsonObject toJson() const;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// What the video under the control bar is doing.
+enum class PlayerStatus { none, buffering, playing, error };

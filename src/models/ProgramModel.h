@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/JsonRecord.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+// A programme-guide entry. Title and description stay in the guide's Base64 form and are decoded
+// only for display.
+struct ProgramModel final {
+    const QString id{};
+    const QString title{};
+    const QString startTimestamp{}; // Unix seconds
+    const QString stopTimestamp{};  // Unix seconds
+    const QString description{};
+    const bool hasArchive = false;
+
+    static std::shared_ptr<ProgramModel> fromJson(const JsonRecord &json);
+    static std::shared_ptr<ProgramModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    QJsonObject toJson() const;
+};
