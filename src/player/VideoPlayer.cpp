@@ -208,12 +208,22 @@ void VideoPlayer::setVolume(double volume)
     volume = std::clamp(volume, 0.0, 200.0);
     setProperty("mute", QStringLiteral("no"));
     setProperty("volume", QString::number(volume, 'f', 2));
+    // Known at once, so that steps pressed in quick succession add up.
+    if (volume != m_state.volume) {
+        m_state.volume = volume;
+        emit volumeChanged(volume);
+    }
 }
 
 void VideoPlayer::setRate(double rate)
 {
-    if (m_mpv && rate > 0)
-        setProperty("speed", QString::number(rate, 'f', 3));
+    if (!m_mpv || rate <= 0)
+        return;
+    setProperty("speed", QString::number(rate, 'f', 3));
+    if (rate != m_state.rate) {
+        m_state.rate = rate;
+        emit rateChanged(rate);
+    }
 }
 
 void VideoPlayer::setAudioTrack(const MediaTrack &track)
@@ -287,6 +297,7 @@ void VideoPlayer::handleEvent(const mpv_event &event)
         m_opening = false;
         setBuffering(m_pausedForCache);
         reportPosition(true);
+        refreshEof();
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
@@ -334,26 +345,15 @@ void VideoPlayer::handleProperty(int index, const void *data, int format)
     case Pause:
         m_paused = flag;
         setPlaying(m_loaded && !m_paused && !m_eofReached);
+        if (!flag)
+            refreshEof();
         break;
     case PausedForCache:
         m_pausedForCache = flag;
         setBuffering(m_opening || m_pausedForCache);
         break;
     case EofReached:
-        m_eofReached = flag;
-        setPlaying(m_loaded && !m_paused && !m_eofReached);
-        if (!flag) {
-            setCompleted(false);
-        } else if (!m_live && m_state.duration > 0) {
-            if (m_state.position < m_state.duration) {
-                m_state.position = m_state.duration;
-                reportPosition(true);
-            }
-            setCompleted(true);
-        } else {
-            // A live channel has no end: reaching one means the server dropped it.
-            fail(QStringLiteral("The stream ended"));
-        }
+        applyEof(flag);
         break;
     case Volume:
         if (has && number != m_state.volume) {
@@ -373,6 +373,33 @@ void VideoPlayer::handleProperty(int index, const void *data, int format)
         break;
     default:
         break;
+    }
+}
+
+void VideoPlayer::refreshEof()
+{
+    // libmpv re-reads "eof-reached" for its observers only when the core goes idle or busy;
+    // resuming at the end after a seek there changes neither, so it is asked directly.
+    int eof = 0;
+    if (m_loaded && mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &eof) >= 0 && (eof != 0) != m_eofReached)
+        applyEof(eof != 0);
+}
+
+void VideoPlayer::applyEof(bool reached)
+{
+    m_eofReached = reached;
+    setPlaying(m_loaded && !m_paused && !m_eofReached);
+    if (!reached) {
+        setCompleted(false);
+    } else if (!m_live && m_state.duration > 0) {
+        if (m_state.position < m_state.duration) {
+            m_state.position = m_state.duration;
+            reportPosition(true);
+        }
+        setCompleted(true);
+    } else {
+        // A live channel has no end: reaching one means the server dropped it.
+        fail(QStringLiteral("The stream ended"));
     }
 }
 

@@ -107,6 +107,8 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(int index, const void *data, int format);
     void readTrackList(const mpv_node &node);
+    void refreshEof();
+    void applyEof(bool reached);
     void applyCurrentTracks();
     void setPlaying(bool playing);
     void setBuffering(bool buffering);

@@ -125,9 +125,11 @@ private slots:
         mpv_set_property_string(player->handle(), "mute", "yes");
         player->setVolume(150);  // above libmpv's usual ceiling of 130
         QTRY_COMPARE_WITH_TIMEOUT(player->state().volume, 150.0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(*player, "volume").toDouble(), 150.0, 3000);
         QCOMPARE(mpvProperty(*player, "mute"), QStringLiteral("no"));
         player->setVolume(250);
-        QTRY_COMPARE_WITH_TIMEOUT(player->state().volume, 200.0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(*player, "volume").toDouble(), 200.0, 3000);
+        QCOMPARE(player->state().volume, 200.0);
 
         player->setRate(2);
         QTRY_COMPARE_WITH_TIMEOUT(player->state().rate, 2.0, 3000);
