@@ -33,7 +33,7 @@ constexpr int kIterations = 11;
 constexpr int kTimeoutMs = 15000;
 
 std::unique_ptr<LiveStreamServer> g_server;
-std::map<std::string, std::vector<double>> g_samples;  // milliseconds per benchmark name
+std::map<std::string, std::vector<double>> g_samples; // milliseconds per benchmark name
 
 QString streamUrl(int kind)
 {
@@ -46,8 +46,7 @@ const char *streamName(int kind)
 }
 
 // Waits on the Qt loop until done() holds or the timeout passes.
-template <class Done>
-bool waitUntil(Done done, int timeoutMs = kTimeoutMs)
+template <class Done> bool waitUntil(Done done, int timeoutMs = kTimeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -136,7 +135,6 @@ private:
     }
 
 public:
-
 private:
     QTemporaryDir m_dir;
     QString m_socketPath;

@@ -48,7 +48,7 @@ QString PlayerRepository::getPlayUrl(const QString &kind, const QString &id, con
     QString suffix = extension;
     if (kind == QLatin1String("live"))
         suffix = coreValue(StorageKeys::streamFormat).trimmed() == QLatin1String("2") ? QStringLiteral("m3u8")
-                                                                                       : QStringLiteral("ts");
+                                                                                      : QStringLiteral("ts");
     return values.xtreamServer + QLatin1Char('/') + kind + QLatin1Char('/') + encoded(values.xtreamUsername) +
            QLatin1Char('/') + encoded(values.xtreamPassword) + QLatin1Char('/') + encoded(id) + QLatin1Char('.') +
            suffix;
@@ -65,10 +65,10 @@ QString PlayerRepository::getProgramPlayUrl(const QString &streamId, const Progr
         QDateTime::fromSecsSinceEpoch(*start).toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
     // Integer division truncates toward zero, as the server expects whole minutes.
     const qint64 minutes = (*stop - *start) / 60;
-    return values.xtreamServer + QStringLiteral("/streaming/timeshift.php?username=") +
-           encoded(values.xtreamUsername) + QStringLiteral("&password=") + encoded(values.xtreamPassword) +
-           QStringLiteral("&stream=") + encoded(streamId) + QStringLiteral("&start=") + startText +
-           QStringLiteral("&duration=") + QString::number(minutes);
+    return values.xtreamServer + QStringLiteral("/streaming/timeshift.php?username=") + encoded(values.xtreamUsername) +
+           QStringLiteral("&password=") + encoded(values.xtreamPassword) + QStringLiteral("&stream=") +
+           encoded(streamId) + QStringLiteral("&start=") + startText + QStringLiteral("&duration=") +
+           QString::number(minutes);
 }
 
 void PlayerRepository::volumDown(VideoPlayer &player)
@@ -167,8 +167,8 @@ QSize PlayerRepository::trackDialogSize(int count)
     return {400, std::min(50 * count + 200, 600)};
 }
 
-void PlayerRepository::chooseTrack(const TrackChooserUi &ui, const QList<MediaTrack> &tracks,
-                                   const MediaTrack &current, const QString &emptyText, const QString &title,
+void PlayerRepository::chooseTrack(const TrackChooserUi &ui, const QList<MediaTrack> &tracks, const MediaTrack &current,
+                                   const QString &emptyText, const QString &title,
                                    const std::function<void(const MediaTrack &)> &action) const
 {
     const bool hasOwn = std::any_of(tracks.cbegin(), tracks.cend(), [](const MediaTrack &t) { return !t.isSpecial(); });
@@ -190,17 +190,19 @@ void PlayerRepository::chooseTrack(const TrackChooserUi &ui, const QList<MediaTr
 void PlayerRepository::setSubtitle(const TrackChooserUi &ui, const VideoPlayer &player,
                                    const std::function<void(const MediaTrack &)> &action) const
 {
-    chooseTrack(ui, player.state().subtitleTracks, player.state().subtitleTrack,
-                UtilRepository::getText(QStringLiteral("no_subtitle"), QStringLiteral("No subtitle or not loading yet")),
-                UtilRepository::getText(QStringLiteral("subtitle"), QStringLiteral("Subtitle")), action);
+    chooseTrack(
+        ui, player.state().subtitleTracks, player.state().subtitleTrack,
+        UtilRepository::getText(QStringLiteral("no_subtitle"), QStringLiteral("No subtitle or not loading yet")),
+        UtilRepository::getText(QStringLiteral("subtitle"), QStringLiteral("Subtitle")), action);
 }
 
 void PlayerRepository::setAutioTrack(const TrackChooserUi &ui, const VideoPlayer &player,
                                      const std::function<void(const MediaTrack &)> &action) const
 {
-    chooseTrack(ui, player.state().audioTracks, player.state().audioTrack,
-                UtilRepository::getText(QStringLiteral("no_audio"), QStringLiteral("No audio tracks or not loading yet")),
-                UtilRepository::getText(QStringLiteral("audio_track"), QStringLiteral("Audio Track")), action);
+    chooseTrack(
+        ui, player.state().audioTracks, player.state().audioTrack,
+        UtilRepository::getText(QStringLiteral("no_audio"), QStringLiteral("No audio tracks or not loading yet")),
+        UtilRepository::getText(QStringLiteral("audio_track"), QStringLiteral("Audio Track")), action);
 }
 
 SeekBarTheme PlayerRepository::setPlayerTheme()

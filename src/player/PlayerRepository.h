@@ -22,7 +22,7 @@ struct SeekBarTheme {
     double barHeight = 3.2;
     double hoverBarHeight = 5.6;
     int hoverAnimationMs = 300;
-    QColor unplayedColor = QColor(255, 255, 255, 61);  // white at 24 %
+    QColor unplayedColor = QColor(255, 255, 255, 61); // white at 24 %
     QColor bufferedColor = QColor(255, 255, 255, 61);
     QColor playedColor = QColor(255, 255, 255);
     QColor thumbColor = QColor(255, 255, 255);
@@ -42,8 +42,8 @@ struct TrackOffer {
 // onPick with the chosen index.
 struct TrackChooserUi {
     std::function<void(const QString &text)> showToast;
-    std::function<void(const QString &title, const QSize &size, const QMargins &contentMargins,
-                       const TrackOffer &offer, std::function<void(int index)> onPick)>
+    std::function<void(const QString &title, const QSize &size, const QMargins &contentMargins, const TrackOffer &offer,
+                       std::function<void(int index)> onPick)>
         showDialog;
 };
 

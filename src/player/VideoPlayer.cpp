@@ -86,7 +86,9 @@ QString nodeString(const mpv_node &node)
 
 } // namespace
 
-VideoPlayer::VideoPlayer(QObject *parent) : VideoPlayer(Config{}, parent) {}
+VideoPlayer::VideoPlayer(QObject *parent) : VideoPlayer(Config{}, parent)
+{
+}
 
 VideoPlayer::VideoPlayer(const Config &config, QObject *parent) : QObject(parent)
 {

@@ -34,9 +34,9 @@ struct PlayerState {
     bool playing = false;
     bool completed = false;
     bool buffering = false;
-    double position = 0;  // seconds
-    double duration = 0;  // seconds; 0 while unknown (live streams)
-    double volume = 100;  // 0..200, 100 = unchanged level
+    double position = 0; // seconds
+    double duration = 0; // seconds; 0 while unknown (live streams)
+    double volume = 100; // 0..200, 100 = unchanged level
     double rate = 1;
     // Each list starts with "auto" and "no", then the stream's tracks in stream order.
     QList<MediaTrack> audioTracks{MediaTrack::autoTrack(), MediaTrack::noTrack()};
@@ -122,15 +122,15 @@ private:
     mpv_handle *m_mpv = nullptr;
     PlayerState m_state;
     std::atomic<bool> m_wakeupPending{false};
-    bool m_loaded = false;  // a file is loaded (between file-loaded and end-file)
-    bool m_paused = false;  // mpv's pause property
+    bool m_loaded = false; // a file is loaded (between file-loaded and end-file)
+    bool m_paused = false; // mpv's pause property
     bool m_pausedForCache = false;
-    bool m_opening = false;  // between open() and the first frame or a failure
+    bool m_opening = false; // between open() and the first frame or a failure
     bool m_eofReached = false;
-    bool m_live = false;  // the length was unknown when the first frame showed
+    bool m_live = false; // the length was unknown when the first frame showed
     QString m_audioChoice = QStringLiteral("auto");
     QString m_subtitleChoice = QStringLiteral("auto");
     QElapsedTimer m_positionClock;
-    QTimer m_positionTimer;  // delivers a position held back by the throttle
+    QTimer m_positionTimer; // delivers a position held back by the throttle
     double m_reportedPosition = -1;
 };

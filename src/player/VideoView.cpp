@@ -72,7 +72,7 @@ VideoView::~VideoView()
 void VideoView::applyPictureOptions()
 {
     mpv_handle *mpv = m_player ? m_player->handle() : nullptr;
-    setString(mpv, "keepaspect", QStringLiteral("no"));  // stretch to the view
+    setString(mpv, "keepaspect", QStringLiteral("no")); // stretch to the view
     setString(mpv, "background", QStringLiteral("color"));
     setString(mpv, "background-color", QStringLiteral("#000000"));
     setString(mpv, "video-align-x", QStringLiteral("0"));
@@ -204,9 +204,8 @@ void VideoView::paintGL()
     }
     mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), width, height, 0};
     int flipY = 1;
-    mpv_render_param params[]{{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                              {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                              {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_param params[]{
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo}, {MPV_RENDER_PARAM_FLIP_Y, &flipY}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     mpv_render_context_render(m_render, params);
     if (m_frameWaiting) {
         m_frameWaiting = false;

@@ -36,8 +36,7 @@ LiveStreamServer::LiveStreamServer(const QString &tsFile, const QString &hlsFold
             "video/mp2t", [this, start, sent, begun](size_t, httplib::DataSink &sink) {
                 // Keep to the broadcast's pace, after a first second sent at once as a provider's
                 // buffer does.
-                const double elapsed =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - *begun).count();
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - *begun).count();
                 const double allowed = (elapsed + 1.0) * m_bytesPerSecond;
                 if (*sent >= allowed) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));

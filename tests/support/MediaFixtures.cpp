@@ -59,20 +59,19 @@ bool writeSubtitles(const QString &path, const QString &word)
 QStringList sources(int seconds)
 {
     const QString length = QString::number(seconds);
-    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("testsrc2=size=160x120:rate=25:duration=") + length,
-            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=440:sample_rate=48000:duration=") + length,
-            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=660:sample_rate=48000:duration=") + length};
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("testsrc2=size=160x120:rate=25:duration=") + length,
+            QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=") + length,
+            QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=660:sample_rate=48000:duration=") + length};
 }
 
 QStringList videoCodec()
 {
-    return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-            QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("25"),
-            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-            QStringLiteral("-b:a"), QStringLiteral("64k")};
+    return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),  QStringLiteral("ultrafast"),
+            QStringLiteral("-g"),   QStringLiteral("25"),      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-c:a"), QStringLiteral("aac"),     QStringLiteral("-b:a"),     QStringLiteral("64k")};
 }
 
 QString multiTrack(const QString &name, const QString &subtitleCodec)
@@ -90,14 +89,20 @@ QString multiTrack(const QString &name, const QString &subtitleCodec)
              QStringLiteral("-map"), QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s"),
              QStringLiteral("-map"), QStringLiteral("4:s")};
     args += videoCodec();
-    args += {QStringLiteral("-c:s"), subtitleCodec,
-             QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
-             QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=fra"),
-             QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"),
-             QStringLiteral("-metadata:s:s:1"), QStringLiteral("language=fra"), path + QStringLiteral(".part")};
+    args += {QStringLiteral("-c:s"),
+             subtitleCodec,
+             QStringLiteral("-metadata:s:a:0"),
+             QStringLiteral("language=eng"),
+             QStringLiteral("-metadata:s:a:1"),
+             QStringLiteral("language=fra"),
+             QStringLiteral("-metadata:s:s:0"),
+             QStringLiteral("language=eng"),
+             QStringLiteral("-metadata:s:s:1"),
+             QStringLiteral("language=fra"),
+             path + QStringLiteral(".part")};
     args.insert(args.size() - 1, QStringLiteral("-f"));
-    args.insert(args.size() - 1, name.endsWith(QLatin1String(".mkv")) ? QStringLiteral("matroska")
-                                                                      : QStringLiteral("mp4"));
+    args.insert(args.size() - 1,
+                name.endsWith(QLatin1String(".mkv")) ? QStringLiteral("matroska") : QStringLiteral("mp4"));
     if (!runFfmpeg(args) || !QFile::rename(path + QStringLiteral(".part"), path))
         return {};
     return path;
@@ -147,11 +152,20 @@ QString hlsFolder()
     if (QFileInfo::exists(dir + QStringLiteral("/index.m3u8")))
         return dir;
     QDir().mkpath(dir);
-    const QStringList args{QStringLiteral("-i"), ts, QStringLiteral("-c"), QStringLiteral("copy"),
-                           QStringLiteral("-f"), QStringLiteral("hls"), QStringLiteral("-hls_time"),
-                           QStringLiteral("2"), QStringLiteral("-hls_list_size"), QStringLiteral("0"),
-                           QStringLiteral("-hls_playlist_type"), QStringLiteral("vod"),
-                           QStringLiteral("-hls_segment_filename"), dir + QStringLiteral("/seg%03d.ts"),
+    const QStringList args{QStringLiteral("-i"),
+                           ts,
+                           QStringLiteral("-c"),
+                           QStringLiteral("copy"),
+                           QStringLiteral("-f"),
+                           QStringLiteral("hls"),
+                           QStringLiteral("-hls_time"),
+                           QStringLiteral("2"),
+                           QStringLiteral("-hls_list_size"),
+                           QStringLiteral("0"),
+                           QStringLiteral("-hls_playlist_type"),
+                           QStringLiteral("vod"),
+                           QStringLiteral("-hls_segment_filename"),
+                           dir + QStringLiteral("/seg%03d.ts"),
                            dir + QStringLiteral("/index.m3u8")};
     if (!runFfmpeg(args))
         return {};

@@ -1,5 +1,5 @@
-#include "player/VideoPlayer.h"
 #include "player/VideoView.h"
+#include "player/VideoPlayer.h"
 #include "support/MediaFixtures.h"
 
 #include <mpv/client.h>
@@ -102,7 +102,7 @@ private slots:
         SubtitleStyle style;
         style.enabled = false;
         style.size = 52.5;
-        style.color = QColor::fromRgba(4294901760u);  // opaque red
+        style.color = QColor::fromRgba(4294901760u); // opaque red
         style.background = QColor::fromRgba(0x80102030u);
         view.setSubtitleStyle(style);
         QCOMPARE(mpvProperty(*player, "sub-visibility"), QStringLiteral("no"));

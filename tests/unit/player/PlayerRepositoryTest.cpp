@@ -1,6 +1,6 @@
+#include "player/PlayerRepository.h"
 #include "core/AppValues.h"
 #include "models/ProgramModel.h"
-#include "player/PlayerRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
@@ -62,12 +62,24 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("url");
         const QString base = QStringLiteral("http://tv.example:8080/");
-        QTest::newRow("live ignores the extension") << "" << "live" << "m3u8" << base + "live/anna/s3cret/123.ts";
-        QTest::newRow("live, default format") << "0" << "live" << "mp4" << base + "live/anna/s3cret/123.ts";
-        QTest::newRow("live, MPEG-TS") << "1" << "live" << "m3u8" << base + "live/anna/s3cret/123.ts";
-        QTest::newRow("live, HLS") << "2" << "live" << "ts" << base + "live/anna/s3cret/123.m3u8";
-        QTest::newRow("movie") << "2" << "movie" << "mkv" << base + "movie/anna/s3cret/123.mkv";
-        QTest::newRow("episode") << "" << "series" << "mp4" << base + "series/anna/s3cret/123.mp4";
+        QTest::newRow("live ignores the extension") << ""
+                                                    << "live"
+                                                    << "m3u8" << base + "live/anna/s3cret/123.ts";
+        QTest::newRow("live, default format") << "0"
+                                              << "live"
+                                              << "mp4" << base + "live/anna/s3cret/123.ts";
+        QTest::newRow("live, MPEG-TS") << "1"
+                                       << "live"
+                                       << "m3u8" << base + "live/anna/s3cret/123.ts";
+        QTest::newRow("live, HLS") << "2"
+                                   << "live"
+                                   << "ts" << base + "live/anna/s3cret/123.m3u8";
+        QTest::newRow("movie") << "2"
+                               << "movie"
+                               << "mkv" << base + "movie/anna/s3cret/123.mkv";
+        QTest::newRow("episode") << ""
+                                 << "series"
+                                 << "mp4" << base + "series/anna/s3cret/123.mp4";
     }
 
     void playUrls()
@@ -99,10 +111,16 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("query");
         // 1709665200 is 2024-03-05 19:00 UTC, 20:00 in Central European time.
-        QTest::newRow("45 minutes") << "1709665200" << "1709667900" << "&start=2024-03-05:20-00&duration=45";
-        QTest::newRow("45 min 50 s truncates") << "1709665200" << "1709667950" << "&start=2024-03-05:20-00&duration=45";
+        QTest::newRow("45 minutes") << "1709665200"
+                                    << "1709667900"
+                                    << "&start=2024-03-05:20-00&duration=45";
+        QTest::newRow("45 min 50 s truncates") << "1709665200"
+                                               << "1709667950"
+                                               << "&start=2024-03-05:20-00&duration=45";
         // 2024-07-01 18:30 UTC is 20:30 in summer time.
-        QTest::newRow("summer time") << "1719858600" << "1719862200" << "&start=2024-07-01:20-30&duration=60";
+        QTest::newRow("summer time") << "1719858600"
+                                     << "1719862200"
+                                     << "&start=2024-07-01:20-30&duration=60";
     }
 
     void programUrls()
@@ -176,8 +194,8 @@ private slots:
             << QStringList{"auto", "no", "1"} << -1;
         QTest::newRow("tracks without language")
             << QList<MediaTrack>{a, no, track("1", ""), track("2", "")} << no << QStringList{"auto", "no"} << 1;
-        QTest::newRow("specials once each") << QList<MediaTrack>{a, no, a, no, track("1", "deu")} << a
-                                            << QStringList{"auto", "no", "1"} << 0;
+        QTest::newRow("specials once each")
+            << QList<MediaTrack>{a, no, a, no, track("1", "deu")} << a << QStringList{"auto", "no", "1"} << 0;
     }
 
     void offeredTracks()
@@ -240,7 +258,7 @@ private slots:
 
         m_repository->setAutioTrack(ui, *player, action);
         QCOMPARE(dialogTitle, QStringLiteral("Audio Track"));
-        pick(99);  // an index outside the offer runs nothing
+        pick(99); // an index outside the offer runs nothing
         QCOMPARE(chosen.language, QStringLiteral("fra"));
         QCOMPARE(toasts.size(), 2);
 
@@ -262,15 +280,15 @@ private slots:
         player->pause();
         player->seek(12);
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->state().position - 12) < 0.3, 5000);
-        PlayerRepository::seekPreview(*player);  // 00:12 -> 00:00
+        PlayerRepository::seekPreview(*player); // 00:12 -> 00:00
         QTRY_VERIFY_WITH_TIMEOUT(player->state().position < 0.3, 5000);
 
-        PlayerRepository::seekForward(*player);  // 00:00 -> 00:30
+        PlayerRepository::seekForward(*player); // 00:00 -> 00:30
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->state().position - 30) < 0.3, 5000);
-        PlayerRepository::seekPreview(*player);  // 00:30 -> 00:00
+        PlayerRepository::seekPreview(*player); // 00:30 -> 00:00
         QTRY_VERIFY_WITH_TIMEOUT(player->state().position < 0.3, 5000);
 
-        player->seek(50);  // ten seconds before the end
+        player->seek(50); // ten seconds before the end
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->state().position - 50) < 0.3, 5000);
         PlayerRepository::seekForward(*player);
         QTRY_VERIFY_WITH_TIMEOUT(player->state().position > 59.5, 5000);

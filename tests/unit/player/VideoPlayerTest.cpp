@@ -123,7 +123,7 @@ private slots:
         player->open({MediaFixtures::multiTrackMkv()});
         QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 10000);
         mpv_set_property_string(player->handle(), "mute", "yes");
-        player->setVolume(150);  // above libmpv's usual ceiling of 130
+        player->setVolume(150); // above libmpv's usual ceiling of 130
         QTRY_COMPARE_WITH_TIMEOUT(player->state().volume, 150.0, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(*player, "volume").toDouble(), 150.0, 3000);
         QCOMPARE(mpvProperty(*player, "mute"), QStringLiteral("no"));
@@ -219,9 +219,8 @@ private slots:
     {
         QFETCH(QString, path);
         LoopbackServer server;
-        server.server().Get("/missing.ts", [](const httplib::Request &, httplib::Response &response) {
-            response.status = 404;
-        });
+        server.server().Get("/missing.ts",
+                            [](const httplib::Request &, httplib::Response &response) { response.status = 404; });
         server.start();
         QString url = path.isEmpty() ? MediaFixtures::corruptFile() : server.url(path);
         if (path == QLatin1String("file"))
@@ -247,17 +246,18 @@ private slots:
         const auto body = std::make_shared<std::string>(file.read(perTenth * 30).toStdString());
         LoopbackServer server;
         server.server().Get("/live.ts", [body, perTenth](const httplib::Request &, httplib::Response &response) {
-            response.set_chunked_content_provider("video/mp2t", [body, perTenth](size_t offset, httplib::DataSink &sink) {
-                if (offset >= body->size()) {
-                    sink.done();
+            response.set_chunked_content_provider(
+                "video/mp2t", [body, perTenth](size_t offset, httplib::DataSink &sink) {
+                    if (offset >= body->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    if (offset > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    const size_t n = std::min<size_t>(perTenth, body->size() - offset);
+                    sink.write(body->data() + offset, n);
                     return true;
-                }
-                if (offset > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                const size_t n = std::min<size_t>(perTenth, body->size() - offset);
-                sink.write(body->data() + offset, n);
-                return true;
-            });
+                });
         });
         server.start();
 
