@@ -108,6 +108,8 @@ QHash<QString, double> ViewingHistory::resumePoints(const QStringList &entries)
 {
     QHash<QString, double> points;
     for (const QString &entry : entries) {
+        if (entry.isEmpty())
+            continue;
         const QString id = entryId(entry);
         if (points.contains(id))
             continue;
