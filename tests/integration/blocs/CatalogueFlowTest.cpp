@@ -142,7 +142,7 @@ private slots:
         StateRecorder recorder(*m_content);
         m_content->loadContents();
         QVERIFY(recorder.waitForCount(2, 10000));
-        const ContentState &loaded = recorder.last();
+        const ContentState loaded = recorder.last(); // a copy: the recorder grows below
         QCOMPARE(loaded.status, ContentProcessStatus::LOADED);
         QVERIFY(ids(loaded.movieCategories).contains(QStringLiteral("1")));
         QCOMPARE(ids(loaded.movies), QStringList({"10"}));
