@@ -2,7 +2,9 @@
 
 #include "repositories/history/ViewingHistory.h"
 
-ViewingHistoryWriter::ViewingHistoryWriter(std::shared_ptr<ViewingHistory> history) : m_history(std::move(history)) {}
+ViewingHistoryWriter::ViewingHistoryWriter(std::shared_ptr<ViewingHistory> history) : m_history(std::move(history))
+{
+}
 
 QCoro::Task<bool> ViewingHistoryWriter::liked(ContentsType kind, QString id)
 {

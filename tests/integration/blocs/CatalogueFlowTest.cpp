@@ -29,8 +29,7 @@ const char *m3uText = "#EXTM3U\n"
                       "#EXTINF:-1 tvg-name=\"Show S01 E02\" tvg-logo=\"l\" group-title=\"Shows\",Show S01 E02\n"
                       "http://127.0.0.1/series/u/p/4.mkv\n";
 
-template <class List>
-QStringList ids(const List &list)
+template <class List> QStringList ids(const List &list)
 {
     QStringList out;
     for (const auto &record : list)
@@ -84,8 +83,8 @@ private slots:
         QVERIFY(QCoro::waitFor(m_storage->initDataStroage(QString::fromLatin1(QTest::currentTestFunction()))));
         auto repository = std::make_shared<ContentRepository>(m_storage, std::make_shared<UtilRepository>(m_storage));
         auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(m_storage));
-        m_content = std::make_unique<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history,
-                                                  m_storage);
+        m_content =
+            std::make_unique<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history, m_storage);
         m_episods = std::make_unique<EpisodsBloc>(m_content.get(), history, m_storage);
     }
     void cleanup()

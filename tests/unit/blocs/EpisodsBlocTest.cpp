@@ -76,7 +76,8 @@ private slots:
         QFETCH(QString, details);
         m_storage->saveStringData(StorageKeys::favoriteEpisods, QStringLiteral("7-202"));
         m_storage->saveStringData(StorageKeys::watchedEpisods, QStringLiteral("7-101,8-201"));
-        m_storage->saveStringData(StorageKeys::continueWatchEpisods, QStringLiteral("7:201-0.40,7:201-0.90,8:101-0.50"));
+        m_storage->saveStringData(StorageKeys::continueWatchEpisods,
+                                  QStringLiteral("7:201-0.40,7:201-0.90,8:101-0.50"));
         StateRecorder recorder(*m_bloc);
         m_bloc->loadEpisods(series("7", "Show"), json(details.toUtf8().constData()));
         QVERIFY(recorder.waitForCount(2));
@@ -117,7 +118,8 @@ private slots:
         QTest::newRow("empty answer") << "{}";
         QTest::newRow("season key not a number") << R"({"seasons": [], "episodes": {"one": [{"id": "1"}]}})";
         QTest::newRow("episodes neither object nor arrays") << R"({"seasons": [], "episodes": [{"id": "1"}]})";
-        QTest::newRow("field of the wrong type") << R"({"seasons": [], "episodes": {"1": [{"id": "1", "container_extension": 4}]}})";
+        QTest::newRow("field of the wrong type")
+            << R"({"seasons": [], "episodes": {"1": [{"id": "1", "container_extension": 4}]}})";
     }
     void unreadableAnswersFail()
     {
@@ -178,8 +180,7 @@ private slots:
         QVERIFY(recorder.waitForCount(4));
         recorder.settle();
         // The content controller's event is queued, so its write follows the episode's.
-        QCOMPARE(m_history->calls,
-                 QStringList({"watched episod 7-201", "watched series 7", "watched episod 7-202"}));
+        QCOMPARE(m_history->calls, QStringList({"watched episod 7-201", "watched series 7", "watched episod 7-202"}));
         QCOMPARE(m_storage->getStringData(StorageKeys::watchedEpisods), QStringLiteral("7-202,7-201,8-801"));
     }
 
@@ -193,8 +194,8 @@ private slots:
         m_bloc->liked(QStringLiteral("7-999"), true); // no such episode: stored, no LIKED
         QVERIFY(QTest::qWaitFor([&] { return m_history->calls.size() == 4; }));
         recorder.settle();
-        QCOMPARE(m_history->calls, QStringList({"liked episod 7-101", "liked series 7", "liked episod 7-102",
-                                                "liked episod 7-999"}));
+        QCOMPARE(m_history->calls,
+                 QStringList({"liked episod 7-101", "liked series 7", "liked episod 7-102", "liked episod 7-999"}));
         QCOMPARE(statuses(recorder), QStringList({"LIKE", "LIKED", "LIKE", "LIKED", "LIKE"}));
         QVERIFY(m_bloc->state().episods[0]->liked && m_bloc->state().episods[1]->liked);
     }
@@ -223,8 +224,7 @@ private slots:
         m_bloc->clear();
         QVERIFY(recorder.waitForCount(5));
         recorder.settle();
-        QCOMPARE(statuses(recorder),
-                 QStringList({"SELECTED_EPISOD", "SELECTED_SEASON", "SEARCH", "SEARCH", "INIT"}));
+        QCOMPARE(statuses(recorder), QStringList({"SELECTED_EPISOD", "SELECTED_SEASON", "SEARCH", "SEARCH", "INIT"}));
         QCOMPARE(recorder.states()[2].searchTitle, QStringLiteral("ret"));
         QCOMPARE(recorder.states()[3].searchTitle, QString());
         QVERIFY(recorder.last().episods.isEmpty() && recorder.last().seasons.isEmpty());
