@@ -9,9 +9,10 @@ namespace {
 
 QByteArray mutate(QByteArray input, std::mt19937 &random)
 {
-    static const QByteArray fragments[] = {"null", "1", "1.0", "-0", "1e308", "\"\"", "\"1\"", "[]", "{}",
-                                           "true", "\"=\"", "9223372036854775808", "{\"a\":[1,{}]}", ",", ":",
-                                           "\"\\u00e9\"", "\"\\\"\""};
+    static const QByteArray fragments[] = {
+        "null",           "1",  "1.0", "-0",          "1e308",   "\"\"",
+        "\"1\"",          "[]", "{}",  "true",        "\"=\"",   "9223372036854775808",
+        "{\"a\":[1,{}]}", ",",  ":",   "\"\\u00e9\"", "\"\\\"\""};
     const int steps = 1 + int(random() % 4);
     for (int s = 0; s < steps; ++s) {
         const qsizetype at = input.isEmpty() ? 0 : qsizetype(random() % quint32(input.size()));
@@ -35,8 +36,7 @@ QByteArray mutate(QByteArray input, std::mt19937 &random)
 
 } // namespace
 
-int replayFuzzTarget(int (*target)(const unsigned char *, unsigned long), const QString &seedFolder,
-                     int mutations)
+int replayFuzzTarget(int (*target)(const unsigned char *, unsigned long), const QString &seedFolder, int mutations)
 {
     std::mt19937 random(20240305);
     int runs = 0;

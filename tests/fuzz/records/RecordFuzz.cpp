@@ -19,8 +19,7 @@
 
 namespace {
 
-template <class Model>
-std::optional<QJsonObject> built(const JsonRecord &json)
+template <class Model> std::optional<QJsonObject> built(const JsonRecord &json)
 {
     try {
         return Model::fromJson(json)->toJson();
@@ -29,8 +28,7 @@ std::optional<QJsonObject> built(const JsonRecord &json)
     }
 }
 
-template <class Model>
-void compareObject(const QJsonObject &qt, simdjson::dom::object simd)
+template <class Model> void compareObject(const QJsonObject &qt, simdjson::dom::object simd)
 {
     TextPool pool;
     const auto a = built<Model>(JsonRecord(qt));
@@ -39,8 +37,7 @@ void compareObject(const QJsonObject &qt, simdjson::dom::object simd)
         std::abort();
 }
 
-template <class Model>
-void compareList(const QJsonArray &qt, simdjson::dom::array simd)
+template <class Model> void compareList(const QJsonArray &qt, simdjson::dom::array simd)
 {
     const auto a = recordsFromArray<Model>(qt);
     const auto b = recordsFromArray<Model>(simd);
@@ -61,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return 0;
-    simdjson::dom::parser parser;
+    // One parser for the whole run: a fresh one per input would allocate its buffers every time.
+    static simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(bytes.constData(), size_t(bytes.size())).get(root) != simdjson::SUCCESS)
         return 0;

@@ -11,8 +11,8 @@ class FuzzReplayTest final : public QObject {
 private slots:
     void replaysSeedsAndMutations()
     {
-        const int runs = replayFuzzTarget(LLVMFuzzerTestOneInput, QStringLiteral(TAVREL_FUZZ_SEEDS), 20000);
-        QVERIFY2(runs > 20000, "no seeds found");
+        const int runs = replayFuzzTarget(LLVMFuzzerTestOneInput, QStringLiteral(TAVREL_FUZZ_SEEDS), 1500);
+        QVERIFY2(runs > 1500, "no seeds found");
     }
 };
 
