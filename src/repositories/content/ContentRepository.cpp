@@ -154,7 +154,9 @@ ContentRepository::SavedData ContentRepository::getSavedData(ContentsType kind, 
         period = 1; // empty, or not a number: the default of one day
     const QDateTime now = QDateTime::currentDateTime();
     const QString dateText = m_storage->getCoreData(StorageKeys::savedContentUpdateDate);
-    const auto renew = [&] { m_storage->saveCoreData(StorageKeys::savedContentUpdateDate, now.toString(UpdateDatePattern)); };
+    const auto renew = [&] {
+        m_storage->saveCoreData(StorageKeys::savedContentUpdateDate, now.toString(UpdateDatePattern));
+    };
     if (dateText.isEmpty()) {
         renew();
         return saved;
@@ -226,10 +228,10 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind)
 {
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
     if (kind == ContentsType::movie) {
-        XtreamMappers::MovieMarks marks{marksOf(*m_storage, kind),
-                                        ViewingHistory::resumePoints(
-                                            m_storage->getStringData(StorageKeys::continueWatchMovies)
-                                                .split(u',', Qt::SkipEmptyParts))};
+        XtreamMappers::MovieMarks marks{
+            marksOf(*m_storage, kind),
+            ViewingHistory::resumePoints(
+                m_storage->getStringData(StorageKeys::continueWatchMovies).split(u',', Qt::SkipEmptyParts))};
         const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->movies(bytes, marks); };
         co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_vod_streams"), decode);
     }
@@ -246,7 +248,8 @@ QCoro::Task<ChannelList> ContentRepository::getChannels()
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
     const ViewingMarks marks = marksOf(*m_storage, ContentsType::channel);
     const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->channels(bytes, marks); };
-    co_return co_await cachedList<ChannelList>(ContentsType::channel, false, QStringLiteral("get_live_streams"), decode);
+    co_return co_await cachedList<ChannelList>(ContentsType::channel, false, QStringLiteral("get_live_streams"),
+                                               decode);
 }
 
 // ---- Programme guide ------------------------------------------------------------------------
@@ -324,8 +327,7 @@ QString ContentRepository::tmdbApiBase()
 }
 
 namespace {
-template <class Model>
-QList<std::shared_ptr<Model>> castList(const QByteArray &answer)
+template <class Model> QList<std::shared_ptr<Model>> castList(const QByteArray &answer)
 {
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     if (!document.isObject() || document.object().isEmpty())

@@ -44,8 +44,9 @@ private slots:
         m_server.server().Get("/player_api.php", [this](const httplib::Request &request, httplib::Response &response) {
             const std::string action = request.has_param("action") ? request.get_param_value("action") : "";
             if (action.empty()) {
-                response.set_content(R"({"user_info":{"exp_date":null},"server_info":{"time_now":"2024-01-01 00:00:00","timestamp_now":1704067200}})",
-                                     "application/json");
+                response.set_content(
+                    R"({"user_info":{"exp_date":null},"server_info":{"time_now":"2024-01-01 00:00:00","timestamp_now":1704067200}})",
+                    "application/json");
             } else if (action == "get_vod_streams") {
                 ++m_listHits;
                 response.set_content(R"([{"stream_id":1,"name":"A"},{"stream_id":2,"name":"B"}])", "text/plain");
@@ -77,8 +78,12 @@ private slots:
         QCOMPARE(full.output.value("movies").toArray().size(), 1);
         QCOMPARE(full.output.value("series").toArray().first().toObject().value("episods").toArray().size(), 1);
         const Run summary = cli({"m3u", path, "--summary"});
-        QCOMPARE(summary.output, QJsonObject({{"movie_categories", 4}, {"series_categories", 4}, {"channel_categories", 0},
-                                              {"movies", 1}, {"series", 1}, {"channels", 0}}));
+        QCOMPARE(summary.output, QJsonObject({{"movie_categories", 4},
+                                              {"series_categories", 4},
+                                              {"channel_categories", 0},
+                                              {"movies", 1},
+                                              {"series", 1},
+                                              {"channels", 0}}));
         const Run missing = cli({"m3u", m_dir.filePath("none.m3u")});
         QCOMPARE(missing.code, 0);
         QVERIFY(missing.output.isEmpty());

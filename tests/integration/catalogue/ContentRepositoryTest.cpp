@@ -1,5 +1,5 @@
-#include "core/AppValues.h"
 #include "repositories/content/ContentRepository.h"
+#include "core/AppValues.h"
 #include "repositories/xtream/XtreamAccount.h"
 #include "store/BoxStore.h"
 #include "store/StorageKeys.h"
@@ -16,7 +16,8 @@
 
 namespace {
 
-const char *const MovieCategories = R"([{"category_id":"1","category_name":"Action"},{"category_id":2,"category_name":"Drama"}])";
+const char *const MovieCategories =
+    R"([{"category_id":"1","category_name":"Action"},{"category_id":2,"category_name":"Drama"}])";
 const char *const Movies = R"([{"stream_id":101,"name":"One","category_id":"1","rating_5based":4.5},
                                {"stream_id":"102","name":"Two","category_id":"2","stream_type":"movie"}])";
 const char *const Series = R"([{"series_id":7,"name":"Show","cover":"c","last_modified":"1700000000"}])";
@@ -42,7 +43,8 @@ public:
         });
         m_server.start();
     }
-    void answer(const std::string &key, std::string body, const std::string &type = "application/json", int status = 200)
+    void answer(const std::string &key, std::string body, const std::string &type = "application/json",
+                int status = 200)
     {
         std::lock_guard guard(m_mutex);
         m_answers[key] = {std::move(body), type, status};
@@ -230,7 +232,8 @@ private slots:
         QTest::newRow("truncated json") << QByteArray(Movies).left(60) << 200;
         QTest::newRow("server error") << QByteArray(Movies) << 500;
         QTest::newRow("object for array") << QByteArray(R"({"user_info":{"auth":0}})") << 200;
-        QTest::newRow("field of wrong type") << QByteArray(R"([{"stream_id":1,"name":"A","stream_icon":["x"]}])") << 200;
+        QTest::newRow("field of wrong type")
+            << QByteArray(R"([{"stream_id":1,"name":"A","stream_icon":["x"]}])") << 200;
     }
     void misbehavingServersGiveEmptyLists()
     {
@@ -295,9 +298,10 @@ private slots:
         // The server's clock text says 12:00 while its Unix time is 11:00 UTC.
         const qint64 elevenUtc = QDateTime(QDate(2024, 3, 1), QTime(11, 0), Qt::UTC).toSecsSinceEpoch();
         m_provider->answer("/player_api.php", R"({"user_info":{"auth":1,"exp_date":"1767225600"},
-            "server_info":{"time_now":"2024-03-01 12:00:00","timestamp_now":)" + std::to_string(elevenUtc) + "}}");
-        const XtreamAccount::LoginResult login =
-            QCoro::waitFor(XtreamAccount::checkIsXtreme(m_content->network(), m_provider->url("/get.php?username=u&password=p")));
+            "server_info":{"time_now":"2024-03-01 12:00:00","timestamp_now":)" +
+                                                  std::to_string(elevenUtc) + "}}");
+        const XtreamAccount::LoginResult login = QCoro::waitFor(
+            XtreamAccount::checkIsXtreme(m_content->network(), m_provider->url("/get.php?username=u&password=p")));
         QVERIFY(login.ok);
         QCOMPARE(login.expireAt.value_or(""), "1767225600");
         m_provider->answer("get_simple_data_table", R"({"epg_listings":[{"id":"1","title":"VGl0bGU=","description":"",
@@ -338,8 +342,10 @@ private slots:
         QTest::newRow("no listing") << QByteArray(R"({"other":1})");
         QTest::newRow("null listing") << QByteArray(R"({"epg_listings":null})");
         QTest::newRow("listing not array") << QByteArray(R"({"epg_listings":{"a":1}})");
-        QTest::newRow("bad start") << QByteArray(R"({"epg_listings":[{"id":1,"title":"","description":"","start":"x","end":"2024-01-01 00:00:00"}]})");
-        QTest::newRow("description not text") << QByteArray(R"({"epg_listings":[{"id":1,"description":5,"start":"2024-01-01 00:00:00","end":"2024-01-01 01:00:00"}]})");
+        QTest::newRow("bad start") << QByteArray(
+            R"({"epg_listings":[{"id":1,"title":"","description":"","start":"x","end":"2024-01-01 00:00:00"}]})");
+        QTest::newRow("description not text") << QByteArray(
+            R"({"epg_listings":[{"id":1,"description":5,"start":"2024-01-01 00:00:00","end":"2024-01-01 01:00:00"}]})");
         QTest::newRow("array answer") << QByteArray("[]");
     }
     void guideFailures()
@@ -364,7 +370,8 @@ private slots:
 
     void castLookups()
     {
-        m_provider->answer("/3/movie/603/credits", R"({"id":603,"cast":[{"id":6384,"name":"Keanu","profile_path":"/k.jpg",
+        m_provider->answer("/3/movie/603/credits",
+                           R"({"id":603,"cast":[{"id":6384,"name":"Keanu","profile_path":"/k.jpg",
             "popularity":30.5},{"id":2975,"name":"Laurence"}]})");
         const auto cast = QCoro::waitFor(m_content->getCasts("603"));
         QCOMPARE(cast.size(), 2);
@@ -379,7 +386,8 @@ private slots:
         QCOMPARE(movies[0]->voteAverage, "8.2");
         QCOMPARE(movies[0]->posterImage, "http://img.test/t/p/w220_and_h330_face/m.jpg");
 
-        m_provider->answer("/3/movie/1/credits", R"({"status_code":34,"status_message":"not found"})", "application/json", 404);
+        m_provider->answer("/3/movie/1/credits", R"({"status_code":34,"status_message":"not found"})",
+                           "application/json", 404);
         QVERIFY(QCoro::waitFor(m_content->getCasts("1")).isEmpty());
         m_provider->answer("/3/movie/2/credits", R"({"status_code":7})");
         QVERIFY(QCoro::waitFor(m_content->getCasts("2")).isEmpty());
@@ -392,15 +400,19 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("no server_info") << QByteArray(R"({"user_info":{"auth":0}})");
         QTest::newRow("null user_info") << QByteArray(R"({"user_info":null,"server_info":{}})");
-        QTest::newRow("bad clock") << QByteArray(R"({"user_info":{},"server_info":{"time_now":"noon","timestamp_now":1}})");
-        QTest::newRow("numeric expiry") << QByteArray(R"({"user_info":{"exp_date":17},"server_info":{"time_now":"2024-01-01 00:00:00","timestamp_now":"1704067200"}})");
+        QTest::newRow("bad clock") << QByteArray(
+            R"({"user_info":{},"server_info":{"time_now":"noon","timestamp_now":1}})");
+        QTest::newRow("numeric expiry") << QByteArray(
+            R"({"user_info":{"exp_date":17},"server_info":{"time_now":"2024-01-01 00:00:00","timestamp_now":"1704067200"}})");
         QTest::newRow("html") << QByteArray("<html></html>");
     }
     void loginRefusesIncompleteAnswers()
     {
         QFETCH(QByteArray, answer);
         m_provider->answer("/player_api.php", answer.toStdString());
-        QVERIFY(!QCoro::waitFor(XtreamAccount::login(m_content->network(), m_provider->url("/player_api.php?username=&password="))).ok);
+        QVERIFY(!QCoro::waitFor(
+                     XtreamAccount::login(m_content->network(), m_provider->url("/player_api.php?username=&password=")))
+                     .ok);
     }
 };
 
