@@ -72,8 +72,7 @@ QString base64Of(const QString &text)
 
 } // namespace
 
-PlaylistRepository::PlaylistRepository(std::shared_ptr<StorageRepository> storage,
-                                       std::shared_ptr<UtilRepository> util,
+PlaylistRepository::PlaylistRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util,
                                        std::shared_ptr<DataEncodeRepository> dataEncode)
     : m_storage(std::move(storage)), m_util(std::move(util)), m_dataEncode(std::move(dataEncode)),
       m_network(std::make_unique<QNetworkAccessManager>()), m_anchor(std::make_unique<QObject>())
@@ -85,9 +84,8 @@ PlaylistRepository::~PlaylistRepository() = default;
 QJsonObject PlaylistRepository::deviceFields()
 {
     const AppValues &values = AppValues::instance();
-    return QJsonObject{{"app_device_id", base64Of(values.deviceId)},
-                       {"app_type", values.appType},
-                       {"mac_address", values.macAddress}};
+    return QJsonObject{
+        {"app_device_id", base64Of(values.deviceId)}, {"app_type", values.appType}, {"mac_address", values.macAddress}};
 }
 
 QCoro::Task<PlaylistRepository::Answer> PlaylistRepository::postScrambled(QString path, QJsonObject payload)
