@@ -214,8 +214,10 @@ QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind)
     else
         co_return CategoryList{};
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
-    CategoryList list = co_await cachedList<CategoryList>(
-        kind, true, action, [decoder](const QByteArray &bytes) { return decoder->categories(bytes); });
+    // Decoders are handed to cachedList as named objects: g++ 12 destroys a closure passed as a
+    // temporary to a coroutine twice.
+    const auto decode = [decoder](const QByteArray &bytes) { return decoder->categories(bytes); };
+    CategoryList list = co_await cachedList<CategoryList>(kind, true, action, decode);
     prependPseudoCategories(list, kind == ContentsType::movie, pseudoTitles(kind, false));
     co_return list;
 }
@@ -228,15 +230,13 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind)
                                         ViewingHistory::resumePoints(
                                             m_storage->getStringData(StorageKeys::continueWatchMovies)
                                                 .split(u',', Qt::SkipEmptyParts))};
-        co_return co_await cachedList<ContentList>(
-            kind, false, QStringLiteral("get_vod_streams"),
-            [decoder, marks](const QByteArray &bytes) { return decoder->movies(bytes, marks); });
+        const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->movies(bytes, marks); };
+        co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_vod_streams"), decode);
     }
     if (kind == ContentsType::series) {
         const ViewingMarks marks = marksOf(*m_storage, kind);
-        co_return co_await cachedList<ContentList>(
-            kind, false, QStringLiteral("get_series"),
-            [decoder, marks](const QByteArray &bytes) { return decoder->series(bytes, marks); });
+        const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->series(bytes, marks); };
+        co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_series"), decode);
     }
     co_return ContentList{};
 }
@@ -245,9 +245,8 @@ QCoro::Task<ChannelList> ContentRepository::getChannels()
 {
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
     const ViewingMarks marks = marksOf(*m_storage, ContentsType::channel);
-    co_return co_await cachedList<ChannelList>(
-        ContentsType::channel, false, QStringLiteral("get_live_streams"),
-        [decoder, marks](const QByteArray &bytes) { return decoder->channels(bytes, marks); });
+    const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->channels(bytes, marks); };
+    co_return co_await cachedList<ChannelList>(ContentsType::channel, false, QStringLiteral("get_live_streams"), decode);
 }
 
 // ---- Programme guide ------------------------------------------------------------------------
