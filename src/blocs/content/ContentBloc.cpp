@@ -77,7 +77,7 @@ void removeEntries(StorageRepository &storage, QLatin1StringView key, Drop drop)
 
 } // namespace
 
-ContentBloc::ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<ViewingMarks> marks,
+ContentBloc::ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<HistoryWriter> marks,
                          std::shared_ptr<StorageRepository> storage)
     : m_source(std::move(source)), m_marks(std::move(marks)), m_storage(std::move(storage))
 {

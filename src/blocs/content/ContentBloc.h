@@ -1,7 +1,7 @@
 #pragma once
 
 #include "blocs/Bloc.h"
-#include "blocs/ViewingMarks.h"
+#include "blocs/HistoryWriter.h"
 #include "blocs/content/ContentEvent.h"
 #include "blocs/content/ContentSource.h"
 #include "blocs/content/ContentState.h"
@@ -17,7 +17,7 @@ class StorageRepository;
 // methods below; each method only queues its event.
 class ContentBloc final : public Bloc<ContentState> {
 public:
-    ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<ViewingMarks> marks,
+    ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<HistoryWriter> marks,
                 std::shared_ptr<StorageRepository> storage);
 
     void loadContents(const QString &m3uUrl = QString());
@@ -59,6 +59,6 @@ private:
     void onClearLocalContent(ClearLocalContent event);
 
     std::shared_ptr<ContentSource> m_source;
-    std::shared_ptr<ViewingMarks> m_marks;
+    std::shared_ptr<HistoryWriter> m_marks;
     std::shared_ptr<StorageRepository> m_storage;
 };

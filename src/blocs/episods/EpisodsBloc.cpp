@@ -175,7 +175,7 @@ std::shared_ptr<EpisodModel> buildEpisod(const ContentModel &series, const QJson
 
 } // namespace
 
-EpisodsBloc::EpisodsBloc(ContentBloc *contentBloc, std::shared_ptr<ViewingMarks> marks,
+EpisodsBloc::EpisodsBloc(ContentBloc *contentBloc, std::shared_ptr<HistoryWriter> marks,
                          std::shared_ptr<StorageRepository> storage)
     : m_contentBloc(contentBloc), m_marks(std::move(marks)), m_storage(std::move(storage))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "blocs/Bloc.h"
-#include "blocs/ViewingMarks.h"
+#include "blocs/HistoryWriter.h"
 #include "blocs/episods/EpisodsEvent.h"
 #include "blocs/episods/EpisodsState.h"
 
@@ -19,7 +19,7 @@ class StorageRepository;
 // must outlive this one.
 class EpisodsBloc final : public Bloc<EpisodsState> {
 public:
-    EpisodsBloc(ContentBloc *contentBloc, std::shared_ptr<ViewingMarks> marks,
+    EpisodsBloc(ContentBloc *contentBloc, std::shared_ptr<HistoryWriter> marks,
                 std::shared_ptr<StorageRepository> storage);
 
     void loadEpisods(const std::shared_ptr<ContentModel> &content, const QJsonObject &details);
@@ -59,6 +59,6 @@ private:
     QCoro::Task<> onLikedEpisod(LikedEpisod event);
 
     ContentBloc *m_contentBloc;
-    std::shared_ptr<ViewingMarks> m_marks;
+    std::shared_ptr<HistoryWriter> m_marks;
     std::shared_ptr<StorageRepository> m_storage;
 };

@@ -7,9 +7,9 @@
 
 // The writers of favourites, viewed items and resume points in the selected playlist's store.
 // Each completes with true once the change is stored, false when nothing was changed.
-class ViewingMarks {
+class HistoryWriter {
 public:
-    virtual ~ViewingMarks() = default;
+    virtual ~HistoryWriter() = default;
     // Toggles the id in the kind's favourites.
     virtual QCoro::Task<bool> liked(ContentsType kind, QString id) = 0;
     // Puts the id first in the kind's viewed list unless it is there already.
