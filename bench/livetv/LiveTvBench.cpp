@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QHash>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -36,39 +37,44 @@ public:
     }
 };
 
-// Longest busy stretch of the UI thread's event loop while it runs.
-class StallProbe {
+// The application times every event it delivers (outermost deliveries only): the longest one is
+// the longest the UI thread was held by a single piece of work.
+class TimedApplication final : public QApplication {
 public:
-    StallProbe()
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
     {
-        auto *dispatcher = QThread::currentThread()->eventDispatcher();
-        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { m_clock.start(); });
-        m_block = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (m_clock.isValid())
-                m_longest = std::max(m_longest, m_clock.nsecsElapsed() / 1e6);
-            m_clock.invalidate();
-        });
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const bool result = QApplication::notify(receiver, event);
+        m_longest = std::max(m_longest, clock.nsecsElapsed() / 1e6);
+        --m_depth;
+        return result;
     }
-    ~StallProbe()
-    {
-        QObject::disconnect(m_awake);
-        QObject::disconnect(m_block);
-    }
-    double longestMs() const { return m_longest; }
+    double m_longest = 0;
 
 private:
-    QElapsedTimer m_clock;
-    double m_longest = 0;
-    QMetaObject::Connection m_awake;
-    QMetaObject::Connection m_block;
+    int m_depth = 0;
 };
 
+class StallProbe {
+public:
+    StallProbe() { app()->m_longest = 0; }
+    double longestMs() const { return app()->m_longest; }
+
+private:
+    static TimedApplication *app() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
+};
+
+// Runs the event loop for a while.
 void spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct World {
@@ -103,10 +109,8 @@ struct World {
         }
         bloc = std::make_shared<ContentBloc>(source, nullptr, nullptr);
         bloc->loadContents();
-        QElapsedTimer t;
-        t.start();
-        while (bloc->state().status != ContentProcessStatus::LOADED && t.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int i = 0; i < 100 && bloc->state().status != ContentProcessStatus::LOADED; ++i)
+            spin(100);
         ok = bloc->state().status == ContentProcessStatus::LOADED;
     }
 };
@@ -210,7 +214,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

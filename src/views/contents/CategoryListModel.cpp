@@ -39,6 +39,18 @@ CategoryListModel::CategoryListModel(QObject *parent) : QAbstractListModel(paren
 
 void CategoryListModel::setCategories(const CategoryList &categories, const ContentState &state, ContentsType kind)
 {
+    // Counts change only with the lists or with a mark; a selection or search change keeps them.
+    const ContentProcessStatus status = state.status;
+    const bool marksMoved = status == ContentProcessStatus::LIKED || status == ContentProcessStatus::WATCHED ||
+                            status == ContentProcessStatus::CLEARED || status == ContentProcessStatus::LOADED;
+    const bool sameItems = kind == ContentsType::channel ? sameRecords(m_channelSource, state.channels)
+                           : kind == ContentsType::movie ? sameRecords(m_contentSource, state.movies)
+                                                         : sameRecords(m_contentSource, state.series);
+    if (kind == m_kind && sameItems && !marksMoved && sameRecords(categories, m_categories) && m_counted)
+        return;
+    m_counted = true;
+    m_channelSource = kind == ContentsType::channel ? state.channels : ChannelList{};
+    m_contentSource = kind == ContentsType::movie ? state.movies : kind == ContentsType::series ? state.series : ContentList{};
     beginResetModel();
     m_categories = categories;
     m_kind = kind;

@@ -31,6 +31,9 @@ public:
 
 private:
     CategoryList m_categories;
+    ChannelList m_channelSource;
+    ContentList m_contentSource;
+    bool m_counted = false;
     QList<int> m_counts;
     QList<QString> m_titles;
     ContentsType m_kind = ContentsType::channel;

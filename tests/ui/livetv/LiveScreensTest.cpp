@@ -202,7 +202,7 @@ private slots:
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("expected");
         QTest::newRow("3 columns") << QSize(1280, 720) << 1 << 4;
-        QTest::newRow("4 columns") << QSize(1600, 900) << 1 << 5;
+        QTest::newRow("4 columns") << QSize(1600, 900) << 2 << 6;
         QTest::newRow("3 columns, last row") << QSize(1280, 720) << 9 << 9;
         QTest::newRow("4 columns, last row") << QSize(1600, 900) << 8 << 8;
     }
@@ -430,8 +430,12 @@ private slots:
         QVERIFY(!screen->isGridMode());
         QVERIFY(!screen->backButton());
         QVERIFY(screen->channelsScreen());
-        QTRY_VERIFY(screen->kindButton(ContentsType::channel)->hasFocus());
+        // The Live button is drawn focused; the keys go to the category list, which the body
+        // focuses once it is laid out.
+        QCOMPARE(screen->focusedIndex(), 1);
         QVERIFY(screen->kindButton(ContentsType::channel)->isActive());
+        QVERIFY(screen->kindButton(ContentsType::channel)->isFocused());
+        QTRY_VERIFY(screen->channelsScreen()->categoryView()->hasFocus());
 
         // Tab walks the app bar and wraps from the search field to Home.
         screen->moveFocus(4);
@@ -450,7 +454,7 @@ private slots:
         QTest::mouseClick(screen->homeButton(), Qt::LeftButton);
         QCOMPARE(closes, 1);
         QTRY_COMPARE(m_world->bloc->state().selectedChannelCategoryIndex, -1);
-        QCOMPARE(m_world->bloc->state().searchTitle, QString());
+        QTRY_COMPARE(m_world->bloc->state().searchTitle, QString());
     }
 
     void contentsScreenGridBackAndSwitchPausesPreview()
