@@ -1,0 +1,160 @@
+#include "views/channels/ChannelListModel.h"
+
+#include "views/contents/LikedWatchdWidget.h"
+#include "views/images/ImageCache.h"
+#include "views/theme/AppColors.h"
+#include "views/theme/AppFonts.h"
+#include "views/widgets/AssetImages.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+ChannelListModel::ChannelListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void ChannelListModel::setChannels(ChannelList channels)
+{
+    if (sameRecords(channels, m_channels)) {
+        refreshRows();
+        return;
+    }
+    beginResetModel();
+    m_channels = std::move(channels);
+    endResetModel();
+}
+
+std::shared_ptr<ChannelModel> ChannelListModel::at(int row) const
+{
+    return row >= 0 && row < m_channels.size() ? m_channels[row] : nullptr;
+}
+
+void ChannelListModel::setSelectedRow(int row)
+{
+    if (row == m_selectedRow)
+        return;
+    const int old = m_selectedRow;
+    m_selectedRow = row;
+    for (int r : {old, row}) {
+        if (r >= 0 && r < m_channels.size())
+            emit dataChanged(index(r), index(r));
+    }
+}
+
+void ChannelListModel::refreshRows()
+{
+    if (!m_channels.isEmpty())
+        emit dataChanged(index(0), index(int(m_channels.size()) - 1));
+}
+
+QImage ChannelListModel::logo(int row) const
+{
+    const auto channel = at(row);
+    if (!channel || channel->icon.isEmpty())
+        return {};
+    const QString &url = channel->icon;
+    if (auto it = m_logos.constFind(url); it != m_logos.constEnd())
+        return *it;
+    if (!m_requested.contains(url)) {
+        m_requested.insert(url);
+        auto *self = const_cast<ChannelListModel *>(this);
+        ImageCache::instance().load(QUrl(url), QSize(50, 40), self,
+                                    [self, url](const QImage &image) { self->logoArrived(url, image); });
+    }
+    return {};
+}
+
+void ChannelListModel::logoArrived(const QString &url, const QImage &image)
+{
+    m_logos.insert(url, image);
+    for (int row = 0; row < m_channels.size(); ++row) {
+        if (m_channels[row]->icon == url)
+            emit dataChanged(index(row), index(row));
+    }
+}
+
+int ChannelListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_channels.size());
+}
+
+QVariant ChannelListModel::data(const QModelIndex &index, int role) const
+{
+    const auto channel = at(index.row());
+    if (!index.isValid() || !channel)
+        return {};
+    if (role == Qt::DisplayRole)
+        return channel->title;
+    return {};
+}
+
+namespace {
+
+void paintClock(QPainter &painter, const QRectF &box)
+{
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+    const QPointF c = box.center();
+    painter.drawLine(c, QPointF(c.x(), box.top() + 3.5));
+    painter.drawLine(c, QPointF(box.right() - 4, c.y()));
+}
+
+} // namespace
+
+void ChannelItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const ChannelListModel *>(index.model());
+    const auto channel = model ? model->at(index.row()) : nullptr;
+    if (!channel)
+        return;
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const bool selected = index.row() == model->selectedRow();
+    const int h = hovered ? 60 : 55;
+    const QRect rect(option.rect.left(), option.rect.top() + (option.rect.height() - h) / 2, option.rect.width(), h);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(rect, AppColors::white(hovered ? 24 : 10));
+    if (selected) {
+        painter->setPen(QPen(AppColors::kAmber, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+    const AppFonts::TextStyle style = AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(hovered ? 18 : 17);
+    painter->setFont(style.font());
+    painter->setPen(Qt::white);
+    const QFontMetrics metrics(painter->font());
+    int x = rect.left() + 15;
+    const QString number = QString::number(index.row() + 1);
+    const int numberWidth = metrics.horizontalAdvance(number);
+    painter->drawText(QRect(x, rect.top(), numberWidth, rect.height()), Qt::AlignVCenter, number);
+    x += numberWidth + 20;
+
+    const QImage logo = model->logo(index.row());
+    const int cy = rect.center().y();
+    if (!logo.isNull()) {
+        painter->drawImage(QRect(x, cy - 10, 25, 20), logo);
+    } else {
+        const QPixmap app = AssetImages::pixmap(QStringLiteral("logo.png"));
+        painter->drawPixmap(QRect(x + 2, cy - 7, 20, 15), app);
+    }
+    x += 25 + 10;
+    if (channel->tvArchive) {
+        paintClock(*painter, QRectF(x, cy - 7.5, 15, 15));
+        x += 15 + 10;
+    }
+    const int starSpace = channel->liked ? 22 + 15 : 10;
+    const QRect titleRect(x, rect.top(), std::max(0, rect.right() - starSpace - x), rect.height());
+    painter->setPen(Qt::white);
+    painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      metrics.elidedText(channel->title, Qt::ElideRight, titleRect.width()));
+    if (channel->liked)
+        LikedWatchdWidget::paintStar(*painter, QRectF(rect.right() - 22 - 10, cy - 11, 22, 22), AppColors::kAmber);
+    painter->restore();
+}
+
+QSize ChannelItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), kSlotHeight};
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "blocs/content/ContentState.h"
+#include "views/channels/LiveVideoSlot.h"
+
+#include <QCoroTask>
+#include <QListView>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CategoryListModel;
+class ChannelListModel;
+class ContentBloc;
+class ContentRepository;
+class QLabel;
+class QStackedLayout;
+class StorageRepository;
+class VideoPlayer;
+class NormalBtn;
+
+// A list view that leaves every key to the screen around it, so the screen's key table decides.
+class KeyPassListView final : public QListView {
+    Q_OBJECT
+public:
+    explicit KeyPassListView(QWidget *parent = nullptr);
+    // Grid layout: columns fill the width, rows are `rowHeight` high.
+    void setGridColumns(int columns, int rowHeight);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyGrid();
+    int m_columns = 0;
+    int m_rowHeight = 0;
+};
+
+// The live-TV body of the contents screen: channel categories, the channels of the selected
+// category, and the preview of the selected channel with its guide. Choosing the selected
+// channel again plays it over the whole screen.
+class ChannelsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        std::shared_ptr<ContentBloc> content;
+        std::shared_ptr<ContentRepository> catalogue; // the programme guide
+        std::shared_ptr<StorageRepository> storage;
+        LiveVideoSlot::Factory makeVideo; // null: no video is shown
+        // Opens the catch-up page for the channel and calls `closed` when it goes; null: none yet.
+        std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
+    };
+    struct Inputs {
+        VideoPlayer *player = nullptr;
+        bool isCategoryOpened = false;
+        bool isGridMode = false;
+        std::function<void(bool)> onCategoryOpened;
+        std::function<void(bool)> onFullScreen;
+        std::function<void()> onBack;
+        std::function<void()> onRefresh;
+    };
+
+    ChannelsScreen(Services services, Inputs inputs, QWidget *parent = nullptr);
+    ~ChannelsScreen() override;
+
+    // The host's inputs changed (its Back closed an opened category).
+    void setCategoryOpened(bool opened);
+
+    void handleKeyboard(int key);
+    bool checkFocusExist() const;
+    void selectChannel(int index);
+    void selectCategory(int index, bool isKeyboard = false, bool willScroll = false);
+    void goBack();
+    void onCatchUp();
+    void onSkip(bool next);
+    void afterFirstLayout();
+    void exitFullScreen();
+    void toggleFavorite();
+
+    // Read by tests and the host.
+    const CategoryList &categories() const { return m_categories; }
+    const ChannelList &channels() const { return m_channels; }
+    std::shared_ptr<CategoryModel> selectedCategory() const { return m_selectedCategory; }
+    std::shared_ptr<ChannelModel> selectedChannel() const { return m_selectedChannel; }
+    const ProgramList &upcomingPrograms() const { return m_upcomingPrograms; }
+    bool isCategoryFocused() const { return m_isCategoryFocused; }
+    bool isPlayerFullScreen() const { return m_isPlayerFullScreen; }
+    bool isPlayerActive() const { return m_isPlayerActive; }
+    bool isCategoryOpened() const { return m_isCategoryOpened; }
+    bool canLeave() const { return m_canLeave; }
+    int gridColumns() const { return m_gridColumns; }
+    int programRequests() const { return m_programRequests; }
+    QListView *categoryView() const { return m_categoryView; }
+    QListView *channelView() const { return m_channelView; }
+    LiveVideoSlot *videoSlot() const { return m_slot; }
+    NormalBtn *catchUpButton() const { return m_catchUpBtn; }
+    NormalBtn *favoriteButton() const { return m_favoriteBtn; }
+    QList<QLabel *> programRows() const { return m_programRows; }
+    QWidget *noContentView() const;
+    bool isLoadingShown() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build(const ContentState &state);
+    void refilterChannels(const ContentState &state);
+    void layoutPanels();
+    void refreshPreview();
+    void refreshGuide();
+    void enterFullScreen();
+    void showVideo();
+    void moveCategory(int target, bool isKeyboard);
+    void moveChannel(int target);
+    void chooseChannelRow(int row);
+    void focusLater(bool categories, int index);
+    void scrollTo(QListView *view, int row, int durationMs);
+    QCoro::Task<> getPrograms();
+    bool isSelectedCategoryAdult() const;
+
+    Services m_services;
+    Inputs m_inputs;
+
+    CategoryList m_categories;
+    ChannelList m_channels;
+    std::shared_ptr<CategoryModel> m_selectedCategory;
+    std::shared_ptr<ChannelModel> m_selectedChannel;
+    ProgramList m_upcomingPrograms;
+    std::shared_ptr<ProgramModel> m_currentProgram;
+    int m_selectedCategoryIndex = -1;
+    int m_selectedChannelIndex = -1;
+    bool m_isCategoryFocused = true;
+    bool m_isPlayerFullScreen = false;
+    bool m_canLeave = true;
+    bool m_isPlayerActive = true;
+    bool m_isFirstBuild = true;
+    bool m_isProgramsRequested = false;
+    bool m_leftFullScreenNow = false;
+    bool m_isGridMode = false;
+    bool m_isCategoryOpened = false;
+    int m_gridColumns = 3;
+    int m_programRequests = 0;
+
+    // The last filter's inputs and lower-cased titles of the catalogue, so that a state change
+    // that only moves the selection does not sort 30,000 channels again.
+    ChannelList m_titleSource;
+    std::vector<QString> m_lowerTitles;
+    struct FilterKey {
+        ChannelList source;
+        QString categoryId;
+        QString search;
+        QString sort;
+        bool valid = false;
+    } m_filterKey;
+
+    QStackedLayout *m_pages;
+    QWidget *m_loadingPage;
+    QWidget *m_noContentPage;
+    QWidget *m_mainPage;
+    QWidget *m_fullPage;
+    QWidget *m_categoryPanel;
+    QWidget *m_channelPanel;
+    QWidget *m_previewColumn;
+    QWidget *m_previewHost;
+    QWidget *m_infoPanel;
+    KeyPassListView *m_categoryView;
+    KeyPassListView *m_channelView;
+    CategoryListModel *m_categoryModel;
+    ChannelListModel *m_channelModel;
+    QLabel *m_titleLabel;
+    QList<QLabel *> m_programRows;
+    NormalBtn *m_catchUpBtn;
+    NormalBtn *m_favoriteBtn;
+    QPointer<LiveVideoSlot> m_slot;
+};

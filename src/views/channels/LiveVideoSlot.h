@@ -1,0 +1,36 @@
+#pragma once
+
+#include "models/ChannelModel.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class VideoPlayer;
+
+// The video area of the channels screen: the preview, or the whole screen in full screen. The
+// slot plays its channel on the shared player; the screen hands it a new channel or a new play
+// flag as they change and never disposes the player through it.
+class LiveVideoSlot : public QWidget {
+    Q_OBJECT
+public:
+    struct Args {
+        VideoPlayer *player = nullptr;
+        std::shared_ptr<ChannelModel> channel;
+        bool play = true;
+        bool fullScreen = false;
+        std::function<void()> onBack;
+        std::function<void(bool next)> onSkip;
+        std::function<void()> onRefresh;
+    };
+    using Factory = std::function<LiveVideoSlot *(const Args &args, QWidget *parent)>;
+
+    using QWidget::QWidget;
+    virtual void setChannel(const std::shared_ptr<ChannelModel> &channel, bool play) = 0;
+    virtual std::shared_ptr<ChannelModel> channel() const = 0;
+
+signals:
+    // A click on the slot (the preview enters full screen on it).
+    void activated();
+};

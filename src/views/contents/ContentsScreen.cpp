@@ -1,0 +1,323 @@
+#include "views/contents/ContentsScreen.h"
+
+#include "blocs/content/ContentBloc.h"
+#include "player/PlayerRepository.h"
+#include "store/StorageRepository.h"
+#include "views/app/AfterLayoutMixin.h"
+#include "views/app/ScreenStack.h"
+#include "views/app/ViewServices.h"
+#include "views/channels/ChannelsScreen.h"
+#include "views/channels/StreamSlot.h"
+#include "views/search/SearchView.h"
+#include "views/widgets/AssetImages.h"
+#include "views/widgets/BackBtn.h"
+#include "views/widgets/TextBtn.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedSize(1, 24);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,150);"));
+    return line;
+}
+
+int kindIndex(ContentsType kind)
+{
+    return kind == ContentsType::movie ? 2 : kind == ContentsType::series ? 3 : 1;
+}
+
+ContentsType kindAt(int index)
+{
+    return index == 2 ? ContentsType::movie : index == 3 ? ContentsType::series : ContentsType::channel;
+}
+
+} // namespace
+
+ContentsScreen::ContentsScreen(ContentsType kind, Services services, QWidget *parent)
+    : QWidget(parent), m_contentType(kind), m_services(std::move(services))
+{
+    if (m_contentType != ContentsType::movie && m_contentType != ContentsType::series)
+        m_contentType = ContentsType::channel;
+    const QString mode = m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode"))
+                                            : QString();
+    m_isGridMode = !mode.isEmpty() && mode != QLatin1String("list");
+    m_player = new VideoPlayer(m_services.playerConfig, this);
+    if (!m_services.makeVideo) {
+        const std::shared_ptr<PlayerRepository> urls = m_services.player;
+        m_services.makeVideo = [urls](const LiveVideoSlot::Args &args, QWidget *host) -> LiveVideoSlot * {
+            return new StreamSlot(args, urls, host);
+        };
+    }
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    buildAppBar();
+    buildBody();
+    m_focusedIndex = kindIndex(m_contentType);
+    refreshAppBar();
+    AfterFirstLayout::install(this, [this] {
+        if (QWidget *target = focusTarget(kindIndex(m_contentType)))
+            target->setFocus();
+    });
+}
+
+ContentsScreen::~ContentsScreen()
+{
+    // The body goes first: its video view must release the player before the player goes.
+    delete m_body;
+    m_body = nullptr;
+    disposePlayer();
+}
+
+void ContentsScreen::disposePlayer()
+{
+    if (m_player) {
+        m_player->dispose();
+        delete m_player;
+    }
+}
+
+bool ContentsScreen::isCategoryOpened(ContentsType kind) const
+{
+    return kind == ContentsType::movie ? m_moviesOpened : kind == ContentsType::series ? m_seriesOpened : m_liveOpened;
+}
+
+ChannelsScreen *ContentsScreen::channelsScreen() const
+{
+    return qobject_cast<ChannelsScreen *>(m_body);
+}
+
+TextBtn *ContentsScreen::kindButton(ContentsType kind) const
+{
+    return m_kindBtns[size_t(kindIndex(kind) - 1)];
+}
+
+QWidget *ContentsScreen::focusTarget(int index) const
+{
+    switch (index) {
+    case 0:
+        return m_homeBtn;
+    case 1:
+    case 2:
+    case 3:
+        return m_kindBtns[size_t(index - 1)];
+    case 4:
+        return m_search ? m_search->field() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void ContentsScreen::buildAppBar()
+{
+    m_appBar = new QWidget(this);
+    m_appBar->setFixedHeight(70);
+    auto *row = new QHBoxLayout(m_appBar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(15);
+    if (m_isGridMode) {
+        m_backBtn = new BackBtn(m_appBar);
+        m_backBtn->setToolTip(QStringLiteral("Back"));
+        connect(m_backBtn, &BackBtn::clicked, this, &ContentsScreen::back);
+        row->addWidget(m_backBtn);
+        auto *label = new QLabel(QStringLiteral("Back"), m_appBar);
+        label->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
+        row->addWidget(label);
+    }
+    m_homeBtn = new TextBtn(ViewServices::getText(QStringLiteral("home"), QStringLiteral("Home")), m_appBar);
+    connect(m_homeBtn, &TextBtn::clicked, this, &ContentsScreen::leave);
+    connect(m_homeBtn, &TextBtn::hovered, this, [this] { moveFocus(0); });
+    row->addWidget(m_homeBtn);
+    row->addWidget(divider(m_appBar));
+    const std::array<QString, 3> labels{
+        ViewServices::getText(QStringLiteral("live_tv"), QStringLiteral("Live")),
+        ViewServices::getText(QStringLiteral("movies"), QStringLiteral("Movies")),
+        ViewServices::getText(QStringLiteral("series"), QStringLiteral("Series")),
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new TextBtn(labels[size_t(i)], m_appBar);
+        const int index = i + 1;
+        connect(button, &TextBtn::clicked, this, [this, index] {
+            setContentType(kindAt(index));
+            moveFocus(index);
+        });
+        connect(button, &TextBtn::hovered, this, [this, index] { moveFocus(index); });
+        m_kindBtns[size_t(i)] = button;
+        row->addWidget(button);
+        row->addWidget(divider(m_appBar));
+    }
+    for (QWidget *target : {static_cast<QWidget *>(m_homeBtn), static_cast<QWidget *>(m_kindBtns[0]),
+                            static_cast<QWidget *>(m_kindBtns[1]), static_cast<QWidget *>(m_kindBtns[2])})
+        target->setFocusPolicy(Qt::StrongFocus);
+    row->addSpacing(40 - row->spacing());
+    m_search = new SearchView(m_contentType, true, m_services.content, m_appBar);
+    m_search->setFixedWidth(400);
+    row->addWidget(m_search);
+    row->addStretch(1);
+    auto *logo = new QLabel(m_appBar);
+    logo->setPixmap(AssetImages::scaledToWidth(QStringLiteral("logo.png"), 70, QColor(), devicePixelRatioF()));
+    row->addWidget(logo);
+    m_layout->addWidget(m_appBar);
+}
+
+void ContentsScreen::buildBody()
+{
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        delete m_body;
+        m_body = nullptr;
+    }
+    if (m_contentType == ContentsType::channel) {
+        ChannelsScreen::Services services;
+        services.content = m_services.content;
+        services.catalogue = m_services.catalogue;
+        services.storage = m_services.storage;
+        services.makeVideo = m_services.makeVideo;
+        ChannelsScreen::Inputs inputs;
+        inputs.player = m_player;
+        inputs.isCategoryOpened = m_liveOpened;
+        inputs.isGridMode = m_isGridMode;
+        QPointer<ContentsScreen> self(this);
+        inputs.onCategoryOpened = [self](bool opened) {
+            if (self)
+                self->setCategoryOpened(ContentsType::channel, opened);
+        };
+        inputs.onFullScreen = [self](bool full) {
+            if (self)
+                self->setHideAppBar(full);
+        };
+        inputs.onBack = [self] {
+            if (self)
+                self->back();
+        };
+        inputs.onRefresh = [self] {
+            if (self)
+                self->update();
+        };
+        m_body = new ChannelsScreen(std::move(services), std::move(inputs), this);
+    } else {
+        // The movie and series grid has its own screen; until it is in, the body stays empty.
+        m_body = new QWidget(this);
+    }
+    m_layout->addWidget(m_body, 1);
+}
+
+void ContentsScreen::refreshAppBar()
+{
+    m_appBar->setVisible(!m_hideAppBar);
+    m_homeBtn->setFocused(m_focusedIndex == 0);
+    for (int i = 0; i < 3; ++i) {
+        m_kindBtns[size_t(i)]->setActive(kindAt(i + 1) == m_contentType);
+        m_kindBtns[size_t(i)]->setFocused(m_focusedIndex == i + 1);
+    }
+}
+
+void ContentsScreen::setContentType(ContentsType kind)
+{
+    if (kind != ContentsType::channel && m_player)
+        m_player->pause();
+    if (kind == m_contentType)
+        return;
+    m_contentType = kind;
+    m_search->setKind(kind);
+    m_hideAppBar = false;
+    buildBody();
+    refreshAppBar();
+}
+
+void ContentsScreen::moveFocus(int index)
+{
+    m_focusedIndex = index;
+    refreshAppBar();
+    QPointer<ContentsScreen> self(this);
+    QTimer::singleShot(50, this, [self, index] {
+        if (!self)
+            return;
+        if (QWidget *target = self->focusTarget(index))
+            target->setFocus();
+    });
+}
+
+void ContentsScreen::setCategoryOpened(ContentsType kind, bool opened)
+{
+    if (kind == ContentsType::movie)
+        m_moviesOpened = opened;
+    else if (kind == ContentsType::series)
+        m_seriesOpened = opened;
+    else
+        m_liveOpened = opened;
+    update();
+}
+
+void ContentsScreen::setHideAppBar(bool hide)
+{
+    m_hideAppBar = hide;
+    refreshAppBar();
+}
+
+void ContentsScreen::back()
+{
+    if (isCategoryOpened(m_contentType)) {
+        setCategoryOpened(m_contentType, false);
+        if (auto *channels = channelsScreen())
+            channels->setCategoryOpened(false);
+        return;
+    }
+    leave();
+}
+
+void ContentsScreen::leave()
+{
+    if (!m_mayLeave)
+        return;
+    m_mayLeave = false;
+    if (m_services.content) {
+        m_services.content->clearSearch(true);
+        m_services.content->selectChannel(true, -1);
+        m_services.content->clearSearch(true);
+    }
+    if (m_player)
+        m_player->pause();
+    if (m_services.close) {
+        m_services.close(this);
+    } else if (ScreenStack *stack = ScreenStack::of(this)) {
+        stack->remove(this);
+    }
+}
+
+void ContentsScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        switch (m_focusedIndex) {
+        case 0:
+            leave();
+            break;
+        case 1:
+        case 2:
+        case 3:
+            setContentType(kindAt(m_focusedIndex));
+            break;
+        default:
+            break;
+        }
+    }
+    event->ignore();
+}
+
+bool ContentsScreen::focusNextPrevChild(bool next)
+{
+    // Tab walks Home, the three kinds and the search field, and wraps around.
+    const int from = m_focusedIndex < 0 ? 0 : m_focusedIndex;
+    moveFocus(next ? (from + 1) % 5 : (from + 4) % 5);
+    return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "models/ContentsType.h"
+#include "player/VideoPlayer.h"
+#include "views/channels/LiveVideoSlot.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class BackBtn;
+class ChannelsScreen;
+class ContentBloc;
+class ContentRepository;
+class PlayerRepository;
+class SearchView;
+class StorageRepository;
+class TextBtn;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// The host of the live, movie and series bodies: the app bar (Home, the three kinds, search,
+// logo) above the body of the current kind. It owns the video player that the live preview and
+// full screen share, and disposes it when it closes.
+class ContentsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        std::shared_ptr<ContentBloc> content;
+        std::shared_ptr<ContentRepository> catalogue;
+        std::shared_ptr<StorageRepository> storage;
+        std::shared_ptr<PlayerRepository> player;
+        VideoPlayer::Config playerConfig;
+        // The live video area; null plays through a StreamSlot.
+        LiveVideoSlot::Factory makeVideo;
+        // Called once the screen has left (the host pops it); null pops it from its screen stack.
+        std::function<void(ContentsScreen *)> close;
+    };
+
+    ContentsScreen(ContentsType kind, Services services, QWidget *parent = nullptr);
+    ~ContentsScreen() override;
+
+    ContentsType contentType() const { return m_contentType; }
+    bool isGridMode() const { return m_isGridMode; }
+    bool isCategoryOpened(ContentsType kind) const;
+    bool isAppBarHidden() const { return m_hideAppBar; }
+    int focusedIndex() const { return m_focusedIndex; }
+    bool hasLeft() const { return !m_mayLeave; }
+    VideoPlayer *videoPlayer() const { return m_player; }
+    ChannelsScreen *channelsScreen() const;
+    QWidget *body() const { return m_body; }
+    QWidget *appBar() const { return m_appBar; }
+    BackBtn *backButton() const { return m_backBtn; }
+    TextBtn *homeButton() const { return m_homeBtn; }
+    TextBtn *kindButton(ContentsType kind) const;
+    SearchView *searchView() const { return m_search; }
+    QWidget *focusTarget(int index) const;
+
+    void setContentType(ContentsType kind);
+    void moveFocus(int index);
+    void back();
+    void leave();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void buildAppBar();
+    void buildBody();
+    void refreshAppBar();
+    void setCategoryOpened(ContentsType kind, bool opened);
+    void setHideAppBar(bool hide);
+    void disposePlayer();
+
+    ContentsType m_contentType;
+    Services m_services;
+    bool m_isGridMode = false;
+    bool m_liveOpened = false;
+    bool m_moviesOpened = false;
+    bool m_seriesOpened = false;
+    bool m_hideAppBar = false;
+    bool m_mayLeave = true;
+    int m_focusedIndex = -1;
+    QPointer<VideoPlayer> m_player;
+
+    QVBoxLayout *m_layout;
+    QWidget *m_appBar = nullptr;
+    BackBtn *m_backBtn = nullptr;
+    TextBtn *m_homeBtn = nullptr;
+    std::array<TextBtn *, 3> m_kindBtns{};
+    SearchView *m_search = nullptr;
+    QWidget *m_body = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "views/search/SearchView.h"
+
+#include "blocs/content/ContentBloc.h"
+#include "views/app/ViewServices.h"
+#include "views/theme/AppColors.h"
+#include "views/theme/AppFonts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+SearchView::SearchView(ContentsType kind, bool inContents, std::shared_ptr<ContentBloc> bloc, QWidget *parent)
+    : SearchView(kind, inContents, std::move(bloc), Options{}, parent)
+{
+}
+
+SearchView::SearchView(ContentsType kind, bool inContents, std::shared_ptr<ContentBloc> bloc, Options options,
+                       QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_inContents(inContents), m_bloc(std::move(bloc)), m_options(options),
+      m_field(new QLineEdit(this))
+{
+    setFixedHeight(m_options.boxHeight);
+    setFocusProxy(m_field);
+    m_field->setFrame(false);
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    const AppFonts::TextStyle style = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(16);
+    m_field->setFont(style.font());
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::PlaceholderText, AppColors::white(54));
+    m_field->setPalette(palette);
+    m_field->setPlaceholderText(ViewServices::getText(QStringLiteral("search"), QStringLiteral("Search")) +
+                                QStringLiteral("..."));
+    if (m_bloc) {
+        const ContentState &state = m_bloc->state();
+        m_field->setText(m_inContents ? state.searchTitle : state.secondSearchTitle);
+    }
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_bloc)
+            m_bloc->searchTitle(m_inContents, text);
+    });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_field->clearFocus(); });
+}
+
+void SearchView::resizeEvent(QResizeEvent *)
+{
+    const int h = height();
+    const int side = h / 2;
+    const int icon = m_options.iconSize + 10;
+    if (m_options.iconAtStart)
+        m_field->setGeometry(side + icon - 6, 0, std::max(0, width() - 2 * side - icon + 6), h);
+    else
+        m_field->setGeometry(side, 0, std::max(0, width() - 2 * side - icon), h);
+}
+
+void SearchView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = box.height() / 2;
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(AppColors::white(8));
+    painter.drawRoundedRect(box, radius, radius);
+
+    // A magnifier: a ring and its handle.
+    const int s = m_options.iconSize;
+    const qreal x = m_options.iconAtStart ? radius : width() - radius - s;
+    const QRectF icon(x, (height() - s) / 2.0, s, s);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 2));
+    const QRectF ring(icon.left(), icon.top(), s * 0.7, s * 0.7);
+    painter.drawEllipse(ring);
+    painter.drawLine(ring.center() + QPointF(s * 0.25, s * 0.25), icon.bottomRight());
+}
