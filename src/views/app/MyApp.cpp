@@ -20,6 +20,12 @@ MyApp::~MyApp()
     m_stack = nullptr;
 }
 
+std::unordered_map<std::type_index, MyApp::Factory> &MyApp::controllerFactories()
+{
+    static std::unordered_map<std::type_index, Factory> factories;
+    return factories;
+}
+
 MyApp *MyApp::of(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
