@@ -192,8 +192,12 @@ bool HomeScreen::event(QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat())
             handleKey(key->key());
-        // Not consumed: an enclosing screen sees the same key.
-        key->ignore();
+        // Not consumed, so an enclosing screen sees the same key; except Tab, which the window
+        // would otherwise use to move the focus along its own chain, away from the tiles.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            key->accept();
+        else
+            key->ignore();
         return true;
     }
     return QWidget::event(event);
