@@ -13,8 +13,7 @@
 
 // Two record lists are the same when they hold the same record objects in the same order. Lists
 // that share their storage (a copy nobody changed) answer at once, without walking them.
-template <class T>
-bool sameRecords(const QList<std::shared_ptr<T>> &a, const QList<std::shared_ptr<T>> &b)
+template <class T> bool sameRecords(const QList<std::shared_ptr<T>> &a, const QList<std::shared_ptr<T>> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -35,8 +34,7 @@ bool sameRecords(const QList<std::shared_ptr<T>> &a, const QList<std::shared_ptr
 // Events are queued: an event method only posts its handler, and handlers start in the order
 // their events were sent. A handler is a coroutine; handlers of one controller interleave at their
 // waits and each publication is built from the state current at that moment.
-template <class State>
-class Bloc {
+template <class State> class Bloc {
 public:
     using Listener = std::function<void(const State &)>;
 
@@ -100,8 +98,7 @@ protected:
     // Queues the start of a handler behind the events sent before it. `start` returns the
     // handler's task, which then runs on by itself; handlers end their work early when the
     // controller is gone (see alive()).
-    template <class Start>
-    void post(Start start)
+    template <class Start> void post(Start start)
     {
         QMetaObject::invokeMethod(
             m_anchor.get(), [start = std::move(start)]() mutable { start(); }, Qt::QueuedConnection);

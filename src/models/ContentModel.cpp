@@ -33,9 +33,19 @@ QJsonObject ContentModel::toJson() const
     QJsonArray episodList;
     for (const auto &episod : episods)
         episodList.append(episod->toJson());
-    return QJsonObject{{"id", id},           {"categoryId", categoryId}, {"title", title},
-                       {"icon", icon},       {"rating", rating},         {"extension", extension},
-                       {"added", added},     {"m3uUrl", m3uUrl},         {"trailer", trailer},
-                       {"tmdb", tmdb},       {"liked", liked},           {"watched", watched},
-                       {"progress", progress}, {"seasons", seasonList},  {"episods", episodList}};
+    return QJsonObject{{"id", id},
+                       {"categoryId", categoryId},
+                       {"title", title},
+                       {"icon", icon},
+                       {"rating", rating},
+                       {"extension", extension},
+                       {"added", added},
+                       {"m3uUrl", m3uUrl},
+                       {"trailer", trailer},
+                       {"tmdb", tmdb},
+                       {"liked", liked},
+                       {"watched", watched},
+                       {"progress", progress},
+                       {"seasons", seasonList},
+                       {"episods", episodList}};
 }

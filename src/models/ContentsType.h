@@ -32,9 +32,9 @@ inline QString contentsTypeName(ContentsType type)
 
 inline std::optional<ContentsType> contentsTypeFromName(const QString &name)
 {
-    for (const ContentsType type : {ContentsType::movie, ContentsType::episod, ContentsType::series,
-                                    ContentsType::channel, ContentsType::program, ContentsType::none,
-                                    ContentsType::m3u, ContentsType::file}) {
+    for (const ContentsType type :
+         {ContentsType::movie, ContentsType::episod, ContentsType::series, ContentsType::channel, ContentsType::program,
+          ContentsType::none, ContentsType::m3u, ContentsType::file}) {
         if (contentsTypeName(type) == name)
             return type;
     }

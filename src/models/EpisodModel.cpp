@@ -19,7 +19,7 @@ std::shared_ptr<EpisodModel> EpisodModel::fromJson(const JsonRecord &json)
 
 QJsonObject EpisodModel::toJson() const
 {
-    return QJsonObject{{"id", id},       {"seriesId", seriesId}, {"title", title},   {"icon", icon},
+    return QJsonObject{{"id", id},         {"seriesId", seriesId},   {"title", title},       {"icon", icon},
                        {"season", season}, {"extension", extension}, {"overview", overview}, {"m3uUrl", m3uUrl},
-                       {"liked", liked}, {"watched", watched},   {"progress", progress}};
+                       {"liked", liked},   {"watched", watched},     {"progress", progress}};
 }

@@ -202,8 +202,7 @@ QString JsonValue::toText(TextPool *pool) const
     return QString::fromUtf8(json.data(), qsizetype(json.size()));
 }
 
-template <class F>
-void JsonValue::forEachMember(F &&f) const
+template <class F> void JsonValue::forEachMember(F &&f) const
 {
     // Members in key order with one value per key (the last), which is how QJsonObject holds them.
     std::map<QString, JsonValue> members;
@@ -223,8 +222,7 @@ void JsonValue::forEachMember(F &&f) const
         f(key, value);
 }
 
-template <class F>
-void JsonValue::forEachElement(F &&f) const
+template <class F> void JsonValue::forEachElement(F &&f) const
 {
     if (const auto *qt = std::get_if<QJsonValue>(&m_source)) {
         for (const QJsonValue &element : qt->toArray())

@@ -65,10 +65,8 @@ public:
 
 private:
     void appendJson(std::string &out) const;
-    template <class F>
-    void forEachMember(F &&f) const;
-    template <class F>
-    void forEachElement(F &&f) const;
+    template <class F> void forEachMember(F &&f) const;
+    template <class F> void forEachElement(F &&f) const;
 
     JsonKind m_kind = JsonKind::Missing;
     bool m_bool = false;

@@ -49,8 +49,7 @@ std::optional<QList<std::shared_ptr<Model>>> recordsFromArray(simdjson::dom::arr
 }
 
 // One record from one object, or null when a field has the wrong type.
-template <class Model, class Object>
-std::shared_ptr<Model> recordOrNull(const Object &object, TextPool *pool = nullptr)
+template <class Model, class Object> std::shared_ptr<Model> recordOrNull(const Object &object, TextPool *pool = nullptr)
 {
     try {
         return Model::fromJson(JsonRecord(object, pool));

@@ -11,8 +11,7 @@
 
 // Captures every state a controller publishes, in order, for tests to assert on. Works with any
 // controller that offers listen(listener) -> id and unlisten(id).
-template <class Controller>
-class StateRecorder final {
+template <class Controller> class StateRecorder final {
 public:
     using State = std::decay_t<decltype(std::declval<Controller &>().state())>;
 
@@ -30,8 +29,7 @@ public:
     void clear() { m_states.clear(); }
 
     // The statuses published so far, written with the controller's status names.
-    template <class Name>
-    QStringList statuses(Name name) const
+    template <class Name> QStringList statuses(Name name) const
     {
         QStringList out;
         for (const State &state : m_states)

@@ -17,8 +17,7 @@ QCoro::Task<QJsonObject> loadDetails(ContentRepository &content, QString url, Co
     co_return co_await content.getDetails(kind, id);
 }
 
-template <class List>
-QJsonObject castDocument(const List &list)
+template <class List> QJsonObject castDocument(const List &list)
 {
     QJsonArray array;
     for (const auto &record : list)

@@ -10,8 +10,7 @@
 
 namespace {
 
-template <class List>
-QJsonValue listValue(const List &list, bool summary)
+template <class List> QJsonValue listValue(const List &list, bool summary)
 {
     if (summary)
         return list.size();
@@ -53,6 +52,7 @@ int runXtream(const QStringList &arguments)
 
 } // namespace
 
-TAVREL_CLI_COMMAND("xtream", "log in to an Xtream Codes account and load its six lists: xtream ACCOUNT_URL "
-                             "[--data DIR --playlist ID] [--summary]",
+TAVREL_CLI_COMMAND("xtream",
+                   "log in to an Xtream Codes account and load its six lists: xtream ACCOUNT_URL "
+                   "[--data DIR --playlist ID] [--summary]",
                    runXtream);

@@ -13,8 +13,7 @@ namespace {
 constexpr std::chrono::milliseconds searchPause{10};
 
 // The first record of the list with the id, or null.
-template <class T>
-std::shared_ptr<T> findById(const QList<std::shared_ptr<T>> &list, const QString &id)
+template <class T> std::shared_ptr<T> findById(const QList<std::shared_ptr<T>> &list, const QString &id)
 {
     for (const auto &record : list) {
         if (record && record->id == id)
@@ -25,8 +24,7 @@ std::shared_ptr<T> findById(const QList<std::shared_ptr<T>> &list, const QString
 
 // Sets a mark on the record of the kind with the id. False when the kind has no list here or no
 // record has the id.
-template <class Apply>
-bool markRecord(ContentState &state, ContentsType kind, const QString &id, Apply apply)
+template <class Apply> bool markRecord(ContentState &state, ContentsType kind, const QString &id, Apply apply)
 {
     switch (kind) {
     case ContentsType::movie:
@@ -64,8 +62,7 @@ QString idPart(const QString &entry)
 }
 
 // Rewrites a stored comma-separated list without the entries `drop` accepts.
-template <class Drop>
-void removeEntries(StorageRepository &storage, QLatin1StringView key, Drop drop)
+template <class Drop> void removeEntries(StorageRepository &storage, QLatin1StringView key, Drop drop)
 {
     QStringList kept;
     for (const QString &entry : storage.getStringData(key).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -83,19 +80,46 @@ ContentBloc::ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<
 {
 }
 
-void ContentBloc::loadContents(const QString &m3uUrl) { add(LoadContents{m3uUrl}); }
-void ContentBloc::clear() { add(ClearContents{}); }
-void ContentBloc::selectChannel(bool isCategory, int index) { add(SelectChannel{isCategory, index}); }
-void ContentBloc::updatePrograms(const ProgramList &programs) { add(UpdatePrograms{programs}); }
-void ContentBloc::selectProgram(int index) { add(SelectProgram{index}); }
+void ContentBloc::loadContents(const QString &m3uUrl)
+{
+    add(LoadContents{m3uUrl});
+}
+void ContentBloc::clear()
+{
+    add(ClearContents{});
+}
+void ContentBloc::selectChannel(bool isCategory, int index)
+{
+    add(SelectChannel{isCategory, index});
+}
+void ContentBloc::updatePrograms(const ProgramList &programs)
+{
+    add(UpdatePrograms{programs});
+}
+void ContentBloc::selectProgram(int index)
+{
+    add(SelectProgram{index});
+}
 void ContentBloc::liked(ContentsType contentType, const QString &id, bool liked)
 {
     add(LikedContent{contentType, id, liked});
 }
-void ContentBloc::watched(ContentsType contentType, const QString &id) { add(WatchedContent{contentType, id}); }
-void ContentBloc::addToContinueMovies(const QString &id, double progress) { add(AddToContinueMovies{id, progress}); }
-void ContentBloc::searchTitle(bool inContents, const QString &title) { add(SearchContentTitle{inContents, title}); }
-void ContentBloc::clearSearch(bool inContents) { add(ClearContentSearch{inContents}); }
+void ContentBloc::watched(ContentsType contentType, const QString &id)
+{
+    add(WatchedContent{contentType, id});
+}
+void ContentBloc::addToContinueMovies(const QString &id, double progress)
+{
+    add(AddToContinueMovies{id, progress});
+}
+void ContentBloc::searchTitle(bool inContents, const QString &title)
+{
+    add(SearchContentTitle{inContents, title});
+}
+void ContentBloc::clearSearch(bool inContents)
+{
+    add(ClearContentSearch{inContents});
+}
 void ContentBloc::clearLocalContent(ContentsType contentType, const QStringList &ids)
 {
     add(ClearLocalContent{contentType, ids});

@@ -36,8 +36,7 @@ QString afterLast(const QString &text, QChar separator)
 
 bool anyEntryOfSeries(const QStringList &entries, const QString &seriesId)
 {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const QString &entry) { return idPart(entry) == seriesId; });
+    return std::any_of(entries.begin(), entries.end(), [&](const QString &entry) { return idPart(entry) == seriesId; });
 }
 
 std::shared_ptr<EpisodModel> findEpisod(const EpisodList &episods, const QString &id)
@@ -185,13 +184,34 @@ void EpisodsBloc::loadEpisods(const std::shared_ptr<ContentModel> &content, cons
 {
     add(LoadEpisods{content, details});
 }
-void EpisodsBloc::clear() { add(ClearEpisods{}); }
-void EpisodsBloc::selectEpisod(bool isSeason, int index) { add(SelectEpisod{isSeason, index}); }
-void EpisodsBloc::watched(const QString &id) { add(WatchedEpisod{id}); }
-void EpisodsBloc::addToContinueEpisods(const QString &id, double progress) { add(AddToContinueEpisods{id, progress}); }
-void EpisodsBloc::searchTitle(const QString &title) { add(SearchEpisodsTitle{title}); }
-void EpisodsBloc::liked(const QString &id, bool liked) { add(LikedEpisod{id, liked}); }
-void EpisodsBloc::clearSearch() { add(ClearEpisodsSearch{}); }
+void EpisodsBloc::clear()
+{
+    add(ClearEpisods{});
+}
+void EpisodsBloc::selectEpisod(bool isSeason, int index)
+{
+    add(SelectEpisod{isSeason, index});
+}
+void EpisodsBloc::watched(const QString &id)
+{
+    add(WatchedEpisod{id});
+}
+void EpisodsBloc::addToContinueEpisods(const QString &id, double progress)
+{
+    add(AddToContinueEpisods{id, progress});
+}
+void EpisodsBloc::searchTitle(const QString &title)
+{
+    add(SearchEpisodsTitle{title});
+}
+void EpisodsBloc::liked(const QString &id, bool liked)
+{
+    add(LikedEpisod{id, liked});
+}
+void EpisodsBloc::clearSearch()
+{
+    add(ClearEpisodsSearch{});
+}
 
 void EpisodsBloc::add(LoadEpisods event)
 {
@@ -240,8 +260,7 @@ void EpisodsBloc::add(ClearEpisodsSearch)
     });
 }
 
-std::optional<EpisodsBloc::Built> EpisodsBloc::buildFromDetails(const ContentModel &series,
-                                                                const QJsonObject &details,
+std::optional<EpisodsBloc::Built> EpisodsBloc::buildFromDetails(const ContentModel &series, const QJsonObject &details,
                                                                 const QStringList &favoriteEpisods,
                                                                 const QStringList &watchedEpisods,
                                                                 const QStringList &continueEpisods)
@@ -281,8 +300,8 @@ std::optional<EpisodsBloc::Built> EpisodsBloc::buildFromDetails(const ContentMod
             if (!season) {
                 season = SeasonModel::fromJson(QJsonObject{
                     {QStringLiteral("name"),
-                     UtilRepository::getText(QStringLiteral("season"), QStringLiteral("Season")) +
-                         QLatin1Char(' ') + group.key},
+                     UtilRepository::getText(QStringLiteral("season"), QStringLiteral("Season")) + QLatin1Char(' ') +
+                         group.key},
                     {QStringLiteral("season_number"), number},
                     {QStringLiteral("cover"), series.icon},
                 });

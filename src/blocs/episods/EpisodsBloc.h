@@ -47,8 +47,7 @@ public:
     // The seasons and episodes of an Xtream Codes series detail answer, with the marks of the
     // stored lists; nullopt when the answer cannot be read.
     static std::optional<Built> buildFromDetails(const ContentModel &series, const QJsonObject &details,
-                                                 const QStringList &favoriteEpisods,
-                                                 const QStringList &watchedEpisods,
+                                                 const QStringList &favoriteEpisods, const QStringList &watchedEpisods,
                                                  const QStringList &continueEpisods);
 
 private:

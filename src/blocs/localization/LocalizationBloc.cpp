@@ -9,9 +9,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-LocalizationBloc::LocalizationBloc(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage)) {}
+LocalizationBloc::LocalizationBloc(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage))
+{
+}
 
-void LocalizationBloc::selectLanguage(const QString &code) { add(SelectLanguage{code}); }
+void LocalizationBloc::selectLanguage(const QString &code)
+{
+    add(SelectLanguage{code});
+}
 
 void LocalizationBloc::add(SelectLanguage event)
 {

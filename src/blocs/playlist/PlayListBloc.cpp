@@ -2,9 +2,14 @@
 
 #include <exception>
 
-PlayListBloc::PlayListBloc(Selection selection) : m_selection(std::move(selection)) {}
+PlayListBloc::PlayListBloc(Selection selection) : m_selection(std::move(selection))
+{
+}
 
-void PlayListBloc::updatePlayList(const PlayListList &playlists) { add(UpdatePlayList{playlists}); }
+void PlayListBloc::updatePlayList(const PlayListList &playlists)
+{
+    add(UpdatePlayList{playlists});
+}
 
 void PlayListBloc::selectPlayList(QObject *context, const QString &playlistId, bool alreadySelected)
 {

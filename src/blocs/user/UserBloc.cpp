@@ -4,7 +4,10 @@
 
 #include <chrono>
 
-void UserBloc::updateExpired(const QString &expDate) { add(UserExpiredUpdate{expDate}); }
+void UserBloc::updateExpired(const QString &expDate)
+{
+    add(UserExpiredUpdate{expDate});
+}
 
 void UserBloc::add(UserExpiredUpdate event)
 {

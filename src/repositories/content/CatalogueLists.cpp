@@ -9,8 +9,8 @@ void prependPseudoCategories(CategoryList &list, bool movies, const PseudoCatego
     const QString &firstId = movies ? CategoryModel::continueWatchingId : CategoryModel::recentId;
     list.insert(0, std::make_shared<CategoryModel>(CategoryModel{.id = firstId, .title = titles.first}));
     list.insert(1, std::make_shared<CategoryModel>(CategoryModel{.id = CategoryModel::allId, .title = titles.all}));
-    list.insert(2, std::make_shared<CategoryModel>(
-                       CategoryModel{.id = CategoryModel::favoritesId, .title = titles.favorites}));
+    list.insert(
+        2, std::make_shared<CategoryModel>(CategoryModel{.id = CategoryModel::favoritesId, .title = titles.favorites}));
 }
 
 ViewingMarks ViewingMarks::fromLists(const QStringList &favorites, const QStringList &watched)
@@ -22,8 +22,7 @@ ViewingMarks ViewingMarks::fromLists(const QStringList &favorites, const QString
 }
 
 namespace {
-template <class List>
-QJsonArray toArray(const List &list)
+template <class List> QJsonArray toArray(const List &list)
 {
     QJsonArray array;
     for (const auto &record : list)

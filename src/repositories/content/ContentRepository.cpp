@@ -154,7 +154,9 @@ ContentRepository::SavedData ContentRepository::getSavedData(ContentsType kind, 
         period = 1; // empty, or not a number: the default of one day
     const QDateTime now = QDateTime::currentDateTime();
     const QString dateText = m_storage->getCoreData(StorageKeys::savedContentUpdateDate);
-    const auto renew = [&] { m_storage->saveCoreData(StorageKeys::savedContentUpdateDate, now.toString(UpdateDatePattern)); };
+    const auto renew = [&] {
+        m_storage->saveCoreData(StorageKeys::savedContentUpdateDate, now.toString(UpdateDatePattern));
+    };
     if (dateText.isEmpty()) {
         renew();
         return saved;
@@ -214,8 +216,10 @@ QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind)
     else
         co_return CategoryList{};
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
-    CategoryList list = co_await cachedList<CategoryList>(
-        kind, true, action, [decoder](const QByteArray &bytes) { return decoder->categories(bytes); });
+    // Decoders are handed to cachedList as named objects: g++ 12 destroys a closure passed as a
+    // temporary to a coroutine twice.
+    const auto decode = [decoder](const QByteArray &bytes) { return decoder->categories(bytes); };
+    CategoryList list = co_await cachedList<CategoryList>(kind, true, action, decode);
     prependPseudoCategories(list, kind == ContentsType::movie, pseudoTitles(kind, false));
     co_return list;
 }
@@ -224,19 +228,17 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind)
 {
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
     if (kind == ContentsType::movie) {
-        XtreamMappers::MovieMarks marks{marksOf(*m_storage, kind),
-                                        ViewingHistory::resumePoints(
-                                            m_storage->getStringData(StorageKeys::continueWatchMovies)
-                                                .split(u',', Qt::SkipEmptyParts))};
-        co_return co_await cachedList<ContentList>(
-            kind, false, QStringLiteral("get_vod_streams"),
-            [decoder, marks](const QByteArray &bytes) { return decoder->movies(bytes, marks); });
+        XtreamMappers::MovieMarks marks{
+            marksOf(*m_storage, kind),
+            ViewingHistory::resumePoints(
+                m_storage->getStringData(StorageKeys::continueWatchMovies).split(u',', Qt::SkipEmptyParts))};
+        const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->movies(bytes, marks); };
+        co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_vod_streams"), decode);
     }
     if (kind == ContentsType::series) {
         const ViewingMarks marks = marksOf(*m_storage, kind);
-        co_return co_await cachedList<ContentList>(
-            kind, false, QStringLiteral("get_series"),
-            [decoder, marks](const QByteArray &bytes) { return decoder->series(bytes, marks); });
+        const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->series(bytes, marks); };
+        co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_series"), decode);
     }
     co_return ContentList{};
 }
@@ -245,9 +247,9 @@ QCoro::Task<ChannelList> ContentRepository::getChannels()
 {
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
     const ViewingMarks marks = marksOf(*m_storage, ContentsType::channel);
-    co_return co_await cachedList<ChannelList>(
-        ContentsType::channel, false, QStringLiteral("get_live_streams"),
-        [decoder, marks](const QByteArray &bytes) { return decoder->channels(bytes, marks); });
+    const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->channels(bytes, marks); };
+    co_return co_await cachedList<ChannelList>(ContentsType::channel, false, QStringLiteral("get_live_streams"),
+                                               decode);
 }
 
 // ---- Programme guide ------------------------------------------------------------------------
@@ -325,8 +327,7 @@ QString ContentRepository::tmdbApiBase()
 }
 
 namespace {
-template <class Model>
-QList<std::shared_ptr<Model>> castList(const QByteArray &answer)
+template <class Model> QList<std::shared_ptr<Model>> castList(const QByteArray &answer)
 {
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     if (!document.isObject() || document.object().isEmpty())

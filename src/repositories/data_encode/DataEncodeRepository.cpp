@@ -89,8 +89,7 @@ DataEncodeRepository::Decoded DataEncodeRepository::customDecode(const QString &
         if (c.unicode() > 127)
             return result;
     }
-    const auto decoded =
-        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return result;
     // Invalid UTF-8 is refused rather than read with replacement characters.

@@ -19,7 +19,9 @@ QStringList readList(const StorageRepository &storage, const QString &key)
 
 } // namespace
 
-ViewingHistory::ViewingHistory(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage)) {}
+ViewingHistory::ViewingHistory(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage))
+{
+}
 
 QString ViewingHistory::watchedKey(ContentsType kind)
 {

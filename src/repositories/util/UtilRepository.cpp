@@ -10,7 +10,9 @@
 #include <QByteArray>
 #include <QUuid>
 
-UtilRepository::UtilRepository(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage)) {}
+UtilRepository::UtilRepository(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage))
+{
+}
 
 QString UtilRepository::getText(const QString &key, const QString &defaultText)
 {
@@ -27,7 +29,7 @@ QString UtilRepository::getLockCode() const
 QString UtilRepository::getTimeFormat() const
 {
     return m_storage->getCoreData(StorageKeys::timeFormat) == QLatin1String("24-hour") ? QStringLiteral("HH:mm a")
-                                                                                        : QStringLiteral("hh:mm a");
+                                                                                       : QStringLiteral("hh:mm a");
 }
 
 QString UtilRepository::getTimeStrFromSeconds(qint64 seconds)
@@ -57,7 +59,7 @@ bool UtilRepository::isAdult(const QString &title)
 
 bool UtilRepository::isVideoFile(const QString &file)
 {
-    static const QStringList extensions = {"mp4", "avi", "mov",  "wmv", "flv", "m4a",  "3gp",
+    static const QStringList extensions = {"mp4",  "avi", "mov",   "wmv", "flv",  "m4a", "3gp",
                                            "mpeg", "mpg", "mjpeg", "ogg", "h263", "h264"};
     // Without a "." the whole path is compared.
     return extensions.contains(file.mid(file.lastIndexOf(u'.') + 1).toLower());
@@ -69,8 +71,8 @@ QString UtilRepository::decodeBase64(const QString &text)
         if (c.unicode() > 127)
             return text;
     }
-    const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? QString::fromUtf8(*decoded) : text;
 }
 

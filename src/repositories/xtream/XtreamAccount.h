@@ -13,10 +13,10 @@ class QNetworkAccessManager;
 namespace XtreamAccount {
 
 struct Connection final {
-    QString server;   // scheme, "://", host and ":port" when the URL names one
+    QString server; // scheme, "://", host and ":port" when the URL names one
     QString username;
     QString password;
-    QString apiUrl;   // server + "/player_api.php?username=" + user + "&password=" + password
+    QString apiUrl; // server + "/player_api.php?username=" + user + "&password=" + password
 };
 
 // The connection named by a playlist URL: the query parameters username and password (any
@@ -26,8 +26,8 @@ std::optional<Connection> connectionFromUrl(const QString &url);
 
 struct LoginResult final {
     bool ok = false;
-    qint64 serverTimeOffset = 0;        // server timestamp_now minus its time_now read as local time
-    std::optional<QString> expireAt;    // user_info.exp_date when present and not null
+    qint64 serverTimeOffset = 0;     // server timestamp_now minus its time_now read as local time
+    std::optional<QString> expireAt; // user_info.exp_date when present and not null
 };
 
 // GET apiUrl (20 s transfer limit). ok when the answer is an object with user_info and

@@ -14,7 +14,10 @@ struct TestState {
     int status = 0;
     int value = 0;
     int note = 0;
-    friend bool operator==(const TestState &a, const TestState &b) { return a.status == b.status && a.value == b.value; }
+    friend bool operator==(const TestState &a, const TestState &b)
+    {
+        return a.status == b.status && a.value == b.value;
+    }
 };
 
 class TestBloc final : public Bloc<TestState> {
@@ -54,10 +57,10 @@ private slots:
         TestBloc bloc;
         StateRecorder recorder(bloc);
         bloc.set(1, 10);
-        bloc.set(1, 10);       // equal
-        bloc.set(1, 10, 5);    // differs only outside equality
+        bloc.set(1, 10);    // equal
+        bloc.set(1, 10, 5); // differs only outside equality
         bloc.set(2, 10);
-        bloc.set(1, 10);       // equal to an earlier state, not to the current one
+        bloc.set(1, 10); // equal to an earlier state, not to the current one
         QVERIFY(recorder.waitForCount(3));
         recorder.settle();
         QCOMPARE(recorder.count(), size_t(3));

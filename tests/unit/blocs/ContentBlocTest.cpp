@@ -241,15 +241,16 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("watched episode") << 0 << "episod" << "20-7" << QStringList({"WATCH", "WATCHED"})
-                                         << "watched episod 20-7";
-        QTest::newRow("liked episode") << 1 << "episod" << "20-7" << QStringList({"LIKE"}) << "liked episod 20-7";
-        QTest::newRow("watched unknown movie") << 0 << "movie" << "999" << QStringList({"WATCH"})
-                                               << "watched movie 999";
-        QTest::newRow("liked unknown channel") << 1 << "channel" << "999" << QStringList({"LIKE"})
-                                               << "liked channel 999";
-        QTest::newRow("resume unknown movie") << 2 << "movie" << "999" << QStringList({"WATCH"})
-                                              << "resume movie 999 0.50";
+        QTest::newRow("watched episode") << 0 << "episod"
+                                         << "20-7" << QStringList({"WATCH", "WATCHED"}) << "watched episod 20-7";
+        QTest::newRow("liked episode") << 1 << "episod"
+                                       << "20-7" << QStringList({"LIKE"}) << "liked episod 20-7";
+        QTest::newRow("watched unknown movie") << 0 << "movie"
+                                               << "999" << QStringList({"WATCH"}) << "watched movie 999";
+        QTest::newRow("liked unknown channel") << 1 << "channel"
+                                               << "999" << QStringList({"LIKE"}) << "liked channel 999";
+        QTest::newRow("resume unknown movie") << 2 << "movie"
+                                              << "999" << QStringList({"WATCH"}) << "resume movie 999 0.50";
     }
     void marksWithoutRecord()
     {
@@ -334,8 +335,8 @@ private slots:
         m_bloc->clearLocalContent(ContentsType::program, {QStringLiteral("31")});
         QVERIFY(recorder->waitForCount(8));
         recorder->settle();
-        QCOMPARE(statuses(*recorder), QStringList({"CLEAR", "CLEARED", "CLEAR", "CLEARED", "CLEAR", "CLEARED",
-                                                   "CLEAR", "CLEARED"}));
+        QCOMPARE(statuses(*recorder),
+                 QStringList({"CLEAR", "CLEARED", "CLEAR", "CLEARED", "CLEAR", "CLEARED", "CLEAR", "CLEARED"}));
         QCOMPARE(m_storage->getStringData(StorageKeys::continueWatchMovies), QStringLiteral("12-0.20"));
         QCOMPARE(m_storage->getStringData(StorageKeys::watchedMovies), QStringLiteral("12"));
         QCOMPARE(m_storage->getStringData(StorageKeys::favoriteMovies), QStringLiteral("10,11"));

@@ -26,13 +26,15 @@ const char *playListStatus(PlayListProcessStatus s)
 }
 const char *userStatus(UserProcessStatus s)
 {
-    return s == UserProcessStatus::INIT ? "INIT" : s == UserProcessStatus::EXPIRE_UPDATE ? "EXPIRE_UPDATE"
-                                                                                         : "EXPIRE_UPDATED";
+    return s == UserProcessStatus::INIT            ? "INIT"
+           : s == UserProcessStatus::EXPIRE_UPDATE ? "EXPIRE_UPDATE"
+                                                   : "EXPIRE_UPDATED";
 }
 const char *languageStatus(LocalizationProcessStatus s)
 {
-    return s == LocalizationProcessStatus::INIT ? "INIT" : s == LocalizationProcessStatus::SELECT ? "SELECT"
-                                                                                                 : "SELECTED";
+    return s == LocalizationProcessStatus::INIT     ? "INIT"
+           : s == LocalizationProcessStatus::SELECT ? "SELECT"
+                                                    : "SELECTED";
 }
 
 } // namespace

@@ -7,7 +7,8 @@ namespace {
 
 M3uPseudoTitles titles()
 {
-    return {{"Resume Movies", "ALL", "Favorites"}, {"Recent Series", "ALL", "Favorites"},
+    return {{"Resume Movies", "ALL", "Favorites"},
+            {"Recent Series", "ALL", "Favorites"},
             {"Recent Channels", "ALL", "Favorites"}};
 }
 
@@ -16,8 +17,7 @@ M3uCatalogue parse(const QByteArray &text, const M3uMarks &marks = {})
     return parseM3uText(text, marks, titles());
 }
 
-QByteArray entry(const QByteArray &name, const QByteArray &group, const QByteArray &url,
-                 const QByteArray &between = {})
+QByteArray entry(const QByteArray &name, const QByteArray &group, const QByteArray &url, const QByteArray &between = {})
 {
     return "#EXTINF:-1 tvg-id=\"x\" tvg-name=\"" + name + "\" tvg-logo=\"logo-" + name + "\" group-title=\"" + group +
            "\"," + name + "\n" + between + url + "\n";
@@ -74,15 +74,20 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("url");
         const QByteArray head = "#EXTINF:-1 tvg-name=\"N\" group-title=\"G\",N";
-        QTest::newRow("plain") << head + "\nhttp://h/live/1.ts\n" << "http://h/live/1.ts";
-        QTest::newRow("windows line ends") << head + "\r\nhttp://h/live/1.ts\r\n" << "http://h/live/1.ts";
-        QTest::newRow("group option line") << head + "\n#EXTGRP:News\nhttp://h/live/1.ts\n" << "http://h/live/1.ts";
+        QTest::newRow("plain") << head + "\nhttp://h/live/1.ts\n"
+                               << "http://h/live/1.ts";
+        QTest::newRow("windows line ends") << head + "\r\nhttp://h/live/1.ts\r\n"
+                                           << "http://h/live/1.ts";
+        QTest::newRow("group option line") << head + "\n#EXTGRP:News\nhttp://h/live/1.ts\n"
+                                           << "http://h/live/1.ts";
         QTest::newRow("user agent option") << head + "\n#EXTVLCOPT:http-user-agent=Mozilla\nhttp://h/live/1.ts\n"
                                            << "http://h/live/1.ts";
-        QTest::newRow("blank line") << head + "\n\nhttp://h/live/1.ts" << "http://h/live/1.ts";
+        QTest::newRow("blank line") << head + "\n\nhttp://h/live/1.ts"
+                                    << "http://h/live/1.ts";
         QTest::newRow("later lines ignored") << head + "\nhttp://h/live/1.ts\nhttp://h/live/2.ts\n"
                                              << "http://h/live/1.ts";
-        QTest::newRow("no url line") << head + "\n#EXTGRP:News\n" << "";
+        QTest::newRow("no url line") << head + "\n#EXTGRP:News\n"
+                                     << "";
     }
     void streamUrlIsTheFirstPlainLine()
     {
@@ -119,8 +124,8 @@ private slots:
     {
         QByteArray text;
         int n = 0;
-        for (const char *name : {"Show S01E01", "Show S01E02", "Show S02E01", "Show S10E01", "Other S01E01",
-                                 "Show E03", "Show S01E03", "S01E01"})
+        for (const char *name : {"Show S01E01", "Show S01E02", "Show S02E01", "Show S10E01", "Other S01E01", "Show E03",
+                                 "Show S01E03", "S01E01"})
             text += entry(name, "Drama", "http://h/series/u/p/" + QByteArray::number(n++) + ".mp4");
         const M3uCatalogue c = parse(text);
         QCOMPARE(ids(c.series), QStringList({"Show", "Other", "Show", ""}));
@@ -184,9 +189,13 @@ private slots:
         text += entry("A=B", "G", "http://h/live/1.ts");
         text += entry("Show S03E01", "G", "http://h/series/2.mp4");
         const M3uCatalogue c = parse(text);
-        const auto movie = ContentModel::fromJson(QJsonObject{
-            {"id", "0"}, {"category_id", "G"}, {"title", "Film=X"}, {"icon", "logo-Film=X"},
-            {"m3u_url", "http://h/movie/0.mkv"}, {"liked", false}, {"watched", false}});
+        const auto movie = ContentModel::fromJson(QJsonObject{{"id", "0"},
+                                                              {"category_id", "G"},
+                                                              {"title", "Film=X"},
+                                                              {"icon", "logo-Film=X"},
+                                                              {"m3u_url", "http://h/movie/0.mkv"},
+                                                              {"liked", false},
+                                                              {"watched", false}});
         QCOMPARE(c.movies.first()->toJson(), movie->toJson());
         const auto channel = ChannelModel::fromJson(QJsonObject{{"stream_id", "1"},
                                                                 {"name", "A=B"},

@@ -1,5 +1,5 @@
-#include "core/AppValues.h"
 #include "repositories/history/ViewingHistory.h"
+#include "core/AppValues.h"
 #include "repositories/xtream/XtreamAccount.h"
 #include "store/Box.h"
 #include "store/StorageKeys.h"
@@ -87,9 +87,10 @@ private slots:
         QTest::newRow("query") << "http://tv.example:8080/get.php?username=al&password=pw&type=m3u_plus"
                                << "http://tv.example:8080"
                                << "http://tv.example:8080/player_api.php?username=al&password=pw";
-        QTest::newRow("query any case, empty skipped") << "https://tv.example/x?username=al&password=&Password=p2&USERNAME=bo"
-                                                       << "https://tv.example"
-                                                       << "https://tv.example/player_api.php?username=bo&password=p2";
+        QTest::newRow("query any case, empty skipped")
+            << "https://tv.example/x?username=al&password=&Password=p2&USERNAME=bo"
+            << "https://tv.example"
+            << "https://tv.example/player_api.php?username=bo&password=p2";
         QTest::newRow("playlist path") << "http://tv.example:81/playlist/al/pw/m3u_plus"
                                        << "http://tv.example:81"
                                        << "http://tv.example:81/player_api.php?username=al&password=pw";

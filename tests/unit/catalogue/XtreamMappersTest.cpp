@@ -13,7 +13,8 @@ const QByteArray Movies = R"([
  {"stream_id":202,"stream_type":7}
 ])";
 
-const QByteArray Series = R"([{"series_id":"3001","name":"Drama","cover":"c.jpg","rating":"8","last_modified":1650000000,
+const QByteArray Series =
+    R"([{"series_id":"3001","name":"Drama","cover":"c.jpg","rating":"8","last_modified":1650000000,
   "youtube_trailer":"yt","category_id":5,"backdrop_path":["a"],"rating_5based":4}])";
 
 const QByteArray Channels = R"([{"stream_id":10,"name":"UK: News=HD","stream_type":"live","tv_archive":1,
@@ -25,8 +26,7 @@ QJsonArray qtArray(const QByteArray &json)
     return QJsonDocument::fromJson(json).array();
 }
 
-template <class List>
-QByteArray render(const List &list)
+template <class List> QByteArray render(const List &list)
 {
     QJsonArray array;
     for (const auto &record : list)
@@ -107,8 +107,8 @@ private slots:
             qtArray(Movies), [&](const JsonRecord &r) { return XtreamMappers::movie(r, movieMarks); });
         QVERIFY(viaQt);
         QCOMPARE(render(*viaQt), render(*decoder.movies(Movies, movieMarks)));
-        const auto seriesViaQt =
-            XtreamMappers::mapArray(qtArray(Series), [&](const JsonRecord &r) { return XtreamMappers::series(r, marks); });
+        const auto seriesViaQt = XtreamMappers::mapArray(
+            qtArray(Series), [&](const JsonRecord &r) { return XtreamMappers::series(r, marks); });
         QCOMPARE(render(*seriesViaQt), render(*decoder.series(Series, marks)));
         const auto channelsViaQt = XtreamMappers::mapArray(
             qtArray(Channels), [&](const JsonRecord &r) { return XtreamMappers::channel(r, marks); });

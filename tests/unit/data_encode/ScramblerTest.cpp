@@ -149,8 +149,8 @@ private slots:
         row("non-ASCII marker", b + QStringLiteral("é") + letter(0), Status::Invalid);
         row("body shorter than p + n", QStringLiteral("abcdef") + letter(3) + letter(4), Status::Invalid);
         row("not Base64", layout(QStringLiteral("eyJh*jox fQ=="), 4, QString()), Status::Invalid);
-        row("Base64 of text that is not JSON", layout(base64Of(QStringLiteral("hello, not json")), 3, QStringLiteral("xy")),
-            Status::Invalid);
+        row("Base64 of text that is not JSON",
+            layout(base64Of(QStringLiteral("hello, not json")), 3, QStringLiteral("xy")), Status::Invalid);
         row("Base64 of two values", layout(base64Of(QStringLiteral("1,2")), 2, QString()), Status::Invalid);
         row("Base64 of invalid UTF-8", layout(QString::fromLatin1(QByteArray("\"\xff\xfe\"").toBase64()), 2, QString()),
             Status::Invalid);

@@ -72,35 +72,35 @@ private slots:
                                        << object(R"({"id":"42","title":"News HD","icon":"logos/n.png",
                                            "containerExtension":"m3u8","tvArchive":true,"categoryId":"7",
                                            "m3uUrl":"","liked":false,"watched":false,"programs":[]})");
-        QTest::newRow("channel: defaults, id null") << "channel" << QByteArray("{}")
-                                                    << object(R"({"id":"null","title":"Unknown","icon":"",
+        QTest::newRow("channel: defaults, id null")
+            << "channel" << QByteArray("{}") << object(R"({"id":"null","title":"Unknown","icon":"",
                                                         "containerExtension":"ts","tvArchive":false,"categoryId":""})");
-        QTest::newRow("channel: = removed") << "channel" << QByteArray(R"({"name":"==A=B=="})")
-                                            << object(R"({"title":"AB"})");
-        QTest::newRow("channel: empty name") << "channel" << QByteArray(R"({"name":""})")
-                                             << object(R"({"title":"Unknown"})");
-        QTest::newRow("channel: numeric name") << "channel" << QByteArray(R"({"name":2024})")
-                                               << object(R"({"title":"2024"})");
-        QTest::newRow("channel: tv_archive text 1") << "channel" << QByteArray(R"({"tv_archive":"1"})")
-                                                    << object(R"({"tvArchive":false})");
-        QTest::newRow("channel: tv_archive 1.0") << "channel" << QByteArray(R"({"tv_archive":1.0})")
-                                                 << object(R"({"tvArchive":true})");
-        QTest::newRow("channel: tv_archive 2") << "channel" << QByteArray(R"({"tv_archive":2})")
-                                               << object(R"({"tvArchive":false})");
-        QTest::newRow("channel: numeric category") << "channel" << QByteArray(R"({"category_id":12})")
-                                                   << object(R"({"categoryId":"12"})");
-        QTest::newRow("channel: null category") << "channel" << QByteArray(R"({"category_id":null})")
-                                                << object(R"({"categoryId":""})");
-        QTest::newRow("channel: null icon") << "channel" << QByteArray(R"({"stream_icon":null})")
-                                            << object(R"({"icon":""})");
-        QTest::newRow("channel: stream_type null") << "channel" << QByteArray(R"({"stream_type":null})")
-                                                   << object(R"({"title":"Unknown"})");
+        QTest::newRow("channel: = removed")
+            << "channel" << QByteArray(R"({"name":"==A=B=="})") << object(R"({"title":"AB"})");
+        QTest::newRow("channel: empty name")
+            << "channel" << QByteArray(R"({"name":""})") << object(R"({"title":"Unknown"})");
+        QTest::newRow("channel: numeric name")
+            << "channel" << QByteArray(R"({"name":2024})") << object(R"({"title":"2024"})");
+        QTest::newRow("channel: tv_archive text 1")
+            << "channel" << QByteArray(R"({"tv_archive":"1"})") << object(R"({"tvArchive":false})");
+        QTest::newRow("channel: tv_archive 1.0")
+            << "channel" << QByteArray(R"({"tv_archive":1.0})") << object(R"({"tvArchive":true})");
+        QTest::newRow("channel: tv_archive 2")
+            << "channel" << QByteArray(R"({"tv_archive":2})") << object(R"({"tvArchive":false})");
+        QTest::newRow("channel: numeric category")
+            << "channel" << QByteArray(R"({"category_id":12})") << object(R"({"categoryId":"12"})");
+        QTest::newRow("channel: null category")
+            << "channel" << QByteArray(R"({"category_id":null})") << object(R"({"categoryId":""})");
+        QTest::newRow("channel: null icon")
+            << "channel" << QByteArray(R"({"stream_icon":null})") << object(R"({"icon":""})");
+        QTest::newRow("channel: stream_type null")
+            << "channel" << QByteArray(R"({"stream_type":null})") << object(R"({"title":"Unknown"})");
         QTest::newRow("channel: liked") << "channel" << QByteArray(R"({"liked":true,"watched":true})")
                                         << object(R"({"liked":true,"watched":true})");
         QTest::newRow("channel: numeric icon") << "channel" << QByteArray(R"({"stream_icon":5})") << rejected;
         QTest::newRow("channel: numeric stream_type") << "channel" << QByteArray(R"({"stream_type":1})") << rejected;
-        QTest::newRow("channel: array extension") << "channel" << QByteArray(R"({"container_extension":[]})")
-                                                  << rejected;
+        QTest::newRow("channel: array extension")
+            << "channel" << QByteArray(R"({"container_extension":[]})") << rejected;
         QTest::newRow("channel: liked as text") << "channel" << QByteArray(R"({"liked":"true"})") << rejected;
 
         QTest::newRow("content: full") << "content"
@@ -111,15 +111,15 @@ private slots:
                                            "rating":"7.1","extension":"mkv","added":"1690000000","trailer":"abc",
                                            "tmdb":"603","liked":true,"watched":false,"progress":0.25,
                                            "seasons":[],"episods":[]})");
-        QTest::newRow("content: defaults") << "content" << QByteArray("{}")
-                                           << object(R"({"id":"null","categoryId":"","title":"Unknown","rating":"0.0",
+        QTest::newRow("content: defaults")
+            << "content" << QByteArray("{}") << object(R"({"id":"null","categoryId":"","title":"Unknown","rating":"0.0",
                                                "extension":"","added":"0","tmdb":"","progress":0})");
-        QTest::newRow("content: empty added") << "content" << QByteArray(R"({"added":""})")
-                                              << object(R"({"added":"0"})");
-        QTest::newRow("content: numeric added") << "content" << QByteArray(R"({"added":1700000000})")
-                                                << object(R"({"added":"1700000000"})");
-        QTest::newRow("content: integer progress") << "content" << QByteArray(R"({"progress":1})")
-                                                   << object(R"({"progress":1})");
+        QTest::newRow("content: empty added")
+            << "content" << QByteArray(R"({"added":""})") << object(R"({"added":"0"})");
+        QTest::newRow("content: numeric added")
+            << "content" << QByteArray(R"({"added":1700000000})") << object(R"({"added":"1700000000"})");
+        QTest::newRow("content: integer progress")
+            << "content" << QByteArray(R"({"progress":1})") << object(R"({"progress":1})");
         QTest::newRow("content: numeric rating") << "content" << QByteArray(R"({"rating":7.5})") << rejected;
         QTest::newRow("content: numeric rating5") << "content" << QByteArray(R"({"rating5":4})") << rejected;
         QTest::newRow("content: text progress") << "content" << QByteArray(R"({"progress":"0.5"})") << rejected;
@@ -130,13 +130,13 @@ private slots:
         QTest::newRow("category: object id")
             << "category" << QByteArray("{\"id\":{\"b\":[1,2.5,\"x\\\"y\"],\"a\":null}}")
             << QJsonObject{{"id", "{\"a\":null,\"b\":[1,2.5,\"x\\\"y\"]}"}, {"title", "Unknown"}};
-        QTest::newRow("category: bool id") << "category" << QByteArray(R"({"id":false})")
-                                           << object(R"({"id":"false"})");
+        QTest::newRow("category: bool id")
+            << "category" << QByteArray(R"({"id":false})") << object(R"({"id":"false"})");
 
-        QTest::newRow("program: number 1") << "program"
-                                           << QByteArray(R"({"id":"9","title":"VGl0bGU=","start_timestamp":"100",
+        QTest::newRow("program: number 1")
+            << "program" << QByteArray(R"({"id":"9","title":"VGl0bGU=","start_timestamp":"100",
                                                "stop_timestamp":200,"description":"","has_archive":1,"channel_id":"4"})")
-                                           << object(R"({"id":"9","title":"VGl0bGU=","startTimestamp":"100",
+            << object(R"({"id":"9","title":"VGl0bGU=","startTimestamp":"100",
                                                "stopTimestamp":"200","description":"","hasArchive":true})");
         QTest::newRow("program: text 1") << "program" << QByteArray(R"({"description":"","has_archive":"1"})")
                                          << object(R"({"hasArchive":true})");
@@ -145,21 +145,18 @@ private slots:
         QTest::newRow("program: no flag") << "program" << QByteArray(R"({"description":""})")
                                           << object(R"({"hasArchive":false,"startTimestamp":"null"})");
         QTest::newRow("program: no description") << "program" << QByteArray(R"({"id":1})") << rejected;
-        QTest::newRow("program: null description") << "program" << QByteArray(R"({"description":null})")
-                                                   << rejected;
+        QTest::newRow("program: null description") << "program" << QByteArray(R"({"description":null})") << rejected;
 
-        QTest::newRow("season") << "season"
-                                << QByteArray(R"({"name":"Season 2","cover":"c.jpg","season_number":2,
+        QTest::newRow("season") << "season" << QByteArray(R"({"name":"Season 2","cover":"c.jpg","season_number":2,
                                     "releaseDate":"2020","cover_big":null})")
                                 << object(R"({"title":"Season 2","cover":"c.jpg","seasonNumber":"2"})");
-        QTest::newRow("season: numeric releaseDate") << "season" << QByteArray(R"({"releaseDate":2020})")
-                                                     << rejected;
+        QTest::newRow("season: numeric releaseDate") << "season" << QByteArray(R"({"releaseDate":2020})") << rejected;
 
         QTest::newRow("episod: defaults") << "episod" << QByteArray(R"({"id":77,"series_id":5})")
                                           << object(R"({"id":"77","seriesId":"5","title":"Unknown","icon":"",
                                               "season":"1","extension":"mp4","overview":"","progress":0})");
-        QTest::newRow("episod: null season") << "episod" << QByteArray(R"({"season":null})")
-                                             << object(R"({"season":"1","seriesId":"null"})");
+        QTest::newRow("episod: null season")
+            << "episod" << QByteArray(R"({"season":null})") << object(R"({"season":"1","seriesId":"null"})");
         QTest::newRow("episod: numeric season") << "episod" << QByteArray(R"({"season":3,"container_extension":"avi"})")
                                                 << object(R"({"season":"3","extension":"avi"})");
 
@@ -171,23 +168,28 @@ private slots:
         QTest::newRow("cast movie") << "castMovie"
                                     << QByteArray(R"({"id":603,"title":"T","poster_path":"/x.jpg","overview":"o",
                                         "release_date":"1999-03-31","key":"k","vote_average":8.25})")
-                                    << QJsonObject{{"id", "603"},           {"title", "T"},
-                                                   {"posterImage", kImageBase + "/x.jpg"}, {"overview", "o"},
-                                                   {"releaseDate", "1999-03-31"}, {"key", "k"},
+                                    << QJsonObject{{"id", "603"},
+                                                   {"title", "T"},
+                                                   {"posterImage", kImageBase + "/x.jpg"},
+                                                   {"overview", "o"},
+                                                   {"releaseDate", "1999-03-31"},
+                                                   {"key", "k"},
                                                    {"voteAverage", "8.25"}};
         QTest::newRow("cast movie: defaults") << "castMovie" << QByteArray("{}")
-                                              << QJsonObject{{"id", "null"}, {"title", ""}, {"posterImage", kImageBase},
-                                                             {"voteAverage", "0.0"}, {"releaseDate", ""}};
+                                              << QJsonObject{{"id", "null"},
+                                                             {"title", ""},
+                                                             {"posterImage", kImageBase},
+                                                             {"voteAverage", "0.0"},
+                                                             {"releaseDate", ""}};
 
-        QTest::newRow("playlist: number 1") << "playlist"
-                                            << QByteArray(R"({"id":3,"url":"h/get.php","name":"Home",
+        QTest::newRow("playlist: number 1") << "playlist" << QByteArray(R"({"id":3,"url":"h/get.php","name":"Home",
                                                 "is_protected":1,"expire_date":null})")
                                             << object(R"({"id":"3","url":"h/get.php","title":"Home",
                                                 "isProtected":true})");
         QTest::newRow("playlist: text 1") << "playlist" << QByteArray(R"({"url":"u","is_protected":"1"})")
                                           << object(R"({"isProtected":true,"title":"Unknown"})");
-        QTest::newRow("playlist: text 0") << "playlist" << QByteArray(R"({"url":"u","is_protected":"0"})")
-                                          << object(R"({"isProtected":false})");
+        QTest::newRow("playlist: text 0")
+            << "playlist" << QByteArray(R"({"url":"u","is_protected":"0"})") << object(R"({"isProtected":false})");
         QTest::newRow("playlist: no url") << "playlist" << QByteArray(R"({"id":1})") << rejected;
         QTest::newRow("playlist: numeric url") << "playlist" << QByteArray(R"({"url":1})") << rejected;
     }

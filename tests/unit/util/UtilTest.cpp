@@ -104,23 +104,38 @@ private slots:
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("full stamp") << "en" << kAfternoon << "yyyy-MM-dd HH:mm:ss" << "2024-03-05 14:05:09";
-        QTest::newRow("12-hour clock") << "en" << kAfternoon << "hh:mm a" << "02:05 PM";
-        QTest::newRow("24-hour clock keeps the marker") << "en" << kAfternoon << "HH:mm a" << "14:05 PM";
+        QTest::newRow("full stamp") << "en" << kAfternoon << "yyyy-MM-dd HH:mm:ss"
+                                    << "2024-03-05 14:05:09";
+        QTest::newRow("12-hour clock") << "en" << kAfternoon << "hh:mm a"
+                                       << "02:05 PM";
+        QTest::newRow("24-hour clock keeps the marker") << "en" << kAfternoon << "HH:mm a"
+                                                        << "14:05 PM";
         QTest::newRow("midnight on 12-hour") << "en" << QDateTime(QDate(2024, 3, 5), QTime(0, 7)) << "hh:mm a"
                                              << "12:07 AM";
-        QTest::newRow("weekday") << "en" << kAfternoon << "EEEE" << "Tuesday";
-        QTest::newRow("short month") << "en" << kAfternoon << "MMM dd" << "Mar 05";
-        QTest::newRow("day first") << "en" << kAfternoon << "dd/MM/yyyy" << "05/03/2024";
-        QTest::newRow("catch-up stamp") << "en" << kAfternoon << "yyyy-MM-dd:HH-mm" << "2024-03-05:14-05";
-        QTest::newRow("refresh hour") << "en" << kAfternoon << "yyyy-MM-dd HH" << "2024-03-05 14";
-        QTest::newRow("quoted text") << "en" << kAfternoon << "'at' H 'o''clock'" << "at 14 o'clock";
-        QTest::newRow("fraction") << "en" << kAfternoon << "ss.SSS" << "09.250";
-        QTest::newRow("French weekday") << "fr" << kAfternoon << "EEEE" << "mardi";
-        QTest::newRow("German weekday") << "de" << kAfternoon << "EEEE" << "Dienstag";
-        QTest::newRow("Spanish month") << "es" << kAfternoon << "MMMM" << "marzo";
-        QTest::newRow("unknown language") << "zz" << kAfternoon << "EEEE" << "Tuesday";
-        QTest::newRow("no language yet") << "" << kAfternoon << "EEE" << "Tue";
+        QTest::newRow("weekday") << "en" << kAfternoon << "EEEE"
+                                 << "Tuesday";
+        QTest::newRow("short month") << "en" << kAfternoon << "MMM dd"
+                                     << "Mar 05";
+        QTest::newRow("day first") << "en" << kAfternoon << "dd/MM/yyyy"
+                                   << "05/03/2024";
+        QTest::newRow("catch-up stamp") << "en" << kAfternoon << "yyyy-MM-dd:HH-mm"
+                                        << "2024-03-05:14-05";
+        QTest::newRow("refresh hour") << "en" << kAfternoon << "yyyy-MM-dd HH"
+                                      << "2024-03-05 14";
+        QTest::newRow("quoted text") << "en" << kAfternoon << "'at' H 'o''clock'"
+                                     << "at 14 o'clock";
+        QTest::newRow("fraction") << "en" << kAfternoon << "ss.SSS"
+                                  << "09.250";
+        QTest::newRow("French weekday") << "fr" << kAfternoon << "EEEE"
+                                        << "mardi";
+        QTest::newRow("German weekday") << "de" << kAfternoon << "EEEE"
+                                        << "Dienstag";
+        QTest::newRow("Spanish month") << "es" << kAfternoon << "MMMM"
+                                       << "marzo";
+        QTest::newRow("unknown language") << "zz" << kAfternoon << "EEEE"
+                                          << "Tuesday";
+        QTest::newRow("no language yet") << "" << kAfternoon << "EEE"
+                                         << "Tue";
     }
     void datePatterns()
     {

@@ -212,9 +212,8 @@ M3uCatalogue parseM3uText(QByteArrayView textView, const M3uMarks &marks, const 
             break;
         }
         case Kind::channel: {
-            const QString category = channelCategories.add(group.empty() ? Bytes("Uncategorized")
-                                                                         : shortGroup(group, scratch),
-                                                           pool);
+            const QString category =
+                channelCategories.add(group.empty() ? Bytes("Uncategorized") : shortGroup(group, scratch), pool);
             QString title = titleOf(name);
             title.remove(u'=');
             result.channels.append(std::make_shared<ChannelModel>(ChannelModel{

@@ -1,0 +1,262 @@
+// Time from opening a live channel to its first frame: Tavrel's player against the mpv command
+// on the same live MPEG-TS and HLS streams served on 127.0.0.1. Both run headless (no video or
+// audio output) and are timed to the same moment, libmpv's "playback-restart": the first frame
+// is decoded and handed to the output. The mpv command is started once, idle, and driven over
+// its IPC socket so that neither side pays for process start-up. Under an X display the time to
+// the first frame drawn in a VideoView is measured as well.
+#include "player/VideoPlayer.h"
+#include "player/VideoView.h"
+#include "support/LiveStreamServer.h"
+#include "support/MediaFixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kIterations = 11;
+constexpr int kTimeoutMs = 15000;
+
+std::unique_ptr<LiveStreamServer> g_server;
+std::map<std::string, std::vector<double>> g_samples; // milliseconds per benchmark name
+
+QString streamUrl(int kind)
+{
+    return kind == 0 ? g_server->tsUrl() : g_server->hlsUrl();
+}
+
+const char *streamName(int kind)
+{
+    return kind == 0 ? "ts" : "hls";
+}
+
+// Waits on the Qt loop until done() holds or the timeout passes.
+template <class Done> bool waitUntil(Done done, int timeoutMs = kTimeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void record(benchmark::State &state, const std::string &name, double ms)
+{
+    state.SetIterationTime(ms / 1000.0);
+    g_samples[name].push_back(ms);
+}
+
+void BM_TavrelFirstFrame(benchmark::State &state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    VideoPlayer::Config config;
+    config.videoOutput = QStringLiteral("null");
+    config.audioOutput = QStringLiteral("null");
+    VideoPlayer player(config);
+    bool started = false, failed = false;
+    QObject::connect(&player, &VideoPlayer::bufferingChanged, [&](bool buffering) { started = !buffering; });
+    QObject::connect(&player, &VideoPlayer::errorOccurred, [&](const QString &) { failed = true; });
+    const std::string name = std::string("tavrel/") + streamName(kind);
+    for (auto _ : state) {
+        started = failed = false;
+        QElapsedTimer clock;
+        clock.start();
+        player.open({streamUrl(kind)});
+        if (!waitUntil([&] { return started || failed; }) || failed) {
+            state.SkipWithError("the stream did not start");
+            return;
+        }
+        record(state, name, clock.nsecsElapsed() / 1e6);
+    }
+}
+
+// The mpv command, idle with an IPC socket, loading the stream on request.
+class MpvCommand final {
+public:
+    bool start()
+    {
+        m_socketPath = m_dir.filePath(QStringLiteral("mpv.sock"));
+        m_process.start(QStringLiteral("mpv"),
+                        {QStringLiteral("--no-config"), QStringLiteral("--idle=yes"), QStringLiteral("--ytdl=no"),
+                         QStringLiteral("--vo=null"), QStringLiteral("--ao=null"), QStringLiteral("--really-quiet"),
+                         QStringLiteral("--input-ipc-server=") + m_socketPath});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return waitUntil([&] {
+            m_socket.connectToServer(m_socketPath);
+            return m_socket.waitForConnected(50);
+        });
+    }
+    ~MpvCommand()
+    {
+        m_socket.write("{\"command\":[\"quit\"]}\n");
+        m_socket.flush();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    void load(const QString &url)
+    {
+        m_buffer.clear();
+        m_socket.readAll();
+        const QByteArray line = "{\"command\":[\"loadfile\",\"" + url.toUtf8() + "\",\"replace\"]}\n";
+        m_socket.write(line);
+        m_socket.flush();
+    }
+    // The events of the file loaded last: everything after its "start-file" (the previous
+    // file's "end-file" comes before it).
+    bool started() { return eventsOfNewFile().contains("\"event\":\"playback-restart\""); }
+    bool failed() { return eventsOfNewFile().contains("\"reason\":\"error\""); }
+
+private:
+    QByteArray eventsOfNewFile()
+    {
+        m_buffer += m_socket.readAll();
+        const qsizetype at = m_buffer.indexOf("\"event\":\"start-file\"");
+        return at < 0 ? QByteArray() : m_buffer.mid(at);
+    }
+
+public:
+private:
+    QTemporaryDir m_dir;
+    QString m_socketPath;
+    QProcess m_process;
+    QLocalSocket m_socket;
+    QByteArray m_buffer;
+};
+
+void BM_MpvCommandFirstFrame(benchmark::State &state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    MpvCommand mpv;
+    if (!mpv.start()) {
+        state.SkipWithError("the mpv command did not start");
+        return;
+    }
+    const std::string name = std::string("mpv/") + streamName(kind);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        mpv.load(streamUrl(kind));
+        if (!waitUntil([&] { return mpv.started() || mpv.failed(); }) || !mpv.started()) {
+            state.SkipWithError("the stream did not start in mpv");
+            return;
+        }
+        record(state, name, clock.nsecsElapsed() / 1e6);
+    }
+}
+
+void BM_TavrelViewFirstFrame(benchmark::State &state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    VideoPlayer::Config config;
+    config.audioOutput = QStringLiteral("null");
+    VideoPlayer player(config);
+    VideoView view(&player);
+    view.resize(640, 360);
+    view.show();
+    waitUntil([&] { return view.isVisible() && view.windowHandle() && view.windowHandle()->isExposed(); }, 3000);
+    int frames = 0;
+    QObject::connect(&view, &VideoView::frameRendered, [&] { ++frames; });
+    const std::string name = std::string("tavrel-view/") + streamName(kind);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        player.open({streamUrl(kind)});
+        // The previous channel's last frames may still arrive: wait for a frame after the open
+        // has cleared buffering.
+        if (!waitUntil([&] { return !player.state().buffering; })) {
+            state.SkipWithError("the stream did not start");
+            return;
+        }
+        const int before = frames;
+        if (!waitUntil([&] { return frames > before; })) {
+            state.SkipWithError("no frame was drawn");
+            return;
+        }
+        record(state, name, clock.nsecsElapsed() / 1e6);
+    }
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+BENCHMARK(BM_TavrelFirstFrame)->Arg(0)->Arg(1)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MpvCommandFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kIterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TavrelViewFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kIterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // Without a display the headless figures are still measured.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QString ts = MediaFixtures::mpegTs();
+    const QString hls = MediaFixtures::hlsFolder();
+    if (ts.isEmpty() || hls.isEmpty()) {
+        std::fprintf(stderr, "ffmpeg could not make the stream fixtures\n");
+        return 1;
+    }
+    g_server = std::make_unique<LiveStreamServer>(ts, hls, 2.0);
+    if (!g_server->isValid())
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nOpen to first frame, median of %d (target: Tavrel / mpv <= 1.0)\n", kIterations);
+    for (const char *stream : {"ts", "hls"}) {
+        const double ours = median(g_samples[std::string("tavrel/") + stream]);
+        const double theirs = median(g_samples[std::string("mpv/") + stream]);
+        std::printf("  live %-3s  tavrel %7.1f ms   mpv %7.1f ms   ratio %.2f", stream, ours, theirs,
+                    theirs > 0 ? ours / theirs : 0.0);
+        const double view = median(g_samples[std::string("tavrel-view/") + stream]);
+        if (view > 0)
+            std::printf("   (drawn in a VideoView: %.1f ms)", view);
+        std::printf("\n");
+    }
+    g_server.reset();
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Any bytes through the M3U parser: no crash, and every item it returns has a stream URL with
+// "http" in it and an id that is an entry number.
+#include "repositories/content/m3u/M3uParser.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView text(reinterpret_cast<const char *>(data), qsizetype(size));
+    M3uMarks marks;
+    marks.movies = ViewingMarks::fromLists({"0", "1"}, {"2"});
+    marks.episods = ViewingMarks::fromLists({}, {"Show-1"});
+    const M3uCatalogue catalogue = parseM3uText(text, marks, {});
+    for (const auto &movie : catalogue.movies) {
+        bool isNumber = false;
+        movie->id.toLongLong(&isNumber);
+        if (!isNumber || !movie->m3uUrl.contains(QLatin1String("http")))
+            std::abort();
+    }
+    for (const auto &series : catalogue.series) {
+        if (series->episods.isEmpty() || series->seasons.isEmpty())
+            std::abort();
+    }
+    for (const auto &channel : catalogue.channels) {
+        if (channel->title.contains(u'=') || !channel->m3uUrl.contains(QLatin1String("http")))
+            std::abort();
+    }
+    return 0;
+}
