@@ -1,5 +1,6 @@
 #include "views/app/MyApp.h"
 
+#include "views/app/ShellScreenContext.h"
 #include "views/theme/AppTheme.h"
 
 #include <QApplication>
@@ -24,6 +25,11 @@ std::unordered_map<std::type_index, MyApp::Factory> &MyApp::controllerFactories(
 {
     static std::unordered_map<std::type_index, Factory> factories;
     return factories;
+}
+
+std::shared_ptr<ScreenContext> MyApp::screenContext(QWidget *screen)
+{
+    return std::make_shared<ShellScreenContext>(this, screen);
 }
 
 MyApp *MyApp::of(const QWidget *widget)

@@ -14,6 +14,8 @@
 // screens and dialogs are pushed, and the state controllers that every screen shares: each is
 // made on its first use through controller<T>() and lives as long as the root. Screens reach
 // the root, the stack and the controllers through MyApp::of(widget): that is the screen context.
+class ScreenContext;
+
 class MyApp final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,10 @@ public:
     void push(QWidget *screen, ScreenStack::ResultHandler onPopped = {}) { m_stack->push(screen, std::move(onPopped)); }
     bool pop(const QVariant &result = QVariant()) { return m_stack->pop(result); }
     void replaceAll(QWidget *screen) { m_stack->replaceAll(screen); }
+
+    // The playlist session's view of the root, for a screen that starts a session step (the
+    // screen may be null). Safe to keep after the root or the screen is gone.
+    std::shared_ptr<ScreenContext> screenContext(QWidget *screen = nullptr);
 
     // The one instance of a state controller (PlayListBloc, ContentBloc, EpisodsBloc,
     // LocalizationBloc, UserBloc), made on first use by the factory provided for its type (or

@@ -89,6 +89,11 @@ QString HomeScreen::expiryText(const QString &expireAt)
     return UtilRepository::getDateFromStamp(expireAt, QStringLiteral("yyyy-MM-dd")).value_or(expireAt);
 }
 
+bool HomeScreen::isExitDialogOpen() const
+{
+    return m_exitDialog != nullptr;
+}
+
 QString HomeScreen::headerText() const
 {
     return m_header ? m_header->text() : QString();

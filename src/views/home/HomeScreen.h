@@ -48,7 +48,7 @@ public:
     // The tile that has the keyboard focus; -1 when none.
     int focusedTile() const;
     bool isNavigationAllowed() const { return m_navigationAllowed; }
-    bool isExitDialogOpen() const { return m_exitDialog != nullptr; }
+    bool isExitDialogOpen() const;
     bool isLargeLayout() const { return m_large; }
     QString headerText() const;
 
