@@ -314,6 +314,12 @@ private slots:
         QCOMPARE(m_home->tile(Live)->width(), 380 + 10);
         QCOMPARE(m_home->tile(Movies)->size(), QSize(270 + 10, 180 + 10));
         QCOMPARE(m_home->tile(Settings)->size(), QSize(250 + 5, 70 + 5));
+        // A picture of the large layout beside the end-to-end test's pictures.
+        const QString shots = qEnvironmentVariable("TAVREL_BIN_DIR") + QStringLiteral("/screenshots/home");
+        if (QDir().mkpath(shots)) {
+            QTest::qWait(150); // the tiles' size animation
+            QVERIFY(m_app->grab().save(shots + QStringLiteral("/home-large.png")));
+        }
         m_app->resize(1280, 721);
         QVERIFY(m_home->isLargeLayout());
         m_app->resize(1280, 720);
