@@ -129,8 +129,10 @@ void HomeScreen::rebuild()
     m_header->setFont(headerStyle.font());
     m_header->setStyleSheet(headerStyle.styleSheet());
     m_header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_header->setContentsMargins(20, 20, 20, 20);
-    page->addWidget(m_header);
+    auto *headerRow = new QHBoxLayout();
+    headerRow->setContentsMargins(20, 20, 20, 20);
+    headerRow->addWidget(m_header);
+    page->addLayout(headerRow);
     refreshHeader();
 
     auto *logo = new QLabel(m_page);
