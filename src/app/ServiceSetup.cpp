@@ -1,8 +1,25 @@
 #include "app/ServiceSetup.h"
 
+#include "blocs/ViewingHistoryWriter.h"
+#include "blocs/content/ContentBloc.h"
+#include "blocs/content/RepositoryContentSource.h"
+#include "blocs/episods/EpisodsBloc.h"
+#include "blocs/localization/LocalizationBloc.h"
+#include "blocs/playlist/PlayListBloc.h"
+#include "blocs/user/UserBloc.h"
+#include "core/AppValues.h"
 #include "core/ServiceRegistry.h"
+#include "player/PlayerRepository.h"
+#include "repositories/content/ContentRepository.h"
+#include "repositories/data_encode/DataEncodeRepository.h"
+#include "repositories/history/ViewingHistory.h"
+#include "repositories/playlist/PlaylistRepository.h"
+#include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
 #include "store/StorageRepository.h"
+#include "views/app/MyApp.h"
+#include "views/app/ViewServices.h"
+#include "views/splash/SplashScreen.h"
 
 #include <clocale>
 #include <memory>
@@ -12,13 +29,107 @@ namespace {
 struct AppConfig final {};
 } // namespace
 
+namespace {
+
+std::shared_ptr<ContentBloc> makeContentBloc()
+{
+    ServiceRegistry &r = ServiceRegistry::instance();
+    auto storage = r.get<StorageRepository>();
+    return std::make_shared<ContentBloc>(
+        std::make_shared<RepositoryContentSource>(r.get<ContentRepository>()),
+        std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage)), storage);
+}
+
+std::shared_ptr<EpisodsBloc> makeEpisodsBloc(ContentBloc *content)
+{
+    auto storage = ServiceRegistry::instance().get<StorageRepository>();
+    return std::make_shared<EpisodsBloc>(
+        content, std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage)), storage);
+}
+
+// The playlist controller's selection: the session's select step for the screen that asked,
+// without leaving that screen.
+QCoro::Task<> selectWithoutNavigating(QObject *context, QString playlistId)
+{
+    auto *screen = qobject_cast<QWidget *>(context);
+    MyApp *app = MyApp::of(screen);
+    auto repository = ServiceRegistry::instance().get<PlaylistRepository>();
+    if (!app || !repository)
+        co_return;
+    co_await repository->select(app->screenContext(screen), playlistId, false);
+}
+
+} // namespace
+
 namespace ServiceSetup {
 
 void registerServices(ServiceRegistry &registry)
 {
     registry.registerSingletonAsync<AppConfig>(
         []() -> QCoro::Task<std::shared_ptr<AppConfig>> { co_return std::make_shared<AppConfig>(); });
+    registry.registerLazySingleton<UtilRepository>(
+        [] { return std::make_shared<UtilRepository>(ServiceRegistry::instance().get<StorageRepository>()); });
+    registry.registerLazySingleton<PlaylistRepository>([] {
+        ServiceRegistry &r = ServiceRegistry::instance();
+        return std::make_shared<PlaylistRepository>(r.get<StorageRepository>(), r.get<UtilRepository>(),
+                                                    r.get<DataEncodeRepository>());
+    });
     registry.registerLazySingleton<StorageRepository>([] { return std::make_shared<StorageRepository>(); });
+    registry.registerLazySingleton<PlayerRepository>([] {
+        ServiceRegistry &r = ServiceRegistry::instance();
+        return std::make_shared<PlayerRepository>(r.get<UtilRepository>(), r.get<StorageRepository>());
+    });
+    registry.registerLazySingleton<ContentRepository>([] {
+        ServiceRegistry &r = ServiceRegistry::instance();
+        return std::make_shared<ContentRepository>(r.get<StorageRepository>(), r.get<UtilRepository>());
+    });
+    registry.registerLazySingleton<DataEncodeRepository>([] { return std::make_shared<DataEncodeRepository>(); });
+    // Nothing asks the registry for these: the screens use the root's own instances.
+    registry.registerLazySingleton<PlayListBloc>(
+        [] { return std::make_shared<PlayListBloc>(selectWithoutNavigating); });
+    registry.registerLazySingleton<ContentBloc>(makeContentBloc);
+    registry.registerLazySingleton<EpisodsBloc>([] {
+        // A controller of its own to mark series in, since nothing else would hold one here.
+        static std::shared_ptr<ContentBloc> content = makeContentBloc();
+        return makeEpisodsBloc(content.get());
+    });
+    registry.registerLazySingleton<LocalizationBloc>(
+        [] { return std::make_shared<LocalizationBloc>(ServiceRegistry::instance().get<StorageRepository>()); });
+    registry.registerLazySingleton<UserBloc>([] { return std::make_shared<UserBloc>(); });
+}
+
+void provideControllers()
+{
+    MyApp::provideController<PlayListBloc>(
+        [](MyApp &) { return std::make_shared<PlayListBloc>(selectWithoutNavigating); });
+    MyApp::provideController<ContentBloc>([](MyApp &) { return makeContentBloc(); });
+    MyApp::provideController<EpisodsBloc>(
+        [](MyApp &app) { return makeEpisodsBloc(app.controller<ContentBloc>().get()); });
+    MyApp::provideController<LocalizationBloc>([](MyApp &) {
+        return std::make_shared<LocalizationBloc>(ServiceRegistry::instance().get<StorageRepository>());
+    });
+}
+
+void connectScreens()
+{
+    provideControllers();
+    ViewServices &hooks = ViewServices::instance();
+    hooks.text = [](const QString &key, const QString &fallback) { return UtilRepository::getText(key, fallback); };
+    hooks.lockCode = [] {
+        auto util = ServiceRegistry::instance().get<UtilRepository>();
+        return util ? util->getLockCode() : AppValues::instance().defaultLockCode;
+    };
+    hooks.timeFormat = [] {
+        auto util = ServiceRegistry::instance().get<UtilRepository>();
+        return util ? util->getTimeFormat() : QStringLiteral("hh:mm a");
+    };
+    // The splash screen hands itself to the session, which then leads on to the home screen.
+    SplashScreen::setSessionStart([](QWidget *screen) {
+        MyApp *app = MyApp::of(screen);
+        auto repository = ServiceRegistry::instance().get<PlaylistRepository>();
+        if (app && repository)
+            repository->load(app->screenContext(screen));
+    });
 }
 
 bool openCoreStore()

@@ -7,6 +7,11 @@ namespace ServiceSetup {
 
 // Registers every repository, in a fixed order, as a single instance created on first use.
 void registerServices(ServiceRegistry &registry);
+// Tells the root how to make the state controllers whose constructors need services.
+void provideControllers();
+// Everything the screens reach through hooks: controller factories, the shared widgets' texts,
+// PIN and clock format, and the splash screen's session start.
+void connectScreens();
 // Opens the core box in the local data folder; false when it cannot be opened.
 bool openCoreStore();
 // Prepares the video library for use on this thread.

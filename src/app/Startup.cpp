@@ -13,7 +13,9 @@
 
 namespace {
 // The program writes no log: every message is dropped.
-void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 } // namespace
 
 bool Startup::prepare(const QString &envPath)

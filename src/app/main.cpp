@@ -1,5 +1,8 @@
 #include "app/AppWindow.h"
+#include "app/ServiceSetup.h"
 #include "app/Startup.h"
+#include "views/app/MyApp.h"
+#include "views/splash/SplashScreen.h"
 
 #include <QApplication>
 
@@ -13,6 +16,8 @@ int main(int argc, char *argv[])
 
     AppWindow window;
     Startup::setUpWindow(&window);
+    ServiceSetup::connectScreens();
+    window.setRoot(new MyApp(new SplashScreen));
     window.show();
 
     const int code = app.exec();

@@ -1,5 +1,6 @@
 #include "views/app/MyApp.h"
 
+#include "views/app/ShellScreenContext.h"
 #include "views/theme/AppTheme.h"
 
 #include <QApplication>
@@ -18,6 +19,17 @@ MyApp::~MyApp()
     // Screens go before the controllers they read.
     delete m_stack;
     m_stack = nullptr;
+}
+
+std::unordered_map<std::type_index, MyApp::Factory> &MyApp::controllerFactories()
+{
+    static std::unordered_map<std::type_index, Factory> factories;
+    return factories;
+}
+
+std::shared_ptr<ScreenContext> MyApp::screenContext(QWidget *screen)
+{
+    return std::make_shared<ShellScreenContext>(this, screen);
 }
 
 MyApp *MyApp::of(const QWidget *widget)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class DialogOverlay;
+class QWidget;
+
+// The account pop-up of the home screen: MAC address, device key and the playlist's expiry,
+// under a filled title bar. A click outside closes it.
+namespace AccountDialog {
+
+DialogOverlay *show(QWidget *context, const QString &expiryText);
+
+} // namespace AccountDialog

@@ -1,0 +1,395 @@
+#include "views/home/HomeScreen.h"
+
+#include "blocs/localization/LocalizationBloc.h"
+#include "blocs/user/UserBloc.h"
+#include "core/ServiceRegistry.h"
+#include "repositories/content/ContentRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "views/app/MyApp.h"
+#include "views/app/ViewServices.h"
+#include "views/home/AccountDialog.h"
+#include "views/home/HomeTiles.h"
+#include "views/platform/Platform.h"
+#include "views/splash/SplashScreen.h"
+#include "views/theme/AppFonts.h"
+#include "views/widgets/AppVersionWidget.h"
+#include "views/widgets/AssetImages.h"
+#include "views/widgets/BackgroundWidget.h"
+#include "views/widgets/DialogOverlay.h"
+#include "views/widgets/IconBtn.h"
+#include "views/widgets/Popups.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+HomeScreen::Routes makeDefaultRoutes()
+{
+    HomeScreen::Routes r;
+    r.pickFile = [](const QString &title) { return Platform::pickVideoFile(title); };
+    r.exit = [](int code) { Platform::exitProcess(code); };
+    return r;
+}
+
+QWidget *column(const QList<QWidget *> &items, const QList<int> &gaps, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            layout->addSpacing(gaps.value(i - 1));
+        layout->addWidget(items[i], 0, Qt::AlignHCenter);
+    }
+    return holder;
+}
+
+} // namespace
+
+HomeScreen::Routes &HomeScreen::routes()
+{
+    static Routes r = makeDefaultRoutes();
+    return r;
+}
+
+HomeScreen::HomeScreen(MyApp *app, QWidget *parent) : QWidget(parent), m_app(app)
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new BackgroundWidget(nullptr, this));
+
+    if (app) {
+        auto user = app->controller<UserBloc>();
+        m_expiry = expiryText(user->state().expireAt);
+        user->listen([this](const UserState &state) { updateHeader(state.expireAt); }, this);
+        // A new language: every text is looked up again.
+        app->controller<LocalizationBloc>()->listen([this](const LocalizationState &) { rebuild(); }, this);
+    } else {
+        m_expiry = expiryText(QString());
+    }
+    rebuild();
+}
+
+HomeScreen::~HomeScreen() = default;
+
+QString HomeScreen::expiryText(const QString &expireAt)
+{
+    if (expireAt.isEmpty())
+        return QStringLiteral("Unlimited");
+    // A server that sends something other than seconds gets its text shown as it came.
+    return UtilRepository::getDateFromStamp(expireAt, QStringLiteral("yyyy-MM-dd")).value_or(expireAt);
+}
+
+bool HomeScreen::isExitDialogOpen() const
+{
+    return m_exitDialog != nullptr;
+}
+
+QString HomeScreen::headerText() const
+{
+    return m_header ? m_header->text() : QString();
+}
+
+int HomeScreen::focusedTile() const
+{
+    for (int i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles[i]->hasFocus())
+            return i;
+    return -1;
+}
+
+void HomeScreen::rebuild()
+{
+    const int focused = focusedTile();
+    m_large = Popups::isFullScreen(this);
+    auto *background = findChild<BackgroundWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_tiles.clear();
+    m_page = new QWidget(background);
+    static_cast<QGridLayout *>(background->layout())->addWidget(m_page, 0, 0);
+    auto *page = new QVBoxLayout(m_page);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_header = new QLabel(m_page);
+    m_header->setObjectName(QStringLiteral("expiryHeader"));
+    const AppFonts::TextStyle headerStyle = AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(20);
+    m_header->setFont(headerStyle.font());
+    m_header->setStyleSheet(headerStyle.styleSheet());
+    m_header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *headerRow = new QHBoxLayout();
+    headerRow->setContentsMargins(20, 20, 20, 20);
+    headerRow->addWidget(m_header);
+    page->addLayout(headerRow);
+    refreshHeader();
+
+    auto *logo = new QLabel(m_page);
+    logo->setObjectName(QStringLiteral("logo"));
+    const QPixmap source = AssetImages::pixmap(QStringLiteral("logo.png"));
+    const int logoHeight = m_large ? 150 : 120;
+    if (!source.isNull())
+        logo->setPixmap(source.scaledToHeight(logoHeight, Qt::SmoothTransformation));
+    logo->setFixedHeight(logoHeight);
+    logo->setAlignment(Qt::AlignCenter);
+    page->addSpacing(m_large ? 100 : 30);
+    page->addWidget(logo);
+    page->addSpacing(m_large ? 60 : 30);
+
+    for (int i = 0; i < HomeTiles::Count; ++i) {
+        auto *tile = new IconBtn(HomeTiles::options(i, m_large), m_page);
+        tile->setObjectName(QStringLiteral("homeTile%1").arg(i));
+        tile->setFocusPolicy(Qt::StrongFocus);
+        tile->setFocused(i == m_selected);
+        connect(tile, &IconBtn::hovered, this, [this, i] { moveTo(i); });
+        connect(tile, &IconBtn::clicked, this, [this, i] { activate(i); });
+        m_tiles.append(tile);
+    }
+    using namespace HomeTiles;
+    const int sideGap = m_large ? 75 : 45;
+    auto *row = new QHBoxLayout();
+    row->setSpacing(5);
+    row->addStretch(1);
+    row->addWidget(m_tiles[Live], 0, Qt::AlignVCenter);
+    row->addWidget(column({m_tiles[Movies], m_tiles[Account]}, {5}, m_page), 0, Qt::AlignVCenter);
+    row->addWidget(column({m_tiles[Series], m_tiles[ChangePlaylist]}, {5}, m_page), 0, Qt::AlignVCenter);
+    row->addWidget(column({m_tiles[Settings], m_tiles[Reload], m_tiles[File]}, {sideGap, sideGap}, m_page), 0,
+                   Qt::AlignVCenter);
+    row->addStretch(1);
+    page->addLayout(row);
+    page->addStretch(1);
+    auto *version =
+        new AppVersionWidget(ViewServices::getText(QStringLiteral("version"), QStringLiteral("version")), m_page);
+    version->setObjectName(QStringLiteral("appVersion"));
+    page->addWidget(version);
+    m_page->show();
+
+    if (focused >= 0)
+        m_tiles[focused]->setFocus(Qt::OtherFocusReason);
+}
+
+void HomeScreen::updateHeader(const QString &expireAt)
+{
+    m_expiry = expiryText(expireAt);
+    refreshHeader();
+}
+
+void HomeScreen::refreshHeader()
+{
+    if (m_header)
+        m_header->setText(
+            ViewServices::getText(QStringLiteral("current_expired"), QStringLiteral("Current playlist expires:")) +
+            QLatin1Char(' ') + m_expiry);
+}
+
+bool HomeScreen::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat())
+            handleKey(key->key());
+        // Not consumed, so an enclosing screen sees the same key; except Tab, which the window
+        // would otherwise use to move the focus along its own chain, away from the tiles.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            key->accept();
+        else
+            key->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool HomeScreen::focusNextPrevChild(bool)
+{
+    // Tab is one of the screen's own keys; the toolkit's focus chain stays out of it.
+    return false;
+}
+
+void HomeScreen::handleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        showExitDialog();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isExitDialogOpen()) {
+            routes().exit(0);
+            return;
+        }
+        if (const int focused = focusedTile(); focused >= 0)
+            activate(focused);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Tab: {
+        const int focused = focusedTile();
+        if (focused < 0) {
+            moveTo(HomeTiles::Live);
+            return;
+        }
+        if (const int next = HomeTiles::move(focused, key); next >= 0)
+            moveTo(next);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void HomeScreen::moveTo(int index)
+{
+    if (index < 0 || index >= m_tiles.size())
+        return;
+    m_selected = index;
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_tiles[i]->setFocused(i == index);
+    QPointer<IconBtn> target = m_tiles[index];
+    QTimer::singleShot(kFocusDelayMs, this, [target] {
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void HomeScreen::activate(int index)
+{
+    const Routes &r = routes();
+    switch (index) {
+    case HomeTiles::Live:
+        if (r.contents && m_navigationAllowed)
+            openScreen(r.contents(ContentsType::channel));
+        return;
+    case HomeTiles::Movies:
+        if (r.contents && m_navigationAllowed)
+            openScreen(r.contents(ContentsType::movie));
+        return;
+    case HomeTiles::Series:
+        if (r.contents && m_navigationAllowed)
+            openScreen(r.contents(ContentsType::series));
+        return;
+    case HomeTiles::Account:
+        AccountDialog::show(this, m_expiry);
+        return;
+    case HomeTiles::ChangePlaylist:
+        if (r.playlists && m_navigationAllowed)
+            openScreen(r.playlists());
+        return;
+    case HomeTiles::Settings:
+        if (r.settings && m_navigationAllowed)
+            openScreen(r.settings());
+        return;
+    case HomeTiles::Reload:
+        reload();
+        return;
+    case HomeTiles::File:
+        openFile();
+        return;
+    default:
+        return;
+    }
+}
+
+void HomeScreen::openScreen(QWidget *screen)
+{
+    if (!screen || !m_app)
+        return;
+    m_navigationAllowed = false;
+    QPointer<HomeScreen> self(this);
+    m_app->push(screen, [self](const QVariant &) {
+        if (self)
+            self->m_navigationAllowed = true;
+    });
+}
+
+void HomeScreen::openFile()
+{
+    const Routes &r = routes();
+    if (!r.filePlayer || !m_navigationAllowed)
+        return;
+    const QString path =
+        r.pickFile ? r.pickFile(ViewServices::getText(QStringLiteral("file"), QStringLiteral("File"))) : QString();
+    if (path.isEmpty())
+        return;
+    openScreen(r.filePlayer(path));
+}
+
+void HomeScreen::reload()
+{
+    if (auto content = ServiceRegistry::instance().get<ContentRepository>())
+        content->clearLocalContentsData();
+    if (m_app)
+        m_app->replaceAll(new SplashScreen);
+}
+
+void HomeScreen::showExitDialog()
+{
+    if (m_exitDialog)
+        return;
+    const Routes &r = routes();
+    QPointer<HomeScreen> self(this);
+    DialogOverlay *dialog = Popups::showYesNoAlertDialog(
+        this, ViewServices::getText(QStringLiteral("exit"), QStringLiteral("Exit")),
+        ViewServices::getText(QStringLiteral("exit_description"),
+                              QStringLiteral("Click Yes to exit the app. Click No to cancel.")),
+        220, [exit = r.exit] { exit(0); }, {});
+    dialog->setObjectName(QStringLiteral("exitDialog"));
+    m_exitDialog = dialog;
+    // Enter anywhere in the dialog ends the program; the dialog lives beside the screen on the
+    // stack, so its keys would not reach this screen otherwise.
+    dialog->installEventFilter(this);
+    for (QWidget *child : dialog->findChildren<QWidget *>())
+        child->installEventFilter(this);
+    // However it closes (no, Escape, a click outside), the flag goes with it.
+    connect(dialog, &DialogOverlay::dismissed, this, [self] {
+        if (self)
+            self->m_exitDialog = nullptr;
+    });
+}
+
+bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched == window() && m_closeRouted) {
+        event->ignore();
+        showExitDialog();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && m_exitDialog) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            routes().exit(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_closeRouted && window() != this) {
+        m_closeRouted = true;
+        window()->installEventFilter(this);
+    }
+    if (Popups::isFullScreen(this) != m_large)
+        rebuild();
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible() && Popups::isFullScreen(this) != m_large)
+        rebuild();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "models/ContentsType.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class DialogOverlay;
+class IconBtn;
+class MyApp;
+class QLabel;
+
+// The main menu: eight tiles (Live, Movies, Account, Series, Change Playlist, Settings, Reload,
+// File), the expiry of the selected account in the header, the account and exit dialogs. From
+// its first opening on, closing the window asks through the exit dialog. Keyboard: arrows and
+// Tab move between tiles, Enter activates, Escape asks to exit.
+class HomeScreen final : public QWidget {
+    Q_OBJECT
+public:
+    // The screens the tiles open. Each is set by the part of the program that builds that screen;
+    // a tile whose route is unset highlights and takes focus but opens nothing.
+    struct Routes {
+        std::function<QWidget *(ContentsType kind)> contents; // channel, movie or series
+        std::function<QWidget *()> playlists;
+        std::function<QWidget *()> settings;
+        std::function<QWidget *(const QString &filePath)> filePlayer;
+        // Asks for a local video file; empty when cancelled. Defaults to the platform dialog.
+        std::function<QString(const QString &title)> pickFile;
+        // Ends the program with the code. Defaults to the platform's exit.
+        std::function<void(int code)> exit;
+    };
+    static Routes &routes();
+
+    static constexpr int kFocusDelayMs = 50;
+
+    explicit HomeScreen(MyApp *app, QWidget *parent = nullptr);
+    ~HomeScreen() override;
+
+    // The expiry as the header shows it: a local "yyyy-MM-dd" date of the seconds since
+    // 1970-01-01 UTC, "Unlimited" when there is none.
+    static QString expiryText(const QString &expireAt);
+
+    int selectedTile() const { return m_selected; }
+    IconBtn *tile(int index) const { return m_tiles.value(index); }
+    // The tile that has the keyboard focus; -1 when none.
+    int focusedTile() const;
+    bool isNavigationAllowed() const { return m_navigationAllowed; }
+    bool isExitDialogOpen() const;
+    bool isLargeLayout() const { return m_large; }
+    QString headerText() const;
+
+    // The tile's action, as a click or Enter runs it.
+    void activate(int index);
+    void showExitDialog();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void handleKey(int key);
+    void moveTo(int index);
+    void openScreen(QWidget *screen);
+    void updateHeader(const QString &expireAt);
+    void refreshHeader();
+    void reload();
+    void openFile();
+
+    QPointer<MyApp> m_app;
+    QWidget *m_page = nullptr;
+    QLabel *m_header = nullptr;
+    QList<IconBtn *> m_tiles;
+    int m_selected = -1;
+    bool m_navigationAllowed = true;
+    bool m_large = false;
+    bool m_closeRouted = false;
+    QString m_expiry;
+    QPointer<DialogOverlay> m_exitDialog;
+};

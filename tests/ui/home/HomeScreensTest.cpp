@@ -1,0 +1,402 @@
+#include "blocs/localization/LocalizationBloc.h"
+#include "blocs/user/UserBloc.h"
+#include "core/AppValues.h"
+#include "core/ServiceRegistry.h"
+#include "repositories/content/ContentRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/StorageKeys.h"
+#include "store/StorageRepository.h"
+#include "views/app/MyApp.h"
+#include "views/app/ViewServices.h"
+#include "views/home/HomeScreen.h"
+#include "views/splash/SplashScreen.h"
+#include "views/widgets/DialogOverlay.h"
+#include "views/widgets/IconBtn.h"
+#include "views/widgets/NormalBtn.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+enum { Live, Movies, Account, Series, ChangePlaylist, Settings, Reload, File };
+}
+
+// The splash and home screens as widgets on a real root, with a real store in a temporary
+// folder behind the utility and catalogue services.
+class HomeScreensTest final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<StorageRepository> m_storage;
+    std::unique_ptr<MyApp> m_app;
+    HomeScreen *m_home = nullptr;
+    QList<int> m_exits;
+    int m_opened = 0;
+
+    // A fresh root 1280 x 720 with a home screen on it, active so focus works.
+    void openHome(QSize size = QSize(1280, 720))
+    {
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(size);
+        m_home = new HomeScreen(m_app.get());
+        m_app->push(m_home);
+        m_app->show();
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+    }
+
+    void press(int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
+    // Presses the key and lets the focus step pass.
+    void step(int key)
+    {
+        press(key);
+        QTest::qWait(HomeScreen::kFocusDelayMs + 30);
+    }
+    void reach(int tile)
+    {
+        step(Qt::Key_Tab); // the first key only focuses Live
+        for (int i = 0; i < tile; ++i)
+            step(Qt::Key_Tab);
+        QCOMPARE(m_home->focusedTile(), tile);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppValues::instance().localDataPath = m_dir.filePath(QStringLiteral("localData"));
+        QVERIFY(QDir().mkpath(AppValues::instance().localDataPath));
+        ServiceRegistry &registry = ServiceRegistry::instance();
+        registry.registerLazySingleton<StorageRepository>([] { return std::make_shared<StorageRepository>(); });
+        registry.registerLazySingleton<UtilRepository>(
+            [] { return std::make_shared<UtilRepository>(ServiceRegistry::instance().get<StorageRepository>()); });
+        registry.registerLazySingleton<ContentRepository>([] {
+            ServiceRegistry &r = ServiceRegistry::instance();
+            return std::make_shared<ContentRepository>(r.get<StorageRepository>(), r.get<UtilRepository>());
+        });
+        m_storage = registry.get<StorageRepository>();
+        QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
+        MyApp::provideController<LocalizationBloc>([](MyApp &) {
+            return std::make_shared<LocalizationBloc>(ServiceRegistry::instance().get<StorageRepository>());
+        });
+        ViewServices::instance().text = [](const QString &key, const QString &fallback) {
+            return UtilRepository::getText(key, fallback);
+        };
+    }
+
+    void init()
+    {
+        m_exits.clear();
+        m_opened = 0;
+        HomeScreen::Routes &routes = HomeScreen::routes();
+        routes.exit = [this](int code) { m_exits.append(code); };
+        routes.contents = [this](ContentsType) {
+            ++m_opened;
+            auto *screen = new QWidget;
+            screen->setObjectName(QStringLiteral("openedScreen"));
+            return screen;
+        };
+        routes.playlists = nullptr;
+        routes.settings = nullptr;
+        routes.filePlayer = nullptr;
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_home = nullptr;
+        QTest::qWait(10); // deferred deletions
+    }
+
+    void arrowsAndTabFollowTheTileMap_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("right from live") << int(Live) << int(Qt::Key_Right) << int(Movies);
+        QTest::newRow("right from movies") << int(Movies) << int(Qt::Key_Right) << int(Series);
+        QTest::newRow("right from series") << int(Series) << int(Qt::Key_Right) << int(Settings);
+        QTest::newRow("right from change playlist") << int(ChangePlaylist) << int(Qt::Key_Right) << int(Reload);
+        QTest::newRow("right from settings stays") << int(Settings) << int(Qt::Key_Right) << int(Settings);
+        QTest::newRow("right from reload stays") << int(Reload) << int(Qt::Key_Right) << int(Reload);
+        QTest::newRow("right from file stays") << int(File) << int(Qt::Key_Right) << int(File);
+        QTest::newRow("left from file") << int(File) << int(Qt::Key_Left) << int(ChangePlaylist);
+        QTest::newRow("left from reload") << int(Reload) << int(Qt::Key_Left) << int(ChangePlaylist);
+        QTest::newRow("left from settings") << int(Settings) << int(Qt::Key_Left) << int(Series);
+        QTest::newRow("left from account") << int(Account) << int(Qt::Key_Left) << int(Live);
+        QTest::newRow("left from live stays") << int(Live) << int(Qt::Key_Left) << int(Live);
+        QTest::newRow("down from movies") << int(Movies) << int(Qt::Key_Down) << int(Account);
+        QTest::newRow("down from reload") << int(Reload) << int(Qt::Key_Down) << int(File);
+        QTest::newRow("down from live stays") << int(Live) << int(Qt::Key_Down) << int(Live);
+        QTest::newRow("up from file") << int(File) << int(Qt::Key_Up) << int(Reload);
+        QTest::newRow("up from change playlist") << int(ChangePlaylist) << int(Qt::Key_Up) << int(Series);
+        QTest::newRow("up from settings stays") << int(Settings) << int(Qt::Key_Up) << int(Settings);
+        QTest::newRow("tab from account") << int(Account) << int(Qt::Key_Tab) << int(Series);
+        QTest::newRow("tab from file stays") << int(File) << int(Qt::Key_Tab) << int(File);
+    }
+
+    void arrowsAndTabFollowTheTileMap()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        openHome();
+        reach(from);
+        step(key);
+        QCOMPARE(m_home->selectedTile(), to);
+        QCOMPARE(m_home->focusedTile(), to);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(m_home->tile(i)->isFocused(), i == to);
+    }
+
+    void firstArrowOnlyFocusesLiveAfterTheFocusStep()
+    {
+        openHome();
+        QCOMPARE(m_home->selectedTile(), -1);
+        press(Qt::Key_Right);
+        QCOMPARE(m_home->selectedTile(), int(Live));
+        QVERIFY(m_home->tile(Live)->isFocused());
+        // The keyboard focus follows only after the step.
+        QCOMPARE(m_home->focusedTile(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->focusedTile(), int(Live), 1000);
+        step(Qt::Key_Right);
+        QCOMPARE(m_home->focusedTile(), int(Movies));
+    }
+
+    void tabWalksEveryTileInOrder()
+    {
+        openHome();
+        step(Qt::Key_Tab);
+        QList<int> seen{m_home->focusedTile()};
+        for (int i = 0; i < 8; ++i) {
+            step(Qt::Key_Tab);
+            seen.append(m_home->focusedTile());
+        }
+        QCOMPARE(seen, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 7}));
+    }
+
+    void hoverSelectsAndFocusesTheTile()
+    {
+        openHome();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(m_home->tile(Series), &enter);
+        QCOMPARE(m_home->selectedTile(), int(Series));
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->focusedTile(), int(Series), 1000);
+    }
+
+    void doubleClickOpensOneScreenAndReturnAllowsAgain()
+    {
+        openHome();
+        IconBtn *movies = m_home->tile(Movies);
+        QTest::mouseClick(movies, Qt::LeftButton);
+        QTest::mouseClick(movies, Qt::LeftButton);
+        QCOMPARE(m_opened, 1);
+        QCOMPARE(m_app->stack()->depth(), 2);
+        QVERIFY(!m_home->isNavigationAllowed());
+
+        QVERIFY(m_app->pop());
+        QVERIFY(m_home->isNavigationAllowed());
+        reach(Series);
+        step(Qt::Key_Return);
+        QCOMPARE(m_opened, 2);
+    }
+
+    void tilesWithoutTheirScreenOpenNothing()
+    {
+        openHome();
+        for (int tile : {int(ChangePlaylist), int(Settings), int(File)}) {
+            m_home->activate(tile);
+            QCOMPARE(m_app->stack()->depth(), 1);
+            QVERIFY(m_home->isNavigationAllowed());
+        }
+    }
+
+    void cancelledFilePickLeavesNavigationAllowed()
+    {
+        int pickerCalls = 0;
+        HomeScreen::routes().pickFile = [&pickerCalls](const QString &) {
+            ++pickerCalls;
+            return QString();
+        };
+        HomeScreen::routes().filePlayer = [this](const QString &) {
+            ++m_opened;
+            return new QWidget;
+        };
+        openHome();
+        m_home->activate(File);
+        QCOMPARE(pickerCalls, 1);
+        QCOMPARE(m_opened, 0);
+        QVERIFY(m_home->isNavigationAllowed());
+
+        HomeScreen::routes().pickFile = [](const QString &) { return QStringLiteral("/tmp/clip.mkv"); };
+        m_home->activate(File);
+        QCOMPARE(m_opened, 1);
+        QVERIFY(!m_home->isNavigationAllowed());
+        HomeScreen::routes().pickFile = nullptr;
+    }
+
+    void escapeAndWindowCloseAskBeforeExiting()
+    {
+        openHome();
+        step(Qt::Key_Escape);
+        QVERIFY(m_home->isExitDialogOpen());
+        auto *dialog = m_app->findChild<DialogOverlay *>(QStringLiteral("exitDialog"));
+        QVERIFY(dialog);
+        // Enter while the dialog is open ends the program with 0.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_exits, QList<int>{0});
+
+        // "no" closes the dialog and the program goes on.
+        m_exits.clear();
+        auto *no = dialog->findChild<NormalBtn *>(QStringLiteral("noButton"));
+        QVERIFY(no);
+        emit no->clicked();
+        QVERIFY(!m_home->isExitDialogOpen());
+        QVERIFY(m_exits.isEmpty());
+
+        // Closing the window asks the same question instead of closing.
+        QVERIFY(!m_app->close());
+        QVERIFY(m_app->isVisible());
+        QVERIFY(m_home->isExitDialogOpen());
+        // A second close request does not stack a second dialog.
+        QVERIFY(!m_app->close());
+        QList<DialogOverlay *> open;
+        for (DialogOverlay *d : m_app->findChildren<DialogOverlay *>(QStringLiteral("exitDialog")))
+            if (!d->isDismissed())
+                open.append(d);
+        QCOMPARE(open.size(), 1);
+        auto *yes = open.first()->findChild<NormalBtn *>(QStringLiteral("yesButton"));
+        emit yes->clicked();
+        QCOMPARE(m_exits, QList<int>{0});
+        QVERIFY(!m_home->isExitDialogOpen());
+    }
+
+    void closingBeforeHomeClosesTheWindow()
+    {
+        MyApp app(new SplashScreen);
+        app.resize(1280, 720);
+        app.show();
+        QVERIFY(app.close());
+    }
+
+    void headerShowsUnlimitedThenFollowsTheExpiry()
+    {
+        openHome();
+        QCOMPARE(m_home->headerText(), QStringLiteral("Current playlist expires: Unlimited"));
+        const qint64 stamp = 1893456000; // 2030-01-01 00:00 UTC
+        m_app->controller<UserBloc>()->updateExpired(QString::number(stamp));
+        const QString date = QDateTime::fromSecsSinceEpoch(stamp).toString(QStringLiteral("yyyy-MM-dd"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->headerText(), QStringLiteral("Current playlist expires: ") + date, 1000);
+
+        AppValues::instance().macAddress = QStringLiteral("00:1A:79:00:00:01");
+        AppValues::instance().deviceKey = QStringLiteral("123456");
+        m_home->activate(Account);
+        auto *dialog = m_app->findChild<QWidget *>(QStringLiteral("accountDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("accountValue0"))->text(),
+                 QStringLiteral("00:1A:79:00:00:01"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("accountValue1"))->text(), QStringLiteral("123456"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("accountValue2"))->text(), date);
+        QCOMPARE(HomeScreen::expiryText(QString()), QStringLiteral("Unlimited"));
+    }
+
+    void largeLayoutAboveSevenTwenty()
+    {
+        openHome();
+        QVERIFY(!m_home->isLargeLayout());
+        QCOMPARE(m_home->tile(Live)->width(), 320 + 10);
+        m_app->resize(1920, 1080);
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isLargeLayout(), 1000);
+        QCOMPARE(m_home->tile(Live)->width(), 380 + 10);
+        QCOMPARE(m_home->tile(Movies)->size(), QSize(270 + 10, 180 + 10));
+        QCOMPARE(m_home->tile(Settings)->size(), QSize(250 + 5, 70 + 5));
+        // A picture of the large layout beside the end-to-end test's pictures.
+        const QString shots = qEnvironmentVariable("TAVREL_BIN_DIR") + QStringLiteral("/screenshots/home");
+        if (QDir().mkpath(shots)) {
+            QTest::qWait(150); // the tiles' size animation
+            QVERIFY(m_app->grab().save(shots + QStringLiteral("/home-large.png")));
+        }
+        m_app->resize(1280, 721);
+        QVERIFY(m_home->isLargeLayout());
+        m_app->resize(1280, 720);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_home->isLargeLayout(), 1000);
+    }
+
+    void languageChangeRedrawsTheTexts()
+    {
+        m_storage->saveCoreData(QString(StorageKeys::languages),
+                                QStringLiteral(R"([{"code":"fr","name":"Français","words":{"live_tv":"Direct",)"
+                                               R"("current_expired":"Expire le :"}}])"));
+        openHome();
+        reach(Series);
+        QCOMPARE(m_home->tile(Live)->options().title, QStringLiteral("Live"));
+        m_app->controller<LocalizationBloc>()->selectLanguage(QStringLiteral("fr"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->tile(Live)->options().title, QStringLiteral("Direct"), 1000);
+        QCOMPARE(m_home->headerText(), QStringLiteral("Expire le : Unlimited"));
+        // The selection and the focus survive the redraw.
+        QCOMPARE(m_home->selectedTile(), int(Series));
+        QVERIFY(m_home->tile(Series)->isFocused());
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->focusedTile(), int(Series), 1000);
+    }
+
+    void reloadClearsTheCacheAndStartsOver()
+    {
+        QVERIFY(QCoro::waitFor(m_storage->initDataStroage(QStringLiteral("7"))));
+        m_storage->saveStringData(QString(StorageKeys::savedMovies), QStringLiteral("[1,2]"));
+        m_storage->saveStringData(QString(StorageKeys::savedM3uData), QStringLiteral("{}"));
+        openHome();
+        auto *blocker = new QWidget;
+        m_app->push(blocker); // Reload replaces everything, not just the home screen
+        m_home->activate(Reload);
+        QCOMPARE(m_storage->getStringData(QString(StorageKeys::savedMovies)), QString());
+        QCOMPARE(m_storage->getStringData(QString(StorageKeys::savedM3uData)), QString());
+        QCOMPARE(m_app->stack()->depth(), 1);
+        QVERIFY(qobject_cast<SplashScreen *>(m_app->stack()->top()));
+    }
+
+    void splashShowsIdentityOnlyWhenComplete_data()
+    {
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("first start") << QString() << QString() << false;
+        QTest::newRow("mac only") << QStringLiteral("00:1A:79:AA:BB:CC") << QString() << false;
+        QTest::newRow("key only") << QString() << QStringLiteral("778899") << false;
+        QTest::newRow("both") << QStringLiteral("00:1A:79:AA:BB:CC") << QStringLiteral("778899") << true;
+    }
+
+    void splashShowsIdentityOnlyWhenComplete()
+    {
+        QFETCH(QString, mac);
+        QFETCH(QString, key);
+        QFETCH(bool, shown);
+        m_storage->saveCoreData(QString(StorageKeys::macAddress), mac);
+        m_storage->saveCoreData(QString(StorageKeys::deviceKey), key);
+        AppValues::instance().deviceId.clear();
+        QWidget *started = nullptr;
+        SplashScreen::setSessionStart([&started](QWidget *screen) { started = screen; });
+
+        MyApp app;
+        auto *splash = new SplashScreen;
+        app.push(splash);
+        QCOMPARE(AppValues::instance().macAddress, mac);
+        QCOMPARE(AppValues::instance().deviceKey, key);
+        QCOMPARE(splash->macAddressLine() != nullptr, shown);
+        QCOMPARE(splash->deviceKeyLine() != nullptr, shown);
+        if (shown) {
+            QVERIFY(splash->macAddressLine()->text().endsWith(QStringLiteral(" : ") + mac));
+            QCOMPARE(splash->deviceKeyLine()->text(), QStringLiteral("Device Key : ") + key);
+        }
+        // The device id is obtained first, then the session starts with this screen.
+        QTRY_COMPARE_WITH_TIMEOUT(started, splash, 2000);
+        QVERIFY(!AppValues::instance().deviceId.isEmpty());
+        SplashScreen::setSessionStart(nullptr);
+    }
+};
+
+QTEST_MAIN(HomeScreensTest)
+#include "HomeScreensTest.moc"
