@@ -1,0 +1,209 @@
+#include "player/PlayerRepository.h"
+
+#include "core/AppValues.h"
+#include "models/ProgramModel.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/StorageKeys.h"
+#include "store/StorageRepository.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kSeekStep = 30;
+constexpr double kVolumeStep = 10;
+
+// User names and passwords are the user's own text: encoded so that a "/", "&", "+" or "#" in
+// them stays part of the value instead of changing the URL.
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+std::optional<qint64> seconds(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+PlayerRepository::PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<StorageRepository> storage)
+    : m_util(std::move(util)), m_storage(std::move(storage))
+{
+}
+
+QString PlayerRepository::coreValue(QLatin1StringView key) const
+{
+    return m_storage ? m_storage->getCoreData(QString(key)) : QString();
+}
+
+QString PlayerRepository::getPlayUrl(const QString &kind, const QString &id, const QString &extension) const
+{
+    const AppValues &values = AppValues::instance();
+    QString suffix = extension;
+    if (kind == QLatin1String("live"))
+        suffix = coreValue(StorageKeys::streamFormat).trimmed() == QLatin1String("2") ? QStringLiteral("m3u8")
+                                                                                       : QStringLiteral("ts");
+    return values.xtreamServer + QLatin1Char('/') + kind + QLatin1Char('/') + encoded(values.xtreamUsername) +
+           QLatin1Char('/') + encoded(values.xtreamPassword) + QLatin1Char('/') + encoded(id) + QLatin1Char('.') +
+           suffix;
+}
+
+QString PlayerRepository::getProgramPlayUrl(const QString &streamId, const ProgramModel &program) const
+{
+    const auto start = seconds(program.startTimestamp);
+    const auto stop = seconds(program.stopTimestamp);
+    if (!start || !stop)
+        return {};
+    const AppValues &values = AppValues::instance();
+    const QString startText =
+        QDateTime::fromSecsSinceEpoch(*start).toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
+    // Integer division truncates toward zero, as the server expects whole minutes.
+    const qint64 minutes = (*stop - *start) / 60;
+    return values.xtreamServer + QStringLiteral("/streaming/timeshift.php?username=") +
+           encoded(values.xtreamUsername) + QStringLiteral("&password=") + encoded(values.xtreamPassword) +
+           QStringLiteral("&stream=") + encoded(streamId) + QStringLiteral("&start=") + startText +
+           QStringLiteral("&duration=") + QString::number(minutes);
+}
+
+void PlayerRepository::volumDown(VideoPlayer &player)
+{
+    player.setVolume(player.state().volume - kVolumeStep);
+}
+
+void PlayerRepository::volumUp(VideoPlayer &player)
+{
+    player.setVolume(player.state().volume + kVolumeStep);
+}
+
+void PlayerRepository::seekPreview(VideoPlayer &player)
+{
+    const double position = player.state().position;
+    player.seek(position < kSeekStep ? 0 : position - kSeekStep);
+}
+
+void PlayerRepository::seekForward(VideoPlayer &player)
+{
+    const PlayerState &state = player.state();
+    // A live stream reports no length: "the end" would be the start of what is buffered.
+    if (state.duration <= 0)
+        return;
+    if (state.duration - state.position >= kSeekStep)
+        player.seek(state.position + kSeekStep);
+    else
+        player.seek(state.duration);
+}
+
+QColor PlayerRepository::getSubtitleColor(bool background) const
+{
+    const QString text = coreValue(background ? StorageKeys::subtitleBackgroundColor : StorageKeys::subtitleColor);
+    bool ok = false;
+    const quint32 argb = text.trimmed().toUInt(&ok);
+    if (ok)
+        return QColor::fromRgba(argb);
+    return background ? QColor::fromRgba(0xDD000000u) : QColor::fromRgba(0xFFFFFFFFu);
+}
+
+double PlayerRepository::getSubtitleSize() const
+{
+    bool ok = false;
+    const double size = coreValue(StorageKeys::subtitleSize).trimmed().toDouble(&ok);
+    return ok && size > 0 ? size : 40.0;
+}
+
+bool PlayerRepository::getSubtitleEnabled() const
+{
+    const QString text = coreValue(StorageKeys::subtitleEnabled);
+    return text.isEmpty() || text == QLatin1String("1");
+}
+
+int PlayerRepository::getPicturePostion() const
+{
+    bool ok = false;
+    const int corner = coreValue(StorageKeys::pipPosition).trimmed().toInt(&ok);
+    return ok ? corner : 0;
+}
+
+double PlayerRepository::getPictureSize() const
+{
+    bool ok = false;
+    const double width = coreValue(StorageKeys::pipSize).trimmed().toDouble(&ok);
+    return ok && width > 0 ? width : 400.0;
+}
+
+SubtitleStyle PlayerRepository::getSubtitleStyle() const
+{
+    SubtitleStyle style;
+    style.enabled = getSubtitleEnabled();
+    style.size = getSubtitleSize();
+    style.color = getSubtitleColor(false);
+    style.background = getSubtitleColor(true);
+    return style;
+}
+
+TrackOffer PlayerRepository::offerTracks(const QList<MediaTrack> &tracks, const MediaTrack &current)
+{
+    TrackOffer offer;
+    for (const MediaTrack &track : tracks) {
+        const bool taken = std::any_of(offer.tracks.cbegin(), offer.tracks.cend(), [&](const MediaTrack &offered) {
+            // Special tracks are told apart by id, the others by language (an absent language
+            // matches another absent one, the special tracks' included).
+            return track.isSpecial() ? offered.id == track.id : offered.language == track.language;
+        });
+        if (!taken)
+            offer.tracks.append(track);
+    }
+    offer.selectedIndex = static_cast<int>(offer.tracks.indexOf(current));
+    return offer;
+}
+
+QSize PlayerRepository::trackDialogSize(int count)
+{
+    return {400, std::min(50 * count + 200, 600)};
+}
+
+void PlayerRepository::chooseTrack(const TrackChooserUi &ui, const QList<MediaTrack> &tracks,
+                                   const MediaTrack &current, const QString &emptyText, const QString &title,
+                                   const std::function<void(const MediaTrack &)> &action) const
+{
+    const bool hasOwn = std::any_of(tracks.cbegin(), tracks.cend(), [](const MediaTrack &t) { return !t.isSpecial(); });
+    if (!hasOwn) {
+        if (ui.showToast)
+            ui.showToast(emptyText);
+        return;
+    }
+    const TrackOffer offer = offerTracks(tracks, current);
+    if (!ui.showDialog)
+        return;
+    ui.showDialog(title, trackDialogSize(static_cast<int>(offer.tracks.size())), QMargins(5, 0, 5, 15), offer,
+                  [tracks = offer.tracks, action](int index) {
+                      if (action && index >= 0 && index < tracks.size())
+                          action(tracks.at(index));
+                  });
+}
+
+void PlayerRepository::setSubtitle(const TrackChooserUi &ui, const VideoPlayer &player,
+                                   const std::function<void(const MediaTrack &)> &action) const
+{
+    chooseTrack(ui, player.state().subtitleTracks, player.state().subtitleTrack,
+                UtilRepository::getText(QStringLiteral("no_subtitle"), QStringLiteral("No subtitle or not loading yet")),
+                UtilRepository::getText(QStringLiteral("subtitle"), QStringLiteral("Subtitle")), action);
+}
+
+void PlayerRepository::setAutioTrack(const TrackChooserUi &ui, const VideoPlayer &player,
+                                     const std::function<void(const MediaTrack &)> &action) const
+{
+    chooseTrack(ui, player.state().audioTracks, player.state().audioTrack,
+                UtilRepository::getText(QStringLiteral("no_audio"), QStringLiteral("No audio tracks or not loading yet")),
+                UtilRepository::getText(QStringLiteral("audio_track"), QStringLiteral("Audio Track")), action);
+}
+
+SeekBarTheme PlayerRepository::setPlayerTheme()
+{
+    return SeekBarTheme{};
+}

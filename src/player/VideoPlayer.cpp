@@ -1,0 +1,552 @@
+#include "player/VideoPlayer.h"
+
+#include <mpv/client.h>
+
+#include <QByteArray>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// Every libmpv property the player watches, in one place. The index in this table is the
+// reply id of the observation.
+enum Property { TimePos, Duration, Pause, PausedForCache, EofReached, Volume, Speed, TrackList, PropertyCount };
+
+struct PropertySpec {
+    const char *name;
+    mpv_format format;
+};
+
+constexpr std::array<PropertySpec, PropertyCount> kProperties{{
+    {"time-pos", MPV_FORMAT_DOUBLE},
+    {"duration", MPV_FORMAT_DOUBLE},
+    {"pause", MPV_FORMAT_FLAG},
+    {"paused-for-cache", MPV_FORMAT_FLAG},
+    {"eof-reached", MPV_FORMAT_FLAG},
+    {"volume", MPV_FORMAT_DOUBLE},
+    {"speed", MPV_FORMAT_DOUBLE},
+    {"track-list", MPV_FORMAT_NODE},
+}};
+
+// Options applied before the core starts. Besides headless-friendly defaults (no scripts, no
+// key bindings, no user configuration), these cut the time a live stream needs to show its
+// first picture: the demuxer stops probing as soon as it knows the streams instead of reading
+// seconds of data, and playback does not wait for the cache to fill before it starts.
+struct OptionSpec {
+    const char *name;
+    const char *value;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"config", "no"},
+    {"terminal", "no"},
+    {"ytdl", "no"},
+    {"osc", "no"},
+    {"load-scripts", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"input-cursor", "no"},
+    {"idle", "yes"},
+    // Stay on the last frame at the end so "completed" can be seen and a seek back resumes.
+    {"keep-open", "yes"},
+    {"keep-open-pause", "no"},
+    {"volume-max", "200"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"gpu-hwdec-interop", "no"},
+    {"cache-pause-initial", "no"},
+    {"demuxer-lavf-analyzeduration", "0.5"},
+    {"network-timeout", "15"},
+};
+
+QString playerErrorText(int error)
+{
+    switch (error) {
+    case MPV_ERROR_UNKNOWN_FORMAT:
+        return QStringLiteral("The media format is not recognised");
+    case MPV_ERROR_NOTHING_TO_PLAY:
+        return QStringLiteral("The media holds nothing to play");
+    case MPV_ERROR_LOADING_FAILED:
+        return QStringLiteral("The media could not be opened");
+    default:
+        return QString::fromUtf8(mpv_error_string(error));
+    }
+}
+
+QString nodeString(const mpv_node &node)
+{
+    return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
+}
+
+} // namespace
+
+VideoPlayer::VideoPlayer(QObject *parent) : VideoPlayer(Config{}, parent) {}
+
+VideoPlayer::VideoPlayer(const Config &config, QObject *parent) : QObject(parent)
+{
+    m_positionTimer.setSingleShot(true);
+    connect(&m_positionTimer, &QTimer::timeout, this, [this] { reportPosition(true); });
+    m_mpv = mpv_create();
+    if (!m_mpv)
+        return;
+    for (const OptionSpec &option : kOptions)
+        mpv_set_option_string(m_mpv, option.name, option.value);
+    setOption("vo", config.videoOutput);
+    if (!config.audioOutput.isEmpty())
+        setOption("ao", config.audioOutput);
+    if (mpv_initialize(m_mpv) < 0) {
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+        return;
+    }
+    for (int i = 0; i < PropertyCount; ++i)
+        mpv_observe_property(m_mpv, static_cast<uint64_t>(i) + 1, kProperties[i].name, kProperties[i].format);
+    mpv_set_wakeup_callback(
+        m_mpv,
+        [](void *context) {
+            // Runs on a libmpv thread: only posts, and only once until the queue has been drained.
+            auto *self = static_cast<VideoPlayer *>(context);
+            if (!self->m_wakeupPending.exchange(true))
+                QMetaObject::invokeMethod(self, &VideoPlayer::drainEvents, Qt::QueuedConnection);
+        },
+        this);
+}
+
+VideoPlayer::~VideoPlayer()
+{
+    dispose();
+}
+
+void VideoPlayer::dispose()
+{
+    if (!m_mpv)
+        return;
+    emit aboutToDispose();
+    mpv_handle *handle = m_mpv;
+    // After this returns libmpv calls no wakeup any more; terminate joins every libmpv thread
+    // and aborts a stream that is still opening.
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    m_mpv = nullptr;
+    mpv_terminate_destroy(handle);
+    m_positionTimer.stop();
+    m_loaded = m_opening = m_pausedForCache = false;
+    m_state.playing = false;
+    m_state.buffering = false;
+}
+
+void VideoPlayer::open(const QStringList &playlist, int index)
+{
+    if (!m_mpv || playlist.isEmpty())
+        return;
+    index = std::clamp(index, 0, static_cast<int>(playlist.size()) - 1);
+    const PlaylistMode mode = m_state.playlistMode;
+    const double volume = m_state.volume, rate = m_state.rate;
+    m_state = PlayerState{};
+    m_state.playlistMode = mode;
+    m_state.volume = volume;
+    m_state.rate = rate;
+    m_state.playlist = playlist;
+    m_state.playlistIndex = index;
+    m_eofReached = false;
+    m_live = false;
+    m_reportedPosition = -1;
+    m_positionTimer.stop();
+    m_audioChoice = m_subtitleChoice = QStringLiteral("auto");
+    setProperty("aid", m_audioChoice);
+    setProperty("sid", m_subtitleChoice);
+    setProperty("pause", QStringLiteral("no"));
+    m_paused = false;
+    m_opening = true;
+    setBuffering(true);
+    setCompleted(false);
+    command({QStringLiteral("loadfile"), playlist.at(index), QStringLiteral("replace")});
+    // The other entries are kept for the caller only: one media plays at a time, and the
+    // playlist mode repeats the current one.
+}
+
+void VideoPlayer::play()
+{
+    if (!m_mpv)
+        return;
+    if (m_state.completed)
+        seek(0);
+    setProperty("pause", QStringLiteral("no"));
+}
+
+void VideoPlayer::pause()
+{
+    if (m_mpv)
+        setProperty("pause", QStringLiteral("yes"));
+}
+
+void VideoPlayer::playOrPause()
+{
+    if (m_state.playing)
+        pause();
+    else
+        play();
+}
+
+void VideoPlayer::seek(double seconds)
+{
+    if (!m_mpv)
+        return;
+    seconds = std::max(0.0, seconds);
+    command({QStringLiteral("seek"), QString::number(seconds, 'f', 3), QStringLiteral("absolute")});
+}
+
+void VideoPlayer::setVolume(double volume)
+{
+    if (!m_mpv)
+        return;
+    volume = std::clamp(volume, 0.0, 200.0);
+    setProperty("mute", QStringLiteral("no"));
+    setProperty("volume", QString::number(volume, 'f', 2));
+    // Known at once, so that steps pressed in quick succession add up.
+    if (volume != m_state.volume) {
+        m_state.volume = volume;
+        emit volumeChanged(volume);
+    }
+}
+
+void VideoPlayer::setRate(double rate)
+{
+    if (!m_mpv || rate <= 0)
+        return;
+    setProperty("speed", QString::number(rate, 'f', 3));
+    if (rate != m_state.rate) {
+        m_state.rate = rate;
+        emit rateChanged(rate);
+    }
+}
+
+void VideoPlayer::setAudioTrack(const MediaTrack &track)
+{
+    if (!m_mpv || track.id.isEmpty())
+        return;
+    m_audioChoice = track.id;
+    setProperty("aid", track.id);
+    applyCurrentTracks();
+}
+
+void VideoPlayer::setSubtitleTrack(const MediaTrack &track)
+{
+    if (!m_mpv || track.id.isEmpty())
+        return;
+    m_subtitleChoice = track.id;
+    setProperty("sid", track.id);
+    applyCurrentTracks();
+}
+
+void VideoPlayer::setPlaylistMode(PlaylistMode mode)
+{
+    if (!m_mpv)
+        return;
+    m_state.playlistMode = mode;
+    setProperty("loop-file", mode == PlaylistMode::loop ? QStringLiteral("inf") : QStringLiteral("no"));
+}
+
+void VideoPlayer::drainEvents()
+{
+    m_wakeupPending = false;
+    while (m_mpv) {
+        mpv_event *event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        // A handler may dispose the player; the loop then stops at the check above.
+        handleEvent(*event);
+    }
+}
+
+void VideoPlayer::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        const int index = static_cast<int>(event.reply_userdata) - 1;
+        if (index >= 0 && index < PropertyCount)
+            handleProperty(index, property->data, property->format);
+        break;
+    }
+    case MPV_EVENT_START_FILE:
+        m_opening = true;
+        setBuffering(true);
+        break;
+    case MPV_EVENT_FILE_LOADED: {
+        // A live stream is one that can be sought only inside what the cache holds. Asked
+        // directly, because the property reports may arrive after the first frame.
+        int seekable = 0, partiallySeekable = 0;
+        mpv_get_property(m_mpv, "seekable", MPV_FORMAT_FLAG, &seekable);
+        mpv_get_property(m_mpv, "partially-seekable", MPV_FORMAT_FLAG, &partiallySeekable);
+        m_live = !seekable || partiallySeekable;
+        if (m_live && m_state.duration != 0) {
+            m_state.duration = 0;
+            emit durationChanged(0);
+        }
+        m_loaded = true;
+        setPlaying(!m_paused && !m_eofReached);
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        m_opening = false;
+        setBuffering(m_pausedForCache);
+        reportPosition(true);
+        refreshEof();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        m_loaded = false;
+        setPlaying(false);
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            fail(playerErrorText(end->error));
+        } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+            m_opening = false;
+            setBuffering(false);
+            // Files stay open at their end, so this is a stream that could not stay open: when it
+            // is live, the server dropped the channel, which is a failure for the viewer.
+            if (m_live)
+                fail(QStringLiteral("The stream ended"));
+            else
+                setCompleted(true);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VideoPlayer::handleProperty(int index, const void *data, int format)
+{
+    const bool has = format != MPV_FORMAT_NONE && data != nullptr;
+    const double number = has && format == MPV_FORMAT_DOUBLE ? *static_cast<const double *>(data) : 0.0;
+    const bool flag = has && format == MPV_FORMAT_FLAG && *static_cast<const int *>(data) != 0;
+    switch (index) {
+    case TimePos:
+        if (has) {
+            m_state.position = std::max(0.0, number);
+            reportPosition(false);
+        }
+        break;
+    case Duration:
+        // libmpv estimates a growing length for live streams from what it has buffered; a live
+        // channel has none.
+        if (!m_live && number != m_state.duration) {
+            m_state.duration = number;
+            emit durationChanged(number);
+        }
+        break;
+    case Pause:
+        m_paused = flag;
+        setPlaying(m_loaded && !m_paused && !m_eofReached);
+        if (!flag)
+            refreshEof();
+        break;
+    case PausedForCache:
+        m_pausedForCache = flag;
+        setBuffering(m_opening || m_pausedForCache);
+        break;
+    case EofReached:
+        applyEof(flag);
+        break;
+    case Volume:
+        if (has && number != m_state.volume) {
+            m_state.volume = number;
+            emit volumeChanged(number);
+        }
+        break;
+    case Speed:
+        if (has && number != m_state.rate) {
+            m_state.rate = number;
+            emit rateChanged(number);
+        }
+        break;
+    case TrackList:
+        if (has && format == MPV_FORMAT_NODE)
+            readTrackList(*static_cast<const mpv_node *>(data));
+        break;
+    default:
+        break;
+    }
+}
+
+void VideoPlayer::refreshEof()
+{
+    // libmpv re-reads "eof-reached" for its observers only when the core goes idle or busy;
+    // resuming at the end after a seek there changes neither, so it is asked directly.
+    int eof = 0;
+    if (m_loaded && mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &eof) >= 0 && (eof != 0) != m_eofReached)
+        applyEof(eof != 0);
+}
+
+void VideoPlayer::applyEof(bool reached)
+{
+    m_eofReached = reached;
+    setPlaying(m_loaded && !m_paused && !m_eofReached);
+    if (!reached) {
+        setCompleted(false);
+    } else if (!m_live && m_state.duration > 0) {
+        if (m_state.position < m_state.duration) {
+            m_state.position = m_state.duration;
+            reportPosition(true);
+        }
+        setCompleted(true);
+    } else {
+        // A live channel has no end: reaching one means the server dropped it.
+        fail(QStringLiteral("The stream ended"));
+    }
+}
+
+void VideoPlayer::readTrackList(const mpv_node &node)
+{
+    QList<MediaTrack> audio{MediaTrack::autoTrack(), MediaTrack::noTrack()};
+    QList<MediaTrack> subtitles = audio;
+    QString selectedAudio, selectedSubtitle;
+    if (node.format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < node.u.list->num; ++i) {
+            const mpv_node &entry = node.u.list->values[i];
+            if (entry.format != MPV_FORMAT_NODE_MAP)
+                continue;
+            MediaTrack track;
+            QString type;
+            bool selected = false;
+            const mpv_node_list *map = entry.u.list;
+            for (int k = 0; k < map->num; ++k) {
+                const QByteArray key(map->keys[k]);
+                const mpv_node &value = map->values[k];
+                if (key == "id" && value.format == MPV_FORMAT_INT64)
+                    track.id = QString::number(value.u.int64);
+                else if (key == "type")
+                    type = nodeString(value);
+                else if (key == "lang")
+                    track.language = nodeString(value);
+                else if (key == "title")
+                    track.title = nodeString(value);
+                else if (key == "codec")
+                    track.codec = nodeString(value);
+                else if (key == "selected" && value.format == MPV_FORMAT_FLAG)
+                    selected = value.u.flag != 0;
+            }
+            if (track.id.isEmpty())
+                continue;
+            if (type == QLatin1String("audio")) {
+                audio.append(track);
+                if (selected)
+                    selectedAudio = track.id;
+            } else if (type == QLatin1String("sub")) {
+                subtitles.append(track);
+                if (selected)
+                    selectedSubtitle = track.id;
+            }
+        }
+    }
+    m_state.audioTracks = audio;
+    m_state.subtitleTracks = subtitles;
+    // The track list marks what libmpv actually shows; a choice of "auto" or "no" stands when
+    // nothing is selected.
+    auto current = [](const QList<MediaTrack> &tracks, const QString &selected, const QString &choice) {
+        const QString id = selected.isEmpty() ? choice : selected;
+        for (const MediaTrack &track : tracks)
+            if (track.id == id)
+                return track;
+        return choice == QLatin1String("no") ? MediaTrack::noTrack() : MediaTrack::autoTrack();
+    };
+    m_state.audioTrack = current(audio, selectedAudio, m_audioChoice);
+    m_state.subtitleTrack = current(subtitles, selectedSubtitle, m_subtitleChoice);
+    emit tracksChanged();
+}
+
+void VideoPlayer::applyCurrentTracks()
+{
+    // Shows the choice at once; the next track-list report confirms it with the real selection.
+    auto pick = [](const QList<MediaTrack> &tracks, const QString &id) {
+        for (const MediaTrack &track : tracks)
+            if (track.id == id)
+                return track;
+        return MediaTrack::autoTrack();
+    };
+    m_state.audioTrack = pick(m_state.audioTracks, m_audioChoice);
+    m_state.subtitleTrack = pick(m_state.subtitleTracks, m_subtitleChoice);
+    emit tracksChanged();
+}
+
+void VideoPlayer::setPlaying(bool playing)
+{
+    if (m_state.playing == playing)
+        return;
+    m_state.playing = playing;
+    emit playingChanged(playing);
+}
+
+void VideoPlayer::setBuffering(bool buffering)
+{
+    if (m_state.buffering == buffering)
+        return;
+    m_state.buffering = buffering;
+    emit bufferingChanged(buffering);
+}
+
+void VideoPlayer::setCompleted(bool completed)
+{
+    if (m_state.completed == completed)
+        return;
+    m_state.completed = completed;
+    emit completedChanged(completed);
+}
+
+void VideoPlayer::reportPosition(bool force)
+{
+    if (m_state.position == m_reportedPosition)
+        return;
+    if (!force && m_positionClock.isValid() && m_positionClock.elapsed() < positionReportMs) {
+        // The last value of a burst (a seek while paused, the end) must still arrive.
+        if (!m_positionTimer.isActive())
+            m_positionTimer.start(positionReportMs - static_cast<int>(m_positionClock.elapsed()));
+        return;
+    }
+    m_positionTimer.stop();
+    m_positionClock.start();
+    m_reportedPosition = m_state.position;
+    emit positionChanged(m_state.position);
+}
+
+void VideoPlayer::fail(const QString &message)
+{
+    m_opening = false;
+    setBuffering(false);
+    setPlaying(false);
+    emit errorOccurred(message);
+}
+
+void VideoPlayer::setOption(const char *name, const QString &value)
+{
+    mpv_set_option_string(m_mpv, name, value.toUtf8().constData());
+}
+
+void VideoPlayer::setProperty(const char *name, const QString &value)
+{
+    // Asynchronous: the UI thread never waits for the core, which may be busy opening a stream.
+    // libmpv copies the value before the call returns.
+    const QByteArray bytes = value.toUtf8();
+    const char *text = bytes.constData();
+    mpv_set_property_async(m_mpv, 0, name, MPV_FORMAT_STRING, &text);
+}
+
+void VideoPlayer::command(const QStringList &args)
+{
+    std::vector<QByteArray> storage;
+    storage.reserve(args.size());
+    std::vector<const char *> argv;
+    for (const QString &arg : args) {
+        storage.push_back(arg.toUtf8());
+        argv.push_back(storage.back().constData());
+    }
+    argv.push_back(nullptr);
+    mpv_command_async(m_mpv, 0, argv.data());
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+
+struct mpv_handle;
+struct mpv_event;
+struct mpv_node;
+
+// One audio or subtitle track as the screens see it. The two special tracks "auto" (the
+// player's own choice) and "no" (off) carry no language.
+struct MediaTrack {
+    QString id;
+    QString language;
+    QString title;
+    QString codec;
+
+    static MediaTrack autoTrack() { return {QStringLiteral("auto"), {}, {}, {}}; }
+    static MediaTrack noTrack() { return {QStringLiteral("no"), {}, {}, {}}; }
+    bool isSpecial() const { return id == QLatin1String("auto") || id == QLatin1String("no"); }
+    bool operator==(const MediaTrack &other) const = default;
+};
+
+enum class PlaylistMode { none, loop };
+
+// Everything a screen may read from the player at any moment.
+struct PlayerState {
+    bool playing = false;
+    bool completed = false;
+    bool buffering = false;
+    double position = 0;  // seconds
+    double duration = 0;  // seconds; 0 while unknown (live streams)
+    double volume = 100;  // 0..200, 100 = unchanged level
+    double rate = 1;
+    // Each list starts with "auto" and "no", then the stream's tracks in stream order.
+    QList<MediaTrack> audioTracks{MediaTrack::autoTrack(), MediaTrack::noTrack()};
+    QList<MediaTrack> subtitleTracks{MediaTrack::autoTrack(), MediaTrack::noTrack()};
+    MediaTrack audioTrack = MediaTrack::autoTrack();
+    MediaTrack subtitleTrack = MediaTrack::autoTrack();
+    QStringList playlist;
+    int playlistIndex = -1;
+    PlaylistMode playlistMode = PlaylistMode::none;
+};
+
+// A media player over one libmpv handle. Commands go in from the UI thread; libmpv's events come
+// back on the UI thread (the wakeup callback only posts) and update state() before the matching
+// signal is emitted. After dispose() every call is ignored.
+class VideoPlayer final : public QObject {
+    Q_OBJECT
+public:
+    struct Config {
+        // "libmpv" renders through a VideoView; "null" decodes without showing anything.
+        QString videoOutput = QStringLiteral("libmpv");
+        // Empty lets libmpv choose the system's audio output.
+        QString audioOutput;
+    };
+
+    explicit VideoPlayer(QObject *parent = nullptr);
+    explicit VideoPlayer(const Config &config, QObject *parent = nullptr);
+    ~VideoPlayer() override;
+
+    // Replaces whatever plays with the playlist and starts the item at index; playback starts
+    // by itself.
+    void open(const QStringList &playlist, int index = 0);
+    void play();
+    void pause();
+    void playOrPause();
+    void seek(double seconds);
+    // Unmutes first. The scale goes to 200.
+    void setVolume(double volume);
+    void setRate(double rate);
+    void setAudioTrack(const MediaTrack &track);
+    void setSubtitleTrack(const MediaTrack &track);
+    void setPlaylistMode(PlaylistMode mode);
+    // Releases libmpv and every thread it started. Safe at any moment, also while opening.
+    void dispose();
+
+    const PlayerState &state() const { return m_state; }
+    bool isDisposed() const { return m_mpv == nullptr; }
+    // For the video view's render context; null after dispose().
+    mpv_handle *handle() const { return m_mpv; }
+
+    // Shortest interval between two positionChanged reports while playing.
+    static constexpr int positionReportMs = 250;
+
+signals:
+    void playingChanged(bool playing);
+    void completedChanged(bool completed);
+    void positionChanged(double seconds);
+    void durationChanged(double seconds);
+    void bufferingChanged(bool buffering);
+    void volumeChanged(double volume);
+    void rateChanged(double rate);
+    void tracksChanged();
+    void errorOccurred(const QString &message);
+    // Emitted (directly) before libmpv is released, so a render context can be freed first.
+    void aboutToDispose();
+
+private:
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void handleProperty(int index, const void *data, int format);
+    void readTrackList(const mpv_node &node);
+    void refreshEof();
+    void applyEof(bool reached);
+    void applyCurrentTracks();
+    void setPlaying(bool playing);
+    void setBuffering(bool buffering);
+    void setCompleted(bool completed);
+    void reportPosition(bool force);
+    void fail(const QString &message);
+    void setOption(const char *name, const QString &value);
+    void setProperty(const char *name, const QString &value);
+    void command(const QStringList &args);
+
+    mpv_handle *m_mpv = nullptr;
+    PlayerState m_state;
+    std::atomic<bool> m_wakeupPending{false};
+    bool m_loaded = false;  // a file is loaded (between file-loaded and end-file)
+    bool m_paused = false;  // mpv's pause property
+    bool m_pausedForCache = false;
+    bool m_opening = false;  // between open() and the first frame or a failure
+    bool m_eofReached = false;
+    bool m_live = false;  // the length was unknown when the first frame showed
+    QString m_audioChoice = QStringLiteral("auto");
+    QString m_subtitleChoice = QStringLiteral("auto");
+    QElapsedTimer m_positionClock;
+    QTimer m_positionTimer;  // delivers a position held back by the throttle
+    double m_reportedPosition = -1;
+};

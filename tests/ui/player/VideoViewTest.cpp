@@ -1,0 +1,171 @@
+#include "player/VideoPlayer.h"
+#include "player/VideoView.h"
+#include "support/MediaFixtures.h"
+
+#include <mpv/client.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+
+QString mpvProperty(VideoPlayer &player, const char *name)
+{
+    char *value = mpv_get_property_string(player.handle(), name);
+    const QString text = value ? QString::fromUtf8(value) : QString();
+    mpv_free(value);
+    return text;
+}
+
+// Share of pixels in the column range that are clearly not black.
+double litShare(const QImage &image, int fromX, int toX)
+{
+    int lit = 0, total = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = fromX; x < toX; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            lit += (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) > 60;
+            ++total;
+        }
+    }
+    return total ? double(lit) / total : 0;
+}
+
+std::unique_ptr<VideoPlayer> renderingPlayer()
+{
+    VideoPlayer::Config config;
+    config.audioOutput = QStringLiteral("null");
+    return std::make_unique<VideoPlayer>(config);
+}
+
+} // namespace
+
+class VideoViewTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(!MediaFixtures::multiTrackMkv().isEmpty(), "ffmpeg could not make the test media"); }
+
+    void rendersRealFramesStretchedToTheView()
+    {
+        auto player = renderingPlayer();
+        // Much wider than the 4:3 picture: a stretched picture reaches both side edges.
+        VideoView view(player.get());
+        view.resize(480, 120);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        player->open({MediaFixtures::multiTrackMkv()});
+        QTRY_VERIFY_WITH_TIMEOUT(view.renderedFrames() >= 5, 15000);
+        QVERIFY(view.isHoldingDisplay());
+
+        const QImage frame = view.grabFramebuffer();
+        QVERIFY(!frame.isNull());
+        const int edge = frame.width() / 20;
+        QVERIFY2(litShare(frame, 0, frame.width()) > 0.5, "the picture is mostly black");
+        QVERIFY2(litShare(frame, 0, edge) > 0.3, "left edge is black: picture not stretched");
+        QVERIFY2(litShare(frame, frame.width() - edge, frame.width()) > 0.3, "right edge is black");
+
+        player->pause();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isHoldingDisplay(), 3000);
+    }
+
+    void controlsCoverTheView()
+    {
+        auto player = renderingPlayer();
+        VideoView view(player.get());
+        auto *controls = new QWidget;
+        view.setControls(controls);
+        view.resize(320, 180);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(controls->parentWidget(), &view);
+        QCOMPARE(controls->geometry(), view.rect());
+        view.resize(400, 300);
+        QCOMPARE(controls->geometry(), QRect(0, 0, 400, 300));
+        QVERIFY(controls->isVisible());
+    }
+
+    void subtitleStyleMapsToPlayerOptions()
+    {
+        auto player = renderingPlayer();
+        VideoView view(player.get());
+        QCOMPARE(mpvProperty(*player, "keepaspect"), QStringLiteral("no"));
+        QCOMPARE(mpvProperty(*player, "scale"), QStringLiteral("bilinear"));
+        QCOMPARE(mpvProperty(*player, "sub-margin-x"), QStringLiteral("16"));
+        QCOMPARE(mpvProperty(*player, "sub-margin-y"), QStringLiteral("24"));
+
+        SubtitleStyle style;
+        style.enabled = false;
+        style.size = 52.5;
+        style.color = QColor::fromRgba(4294901760u);  // opaque red
+        style.background = QColor::fromRgba(0x80102030u);
+        view.setSubtitleStyle(style);
+        QCOMPARE(mpvProperty(*player, "sub-visibility"), QStringLiteral("no"));
+        QCOMPARE(mpvProperty(*player, "sub-font-size").toDouble(), 52.5);
+        QCOMPARE(mpvProperty(*player, "sub-color").toUpper(), QStringLiteral("#FFFF0000"));
+        QCOMPARE(mpvProperty(*player, "sub-back-color").toUpper(), QStringLiteral("#80102030"));
+        style.enabled = true;
+        view.setSubtitleStyle(style);
+        QCOMPARE(mpvProperty(*player, "sub-visibility"), QStringLiteral("yes"));
+    }
+
+    void fullScreenSwitchesTheWindow()
+    {
+        auto player = renderingPlayer();
+        QWidget window;
+        auto *view = new VideoView(player.get(), &window);
+        window.resize(320, 180);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->toggleFullScreen();
+        QTRY_VERIFY(window.isFullScreen());
+        QVERIFY(view->isFullScreenActive());
+        view->toggleFullScreen();
+        QTRY_VERIFY(!window.isFullScreen());
+
+        // The shell can route the switch through its own window layer.
+        bool full = false;
+        view->setFullScreenHandlers([&] { full = true; }, [&] { full = false; }, [&] { return full; });
+        view->enterFullScreen();
+        QVERIFY(full);
+        QVERIFY(!window.isFullScreen());
+        view->exitFullScreen();
+        QVERIFY(!full);
+    }
+
+    void disposingThePlayerUnderAShownView()
+    {
+        auto player = renderingPlayer();
+        VideoView view(player.get());
+        view.resize(320, 180);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        player->open({MediaFixtures::multiTrackMkv()});
+        QTRY_VERIFY_WITH_TIMEOUT(view.renderedFrames() >= 1, 15000);
+        player->dispose();
+        QVERIFY(!view.isHoldingDisplay());
+        // The view keeps painting (black) without its player.
+        view.update();
+        QTest::qWait(100);
+        const QImage frame = view.grabFramebuffer();
+        QVERIFY(!frame.isNull());
+        player.reset();
+        view.update();
+        QTest::qWait(50);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    VideoViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "VideoViewTest.moc"
