@@ -42,6 +42,14 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     }
     m_controlBar = new PlayerControlBar(bar, m_services);
     m_view->setControls(m_controlBar);
+    // Video output needs the view's drawing context; a stream opened before the view is on screen
+    // would play without a picture. The first opening waits for the view's first frame.
+    connect(m_view, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (m_waitingForView) {
+            m_waitingForView = false;
+            rebuild();
+        }
+    });
 
     rebuild();
 }
@@ -74,6 +82,10 @@ void ChannelPlayer::rebuild()
 {
     if (!m_player || m_player->isDisposed())
         return;
+    if (!m_view->isValid()) {
+        m_waitingForView = true;
+        return;
+    }
     openStream();
     if (m_options.play)
         m_player->play();

@@ -69,4 +69,5 @@ private:
     VideoView *m_view = nullptr;
     PlayerControlBar *m_controlBar = nullptr;
     bool m_backSent = false;
+    bool m_waitingForView = false;
 };

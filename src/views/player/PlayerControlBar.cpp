@@ -446,6 +446,11 @@ void PlayerControlBar::setStatus(PlayerStatus status)
 
 void PlayerControlBar::requestRefresh()
 {
+    // Without a host to rebuild there is nothing to reload: the failure stands.
+    if (!m_options.onRefresh) {
+        m_reloadCount = kReloadLimit;
+        return;
+    }
     // One reload per failure: the player reports the end of buffering and the error together,
     // and reopening from inside the player's own report would re-enter it.
     if (m_refreshPending)
@@ -492,8 +497,10 @@ void PlayerControlBar::onError()
     }
     if (m_reloadCount < kReloadLimit) {
         requestRefresh();
-        setStatus(PlayerStatus::playing);
-        return;
+        if (m_reloadCount < kReloadLimit || m_refreshPending) {
+            setStatus(PlayerStatus::playing);
+            return;
+        }
     }
     setStatus(PlayerStatus::error);
 }

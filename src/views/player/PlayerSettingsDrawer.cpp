@@ -160,14 +160,6 @@ int PlayerSettingsDrawer::optionCount(Section section) const
                                         : m_aspects.size();
 }
 
-void PlayerSettingsDrawer::place()
-{
-    if (!parentWidget())
-        return;
-    const int y = std::max(0, (parentWidget()->height() - kHeight) / 2);
-    move(m_open ? parentWidget()->width() - kWidth : parentWidget()->width(), y);
-}
-
 void PlayerSettingsDrawer::open()
 {
     if (!parentWidget())

@@ -59,7 +59,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void place();
     QList<RadioRow *> m_rates;
     QList<RadioRow *> m_corners;
     QList<RadioRow *> m_aspects;
