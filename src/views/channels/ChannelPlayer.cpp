@@ -1,0 +1,184 @@
+#include "views/channels/ChannelPlayer.h"
+
+#include "blocs/content/ContentBloc.h"
+#include "core/AppValues.h"
+#include "models/ChannelModel.h"
+#include "player/PlayerRepository.h"
+#include "player/VideoPlayer.h"
+#include "player/VideoView.h"
+#include "views/player/PlayerControlBar.h"
+#include "views/widgets/Popups.h"
+
+#include <QVBoxLayout>
+
+ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_services(std::move(services))
+{
+    setAutoFillBackground(false);
+    m_player = m_options.player;
+    if (!m_player) {
+        m_player = new VideoPlayer();
+        m_ownsPlayer = true;
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new VideoView(m_player, this);
+    if (m_services.repository)
+        m_view->setSubtitleStyle(m_services.repository->getSubtitleStyle());
+    layout->addWidget(m_view);
+
+    PlayerControlBar::Options bar;
+    bar.player = m_player;
+    bar.kind = m_options.kind;
+    bar.content.channel = m_options.channel;
+    bar.onBack = [this] { backAction(); };
+    bar.onSkip = [this](bool next) { skipAction(next); };
+    if (m_options.onRefresh) {
+        bar.onRefresh = [this] {
+            m_options.onRefresh();
+            rebuild();
+        };
+    }
+    m_controlBar = new PlayerControlBar(bar, m_services);
+    m_view->setControls(m_controlBar);
+    // Video output needs the view's drawing context; a stream opened before the view is on screen
+    // would play without a picture. The first opening waits for the view's first frame.
+    connect(m_view, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (m_waitingForView) {
+            m_waitingForView = false;
+            rebuild();
+        }
+    });
+
+    rebuild();
+}
+
+ChannelPlayer::~ChannelPlayer()
+{
+    // The view frees its render context before an owned player goes away.
+    delete m_view;
+    m_view = nullptr;
+    if (m_ownsPlayer && m_player) {
+        m_player->dispose();
+        delete m_player.data();
+    }
+}
+
+void ChannelPlayer::setChannel(const std::shared_ptr<ChannelModel> &channel)
+{
+    m_options.channel = channel;
+    m_controlBar->setContent(PlayerContent{channel, nullptr, nullptr, QString()});
+    rebuild();
+}
+
+void ChannelPlayer::setPlay(bool play)
+{
+    m_options.play = play;
+    rebuild();
+}
+
+void ChannelPlayer::rebuild()
+{
+    if (!m_player || m_player->isDisposed())
+        return;
+    if (!m_view->isValid()) {
+        m_waitingForView = true;
+        return;
+    }
+    openStream();
+    if (m_options.play)
+        m_player->play();
+    else
+        m_player->pause();
+}
+
+QString ChannelPlayer::streamUrl() const
+{
+    const auto &channel = m_options.channel;
+    if (!channel)
+        return {};
+    if (AppValues::instance().isM3uPlaylist)
+        return channel->m3uUrl;
+    if (!m_services.repository)
+        return {};
+    if (!isCatchUp())
+        return m_services.repository->getPlayUrl(QStringLiteral("live"), channel->id, channel->containerExtension);
+    if (!m_services.contentBloc)
+        return {};
+    const ContentState &state = m_services.contentBloc->state();
+    const int index = state.selectedProgramIndex;
+    if (!state.programs || index < 0 || index >= state.programs->size() || !state.programs->at(index))
+        return {};
+    return m_services.repository->getProgramPlayUrl(channel->id, *state.programs->at(index));
+}
+
+void ChannelPlayer::openStream()
+{
+    const QString url = streamUrl();
+    if (url.isEmpty())
+        return;
+    const PlayerState &state = m_player->state();
+    if (state.playing && state.playlist.value(0) == url)
+        return;
+    m_player->open({url}, 0);
+    // Live and catch-up streams start without subtitles; the user may pick a track afterwards.
+    m_player->setSubtitleTrack(MediaTrack::noTrack());
+}
+
+void ChannelPlayer::backAction()
+{
+    if (m_options.disposeOnBack && m_player)
+        m_player->dispose();
+    if (m_backSent)
+        return;
+    m_backSent = true;
+    if (m_options.onBack)
+        m_options.onBack();
+}
+
+void ChannelPlayer::skipAction(bool next)
+{
+    if (isCatchUp()) {
+        onProgramSkip(next);
+        return;
+    }
+    if (m_options.onSkip)
+        m_options.onSkip(next);
+}
+
+void ChannelPlayer::onProgramSkip(bool next)
+{
+    if (!m_services.contentBloc)
+        return;
+    const ContentState &state = m_services.contentBloc->state();
+    const ProgramList programs = state.programs.value_or(ProgramList{});
+    const int index = state.selectedProgramIndex;
+    int target = -1;
+    if (next) {
+        if (index >= programs.size() - 1)
+            return;
+        target = index + 1;
+    } else {
+        if (index < 1)
+            return;
+        target = index - 1;
+    }
+    const auto &program = programs.at(target);
+    if (!program || !program->hasArchive) {
+        Popups::showToast(this, QString::fromLatin1(kUnavailableText));
+        return;
+    }
+    m_services.contentBloc->selectProgram(target);
+    // The controller applies the selection from its queue; rebuild once, when it has.
+    auto *watcher = new QObject(this);
+    m_services.contentBloc->listen(
+        [this, watcher, target](const ContentState &state) {
+            if (state.selectedProgramIndex != target || watcher->property("done").toBool())
+                return;
+            watcher->setProperty("done", true);
+            watcher->deleteLater();
+            rebuild();
+        },
+        watcher);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "models/ContentsType.h"
+#include "views/player/PlayerServices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class PlayerControlBar;
+class VideoPlayer;
+class VideoView;
+struct ChannelModel;
+
+// The video of a live channel (kind channel) or of a past programme from the channel's archive
+// (kind program), with the control bar on top. The host keeps one per page and calls the setters
+// whenever its own inputs change; each setter is a rebuild: the stream is opened again unless the
+// player already plays the same URL, and play/pause is applied again.
+//
+// The channels screen passes its shared player and keeps it on back; the catch-up page passes
+// none (the view then makes and owns its own) and sets disposeOnBack.
+class ChannelPlayer final : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        VideoPlayer *player = nullptr; // null: the view makes its own
+        ContentsType kind = ContentsType::channel;
+        bool play = true;
+        std::shared_ptr<ChannelModel> channel;
+        bool disposeOnBack = false;
+        std::function<void()> onBack;
+        std::function<void(bool next)> onSkip; // live kind only
+        // Called when the control bar asks for a reload; the view then rebuilds itself. Without
+        // it the bar's reload requests change nothing.
+        std::function<void()> onRefresh;
+    };
+
+    ChannelPlayer(Options options, PlayerServices services, QWidget *parent = nullptr);
+    ~ChannelPlayer() override;
+
+    void setChannel(const std::shared_ptr<ChannelModel> &channel);
+    // True plays, false pauses (for instance while the page is covered).
+    void setPlay(bool play);
+    // Rebuild with the current inputs.
+    void rebuild();
+
+    VideoPlayer *player() const { return m_player; }
+    VideoView *videoView() const { return m_view; }
+    PlayerControlBar *controlBar() const { return m_controlBar; }
+    const std::shared_ptr<ChannelModel> &channel() const { return m_options.channel; }
+    bool isCatchUp() const { return m_options.kind == ContentsType::program; }
+    // The URL this view plays for its inputs now; empty when there is none (no programme chosen).
+    QString streamUrl() const;
+
+    static constexpr const char *kUnavailableText = "Unavailable to play the program";
+
+private:
+    void openStream();
+    void backAction();
+    void skipAction(bool next);
+    void onProgramSkip(bool next);
+
+    Options m_options;
+    PlayerServices m_services;
+    QPointer<VideoPlayer> m_player;
+    bool m_ownsPlayer = false;
+    VideoView *m_view = nullptr;
+    PlayerControlBar *m_controlBar = nullptr;
+    bool m_backSent = false;
+    bool m_waitingForView = false;
+};

@@ -1,0 +1,817 @@
+#include "views/player/PlayerControlBar.h"
+
+#include "blocs/content/ContentBloc.h"
+#include "blocs/episods/EpisodsBloc.h"
+#include "models/ChannelModel.h"
+#include "models/ContentModel.h"
+#include "models/EpisodModel.h"
+#include "player/PlayerRepository.h"
+#include "player/VideoPlayer.h"
+#include "player/VideoView.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/StorageKeys.h"
+#include "store/StorageRepository.h"
+#include "views/player/NosignalWidget.h"
+#include "views/player/PlayerGlyphButton.h"
+#include "views/player/PlayerIndicator.h"
+#include "views/player/PlayerSettingsDrawer.h"
+#include "views/player/ProgramBanner.h"
+#include "views/player/SeekBar.h"
+#include "views/player/SetSubtitleWidget.h"
+#include "views/theme/AppColors.h"
+#include "views/theme/AppFonts.h"
+#include "views/widgets/AssetImages.h"
+#include "views/widgets/BackBtn.h"
+#include "views/widgets/DialogOverlay.h"
+#include "views/widgets/LoadingWidget.h"
+#include "views/widgets/Popups.h"
+#include "views/widgets/TimeCounter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QSlider>
+#include <QTransform>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHintSide = 35;
+constexpr int kHintMargin = 5;
+
+// A bar filled with black at 54 %.
+class ShadeBar final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppColors::black(54)); }
+};
+
+QString contentTitle(ContentsType kind, const PlayerContent &content)
+{
+    if (kind == ContentsType::movie && content.movie)
+        return content.movie->title;
+    if (kind == ContentsType::episod && content.episod)
+        return content.episod->title;
+    if (kind == ContentsType::file)
+        return QFileInfo(content.filePath).fileName();
+    return {};
+}
+
+} // namespace
+
+PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices services, QWidget *parent)
+    : QWidget(parent), m_options(options), m_services(std::move(services)), m_player(m_options.player)
+{
+    setMouseTracking(true);
+    recordViewed();
+
+    if (m_services.repository) {
+        const double width = m_services.repository->getPictureSize();
+        m_pictureSize = QSize(qRound(width), qRound(width * 9 / 16));
+        m_pictureCorner = cornerFromNumber(m_services.repository->getPicturePostion());
+    } else {
+        m_pictureSize = QSize(400, 225);
+    }
+
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(kHideMs);
+    connect(&m_hideTimer, &QTimer::timeout, this, &PlayerControlBar::hideControls);
+
+    if (m_player) {
+        connect(m_player, &VideoPlayer::playingChanged, this, &PlayerControlBar::onPlaying);
+        connect(m_player, &VideoPlayer::bufferingChanged, this, &PlayerControlBar::onBuffering);
+        connect(m_player, &VideoPlayer::errorOccurred, this, &PlayerControlBar::onError);
+        connect(m_player, &VideoPlayer::completedChanged, this, &PlayerControlBar::onCompleted);
+        connect(m_player, &VideoPlayer::volumeChanged, this, &PlayerControlBar::refreshVolume);
+        connect(m_player, &VideoPlayer::playingChanged, this, &PlayerControlBar::refreshPlayButton);
+    }
+
+    buildLayers();
+    refreshTitle();
+    refreshLayout();
+    qApp->installEventFilter(this);
+}
+
+PlayerControlBar::~PlayerControlBar()
+{
+    qApp->removeEventFilter(this);
+}
+
+void PlayerControlBar::recordViewed()
+{
+    const QString id = m_options.content.id();
+    if (m_options.kind == ContentsType::file || id.isEmpty())
+        return;
+    if (m_options.kind == ContentsType::episod) {
+        const auto &episod = m_options.content.episod;
+        if (m_services.episodsBloc && episod)
+            m_services.episodsBloc->watched(episod->seriesId + QLatin1Char('-') + episod->id);
+        return;
+    }
+    if (m_services.contentBloc)
+        m_services.contentBloc->watched(m_options.kind, id);
+}
+
+void PlayerControlBar::setContent(const PlayerContent &content)
+{
+    m_options.content = content;
+    refreshTitle();
+    if (m_banner)
+        m_banner->setChannel(content.channel);
+}
+
+// ---- layers -------------------------------------------------------------------------------
+
+void PlayerControlBar::buildLayers()
+{
+    m_loading = new LoadingWidget(this);
+    m_loading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nosignal = new NosignalWidget(this);
+    m_pictureHint = new QLabel(this);
+    m_pictureHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pictureHint->setFixedSize(kHintSide, kHintSide);
+
+    m_controls = new QWidget(this);
+    auto *column = new QVBoxLayout(m_controls);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    column->addWidget(buildMiddleBar(), 1);
+    column->addWidget(buildBottomBar());
+
+    m_drawer = new PlayerSettingsDrawer(this);
+    connect(m_drawer, &PlayerSettingsDrawer::rateChosen, this, &PlayerControlBar::chooseRate);
+    connect(m_drawer, &PlayerSettingsDrawer::cornerChosen, this, &PlayerControlBar::chooseCorner);
+    connect(m_drawer, &PlayerSettingsDrawer::aspectChosen, this, &PlayerControlBar::chooseAspect);
+}
+
+QWidget *PlayerControlBar::buildTopBar()
+{
+    auto *bar = new ShadeBar(m_controls);
+    bar->setFixedHeight(60);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 10, 20, 0);
+    auto *back = new BackBtn(bar);
+    connect(back, &QAbstractButton::clicked, this, &PlayerControlBar::goBack);
+    m_backButton = back;
+    auto *leave = new PlayerGlyphButton(PlayerGlyphButton::Glyph::Image, 25, bar);
+    leave->setImage(QStringLiteral("back_icon.png"));
+    connect(leave, &QAbstractButton::clicked, this, &PlayerControlBar::toggleFullScreen);
+    m_fullScreenBack = leave;
+    row->addSpacing(10);
+    row->addWidget(back);
+    row->addWidget(leave);
+    row->addSpacing(10);
+    m_titleLabel = new QLabel(bar);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setStyleSheet(AppFonts::textDarkTheme(AppFonts::Style::TitleLarge).styleSheet());
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_titleLabel, 1);
+    row->addWidget(new TimeCounter(bar));
+    return bar;
+}
+
+QWidget *PlayerControlBar::buildMiddleBar()
+{
+    auto *bar = new QWidget(m_controls);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(30, 0, 30, 20);
+
+    auto *volume = new QWidget(bar);
+    volume->setFixedWidth(100);
+    auto *volumeColumn = new QVBoxLayout(volume);
+    volumeColumn->setContentsMargins(0, 0, 0, 0);
+    auto *up = new PlayerGlyphButton(PlayerGlyphButton::Glyph::VolumeUp, 40, volume);
+    auto *down = new PlayerGlyphButton(PlayerGlyphButton::Glyph::VolumeDown, 40, volume);
+    m_volumeSlider = new QSlider(Qt::Vertical, volume);
+    m_volumeSlider->setRange(0, 200);
+    m_volumeSlider->setFixedHeight(160);
+    m_volumeSlider->setFocusPolicy(Qt::NoFocus);
+    m_volumeSlider->setStyleSheet(QStringLiteral(
+        "QSlider::groove:vertical { background: rgba(255,255,255,60); width: 4px; border-radius: 2px; }"
+        "QSlider::add-page:vertical { background: #7A0A16; width: 4px; border-radius: 2px; }"
+        "QSlider::handle:vertical { background: #7A0A16; height: 14px; margin: 0 -5px; border-radius: 7px; }"));
+    connect(up, &QAbstractButton::clicked, this, [this] {
+        if (m_player && m_player->state().volume < 200)
+            PlayerRepository::volumUp(*m_player);
+    });
+    connect(down, &QAbstractButton::clicked, this, [this] {
+        if (m_player && m_player->state().volume > 0)
+            PlayerRepository::volumDown(*m_player);
+    });
+    connect(m_volumeSlider, &QSlider::sliderMoved, this, [this](int value) {
+        if (m_player)
+            m_player->setVolume(value);
+    });
+    volumeColumn->addWidget(up, 0, Qt::AlignHCenter);
+    volumeColumn->addWidget(m_volumeSlider, 0, Qt::AlignHCenter);
+    volumeColumn->addWidget(down, 0, Qt::AlignHCenter);
+    row->addWidget(volume, 0, Qt::AlignBottom);
+    row->addStretch(1);
+
+    auto *picture = new PlayerGlyphButton(PlayerGlyphButton::Glyph::Image, 40, bar);
+    picture->setImage(QStringLiteral("pip_in.png"));
+    connect(picture, &QAbstractButton::clicked, this, [this] { setPictureMode(true); });
+    row->addWidget(picture, 0, Qt::AlignBottom);
+    refreshVolume();
+    return bar;
+}
+
+QWidget *PlayerControlBar::buildBottomBar()
+{
+    auto *bar = new ShadeBar(m_controls);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(15, 15, 15, 30);
+    column->setSpacing(0);
+    using Glyph = PlayerGlyphButton::Glyph;
+
+    if (m_options.kind == ContentsType::channel || m_options.kind == ContentsType::program) {
+        m_banner = new ProgramBanner(m_options.kind, m_services.contentBloc, bar);
+        m_banner->setChannel(m_options.content.channel);
+        column->addWidget(m_banner);
+    }
+    column->addWidget(new SeekBar(m_player, PlayerRepository::setPlayerTheme(), bar));
+    column->addWidget(new PlayerIndicator(m_player, bar));
+
+    auto *row = new QHBoxLayout;
+    auto *left = new QHBoxLayout;
+    auto *audio = new PlayerGlyphButton(Glyph::AudioTrack, 40, bar);
+    auto *subtitle = new PlayerGlyphButton(Glyph::Subtitle, 40, bar);
+    connect(audio, &QAbstractButton::clicked, this, &PlayerControlBar::showAudioChooser);
+    connect(subtitle, &QAbstractButton::clicked, this, &PlayerControlBar::showSubtitleChooser);
+    left->addWidget(audio);
+    left->addSpacing(30);
+    left->addWidget(subtitle);
+    left->addStretch(1);
+
+    auto *middle = new QHBoxLayout;
+    auto *previous = new PlayerGlyphButton(Glyph::Previous, 40, bar);
+    auto *rewind = new PlayerGlyphButton(Glyph::Rewind, 40, bar);
+    m_playButton = new PlayerGlyphButton(Glyph::Pause, 40, bar);
+    auto *forward = new PlayerGlyphButton(Glyph::FastForward, 40, bar);
+    auto *next = new PlayerGlyphButton(Glyph::Next, 40, bar);
+    connect(previous, &QAbstractButton::clicked, this, [this] {
+        if (m_options.onSkip)
+            m_options.onSkip(false);
+    });
+    connect(next, &QAbstractButton::clicked, this, [this] {
+        if (m_options.onSkip)
+            m_options.onSkip(true);
+    });
+    connect(rewind, &QAbstractButton::clicked, this, [this] {
+        if (m_player)
+            PlayerRepository::seekPreview(*m_player);
+    });
+    connect(forward, &QAbstractButton::clicked, this, [this] {
+        if (m_player)
+            PlayerRepository::seekForward(*m_player);
+    });
+    connect(m_playButton, &QAbstractButton::clicked, this, [this] {
+        if (m_player)
+            m_player->playOrPause();
+    });
+    for (QWidget *button :
+         {static_cast<QWidget *>(previous), static_cast<QWidget *>(rewind), static_cast<QWidget *>(m_playButton),
+          static_cast<QWidget *>(forward), static_cast<QWidget *>(next)}) {
+        middle->addStretch(1);
+        middle->addWidget(button);
+    }
+    middle->addStretch(1);
+
+    auto *right = new QHBoxLayout;
+    m_loopButton = new PlayerGlyphButton(Glyph::Image, 35, bar);
+    auto *settings = new PlayerGlyphButton(Glyph::Settings, 40, bar);
+    auto *fullScreen = new PlayerGlyphButton(Glyph::FullScreen, 40, bar);
+    connect(m_loopButton, &QAbstractButton::clicked, this, &PlayerControlBar::toggleLoop);
+    connect(settings, &QAbstractButton::clicked, this, &PlayerControlBar::openSettings);
+    connect(fullScreen, &QAbstractButton::clicked, this, &PlayerControlBar::toggleFullScreen);
+    right->addStretch(1);
+    right->addWidget(m_loopButton);
+    right->addSpacing(30);
+    right->addWidget(settings);
+    right->addSpacing(30);
+    right->addWidget(fullScreen);
+
+    row->addLayout(left, 1);
+    row->addLayout(middle, 2);
+    row->addLayout(right, 1);
+    column->addLayout(row);
+
+    if (m_options.kind != ContentsType::movie && m_options.onList) {
+        auto *list = new PlayerGlyphButton(Glyph::ListDown, 40, bar);
+        connect(list, &QAbstractButton::clicked, this, [this] {
+            if (m_options.onList)
+                m_options.onList();
+        });
+        column->addWidget(list, 0, Qt::AlignHCenter);
+    }
+    refreshLoopButton();
+    refreshPlayButton();
+    return bar;
+}
+
+void PlayerControlBar::refreshTitle()
+{
+    m_title = contentTitle(m_options.kind, m_options.content);
+    if (m_titleLabel)
+        m_titleLabel->setText(m_title);
+}
+
+void PlayerControlBar::refreshTitleBar()
+{
+    QWidget *window = this->window();
+    int height = 0;
+    if (window && !window->isFullScreen() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        height = std::max(0, window->frameGeometry().height() - window->geometry().height());
+    m_titleBarHeight = height;
+}
+
+bool PlayerControlBar::showsFullScreenBack() const
+{
+    // A desktop without window frames (no window manager) reports no title bar while windowed,
+    // so the full-screen state decides which back control fits.
+    const VideoView *view = videoView();
+    return view ? view->isFullScreenActive() : Platform::isFullScreen();
+}
+
+void PlayerControlBar::refreshVolume()
+{
+    if (m_volumeSlider && m_player && !m_volumeSlider->isSliderDown())
+        m_volumeSlider->setValue(qRound(m_player->state().volume));
+}
+
+void PlayerControlBar::refreshPlayButton()
+{
+    if (m_playButton && m_player)
+        m_playButton->setGlyph(m_player->state().playing ? PlayerGlyphButton::Glyph::Pause
+                                                         : PlayerGlyphButton::Glyph::Play);
+}
+
+void PlayerControlBar::refreshLoopButton()
+{
+    if (m_loopButton)
+        m_loopButton->setImage(m_loop ? QStringLiteral("exit-loop.png") : QStringLiteral("loop.png"));
+}
+
+void PlayerControlBar::refreshLayout()
+{
+    QWidget *window = this->window();
+    m_compact = window && window != this && width() < window->width() / 2;
+    refreshTitleBar();
+
+    const QRect area = rect();
+    m_loading->setGeometry(QRect(area.center() - QPoint(LoadingWidget::kSize / 2, LoadingWidget::kSize / 2),
+                                 QSize(LoadingWidget::kSize, LoadingWidget::kSize)));
+    m_loading->setVisible(m_status == PlayerStatus::buffering);
+    m_nosignal->setGeometry(area);
+    m_nosignal->setVisible(m_status == PlayerStatus::error);
+    m_pictureHint->setVisible(m_pictureMode);
+    if (m_pictureMode)
+        placeHint();
+
+    m_controls->setGeometry(area);
+    const bool show = !m_compact && !m_pictureMode && m_controlsVisible;
+    m_controls->setVisible(show);
+    if (show) {
+        const bool fullScreenBack = showsFullScreenBack();
+        m_backButton->setVisible(!fullScreenBack);
+        m_fullScreenBack->setVisible(fullScreenBack);
+        m_controls->raise();
+    }
+    if (m_drawer->isOpen()) {
+        m_drawer->move(width() - PlayerSettingsDrawer::kWidth,
+                       std::max(0, (height() - PlayerSettingsDrawer::kHeight) / 2));
+        m_drawer->raise();
+    }
+}
+
+void PlayerControlBar::placeHint()
+{
+    // The hint sits in the corner diagonally opposite the window's corner, turned to point out.
+    int turn = 0;
+    QPoint at;
+    const int far = kHintMargin, nearX = width() - kHintSide - kHintMargin, nearY = height() - kHintSide - kHintMargin;
+    switch (m_pictureCorner) {
+    case Platform::Corner::BottomRight:
+        turn = -90;
+        at = QPoint(far, far);
+        break;
+    case Platform::Corner::TopRight:
+        turn = 180;
+        at = QPoint(far, nearY);
+        break;
+    case Platform::Corner::TopLeft:
+        turn = 90;
+        at = QPoint(nearX, nearY);
+        break;
+    case Platform::Corner::BottomLeft:
+        turn = 0;
+        at = QPoint(nearX, far);
+        break;
+    }
+    const QPixmap picture =
+        AssetImages::scaledToWidth(QStringLiteral("pip_out.png"), kHintSide, Qt::white, devicePixelRatioF());
+    m_pictureHint->setPixmap(picture.transformed(QTransform().rotate(turn), Qt::SmoothTransformation));
+    m_pictureHint->move(at);
+    m_pictureHint->raise();
+}
+
+void PlayerControlBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshLayout();
+}
+
+void PlayerControlBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshLayout();
+}
+
+// ---- player reports -----------------------------------------------------------------------
+
+void PlayerControlBar::setStatus(PlayerStatus status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    refreshLayout();
+    emit statusChanged(status);
+}
+
+void PlayerControlBar::requestRefresh()
+{
+    // Without a host to rebuild there is nothing to reload: the failure stands.
+    if (!m_options.onRefresh) {
+        m_reloadCount = kReloadLimit;
+        return;
+    }
+    // One reload per failure: the player reports the end of buffering and the error together,
+    // and reopening from inside the player's own report would re-enter it.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    ++m_reloadCount;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        if (m_options.onRefresh)
+            m_options.onRefresh();
+    });
+}
+
+void PlayerControlBar::onPlaying(bool playing)
+{
+    if (!playing)
+        return;
+    m_reloadCount = 0;
+    setStatus(PlayerStatus::playing);
+}
+
+void PlayerControlBar::onBuffering(bool buffering)
+{
+    if (!buffering && m_reloadCount < kReloadLimit) {
+        if (!m_refreshPending && m_player && m_player->state().playing) {
+            // Buffering ended on a picture: nothing to reload.
+            setStatus(PlayerStatus::playing);
+            return;
+        }
+        requestRefresh();
+        setStatus(PlayerStatus::playing);
+        return;
+    }
+    // Opening a stream reports buffering; that is no sign the stream works, so the reload count
+    // is kept until the player actually plays.
+    setStatus(buffering ? PlayerStatus::buffering : PlayerStatus::playing);
+}
+
+void PlayerControlBar::onError()
+{
+    if (m_refreshPending) {
+        setStatus(PlayerStatus::playing);
+        return;
+    }
+    if (m_reloadCount < kReloadLimit) {
+        requestRefresh();
+        if (m_reloadCount < kReloadLimit || m_refreshPending) {
+            setStatus(PlayerStatus::playing);
+            return;
+        }
+    }
+    setStatus(PlayerStatus::error);
+}
+
+void PlayerControlBar::onCompleted(bool completed)
+{
+    if (completed && m_options.kind == ContentsType::episod && !m_loop && m_options.onSkip)
+        m_options.onSkip(true);
+}
+
+// ---- controls visibility and mouse --------------------------------------------------------
+
+void PlayerControlBar::showControls()
+{
+    if (m_pictureMode || m_controlsVisible)
+        return;
+    m_controlsVisible = true;
+    // Moves while shown do not extend the time: the timer starts once per showing.
+    m_hideTimer.start();
+    refreshLayout();
+    emit controlsVisibleChanged(true);
+}
+
+void PlayerControlBar::hideControls()
+{
+    m_hideTimer.stop();
+    if (!m_controlsVisible)
+        return;
+    m_controlsVisible = false;
+    refreshLayout();
+    emit controlsVisibleChanged(false);
+}
+
+void PlayerControlBar::mouseMoveEvent(QMouseEvent *event)
+{
+    showControls();
+    QWidget::mouseMoveEvent(event);
+}
+
+void PlayerControlBar::mousePressEvent(QMouseEvent *event)
+{
+    if (m_pictureMode) {
+        setPictureMode(false);
+        return;
+    }
+    if (m_drawer->isOpen() && !m_drawer->geometry().contains(event->position().toPoint())) {
+        closeSettings();
+        return;
+    }
+    // Not taken: a click on a preview reaches the screen around it.
+    event->ignore();
+}
+
+void PlayerControlBar::leaveEvent(QEvent *event)
+{
+    hideControls();
+    QWidget::leaveEvent(event);
+}
+
+// ---- keyboard -----------------------------------------------------------------------------
+
+bool PlayerControlBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return false;
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != window())
+        return false;
+    // A key travels from the focused widget up to the window; act on its first delivery only.
+    QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : target->window();
+    if (target != first || DialogOverlay::of(target))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!key->isAutoRepeat())
+        handleKeyboard(key->key());
+    return false; // never consumed
+}
+
+void PlayerControlBar::handleKeyboard(int key)
+{
+    // A preview is too small for controls; its keys belong to the lists around it.
+    if (m_compact || !m_player)
+        return;
+    switch (key) {
+    case Qt::Key_Escape:
+        if (!m_pictureMode)
+            goBack();
+        break;
+    case Qt::Key_Space:
+        m_player->playOrPause();
+        break;
+    case Qt::Key_Right:
+        PlayerRepository::seekForward(*m_player);
+        break;
+    case Qt::Key_Left:
+        PlayerRepository::seekPreview(*m_player);
+        break;
+    case Qt::Key_Up:
+        if (m_player->state().volume < 200)
+            PlayerRepository::volumUp(*m_player);
+        refreshVolume();
+        break;
+    case Qt::Key_Down:
+        if (m_player->state().volume > 0)
+            PlayerRepository::volumDown(*m_player);
+        refreshVolume();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- leaving ------------------------------------------------------------------------------
+
+void PlayerControlBar::goBack()
+{
+    if (m_options.kind == ContentsType::channel) {
+        goBackAction();
+        return;
+    }
+    QPointer<PlayerControlBar> self(this);
+    Popups::showYesNoAlertDialog(
+        this, UtilRepository::getText(QStringLiteral("stop_playback"), QStringLiteral("Stop Playback?")),
+        UtilRepository::getText(QStringLiteral("playback_description"),
+                                QStringLiteral("Click YES to exit the play. Click NO to cancel")),
+        250, [self] {
+            if (self)
+                self->goBackAction();
+        });
+}
+
+void PlayerControlBar::goBackAction()
+{
+    if (m_aspect == 1) {
+        Platform::setSize(QSize(kNormalWidth, kNormalHeight));
+        Platform::center();
+        m_aspect = 0;
+    }
+    if (m_player)
+        m_player->setRate(1);
+    m_rate = 1;
+    if (m_options.onBack)
+        m_options.onBack();
+}
+
+// ---- picture in picture -------------------------------------------------------------------
+
+Platform::Corner PlayerControlBar::cornerFromNumber(int number)
+{
+    switch (number) {
+    case 1:
+        return Platform::Corner::TopRight;
+    case 2:
+        return Platform::Corner::TopLeft;
+    case 3:
+        return Platform::Corner::BottomLeft;
+    default:
+        return Platform::Corner::BottomRight;
+    }
+}
+
+int PlayerControlBar::cornerNumber(Platform::Corner corner)
+{
+    switch (corner) {
+    case Platform::Corner::TopRight:
+        return 1;
+    case Platform::Corner::TopLeft:
+        return 2;
+    case Platform::Corner::BottomLeft:
+        return 3;
+    case Platform::Corner::BottomRight:
+        break;
+    }
+    return 0;
+}
+
+void PlayerControlBar::setPictureMode(bool on)
+{
+    if (on == m_pictureMode)
+        return;
+    m_pictureMode = on;
+    if (on) {
+        hideControls();
+        closeSettings();
+        Platform::setSize(m_pictureSize);
+        Platform::alignTo(m_pictureCorner);
+        Platform::setTitleBarHidden(true);
+        Platform::setAlwaysOnTop(true);
+    } else {
+        Platform::setSize(QSize(kNormalWidth, kNormalHeight));
+        Platform::center();
+        Platform::setAlwaysOnTop(false);
+        Platform::setTitleBarHidden(false);
+        m_aspect = 0;
+    }
+    refreshLayout();
+}
+
+// ---- bottom bar actions -------------------------------------------------------------------
+
+void PlayerControlBar::toggleLoop()
+{
+    if (m_player)
+        m_player->setPlaylistMode(m_loop ? PlaylistMode::none : PlaylistMode::loop);
+    m_loop = !m_loop;
+    refreshLoopButton();
+}
+
+void PlayerControlBar::toggleFullScreen()
+{
+    if (VideoView *view = videoView())
+        view->toggleFullScreen();
+    else
+        Platform::setFullScreen(!Platform::isFullScreen());
+    refreshLayout();
+}
+
+VideoView *PlayerControlBar::videoView() const
+{
+    return qobject_cast<VideoView *>(parentWidget());
+}
+
+void PlayerControlBar::showSubtitleChooser()
+{
+    if (!m_services.repository || !m_player)
+        return;
+    TrackChooserUi ui;
+    ui.showToast = [this](const QString &text) { Popups::showToast(this, text); };
+    ui.showDialog = [this](const QString &title, const QSize &size, const QMargins &margins, const TrackOffer &offer,
+                           std::function<void(int)> onPick) {
+        Popups::AlertOptions options;
+        options.contentPadding = margins;
+        Popups::showAlertDialog(this, title,
+                                new SetSubtitleWidget(offer.tracks, offer.selectedIndex, std::move(onPick)),
+                                size.width(), size.height(), options);
+    };
+    QPointer<PlayerControlBar> self(this);
+    m_services.repository->setSubtitle(ui, *m_player, [self](const MediaTrack &track) {
+        if (!self || !self->m_player)
+            return;
+        self->m_player->setSubtitleTrack(track);
+        self->refreshLayout();
+    });
+}
+
+void PlayerControlBar::showAudioChooser()
+{
+    if (!m_services.repository || !m_player)
+        return;
+    TrackChooserUi ui;
+    ui.showToast = [this](const QString &text) { Popups::showToast(this, text); };
+    ui.showDialog = [this](const QString &title, const QSize &size, const QMargins &margins, const TrackOffer &offer,
+                           std::function<void(int)> onPick) {
+        Popups::AlertOptions options;
+        options.contentPadding = margins;
+        Popups::showAlertDialog(this, title,
+                                new SetSubtitleWidget(offer.tracks, offer.selectedIndex, std::move(onPick)),
+                                size.width(), size.height(), options);
+    };
+    QPointer<PlayerControlBar> self(this);
+    m_services.repository->setAutioTrack(ui, *m_player, [self](const MediaTrack &track) {
+        if (self && self->m_player)
+            self->m_player->setAudioTrack(track);
+    });
+}
+
+// ---- settings drawer ----------------------------------------------------------------------
+
+bool PlayerControlBar::isDrawerOpen() const
+{
+    return m_drawer && m_drawer->isOpen();
+}
+
+void PlayerControlBar::openSettings()
+{
+    m_drawer->setCurrent(m_rate, cornerNumber(m_pictureCorner), m_aspect);
+    m_drawer->open();
+}
+
+void PlayerControlBar::closeSettings()
+{
+    if (m_drawer)
+        m_drawer->close();
+}
+
+void PlayerControlBar::chooseRate(double rate)
+{
+    if (!qFuzzyCompare(rate, m_rate)) {
+        m_rate = rate;
+        if (m_player)
+            m_player->setRate(rate);
+    }
+    closeSettings();
+}
+
+void PlayerControlBar::chooseCorner(int corner)
+{
+    if (corner != cornerNumber(m_pictureCorner)) {
+        m_pictureCorner = cornerFromNumber(corner);
+        if (m_services.storage)
+            m_services.storage->saveCoreData(QString(StorageKeys::pipPosition), QString::number(corner));
+    }
+    closeSettings();
+}
+
+void PlayerControlBar::chooseAspect(int aspect)
+{
+    if (aspect != m_aspect) {
+        m_aspect = aspect;
+        Platform::setSize(aspect == 1 ? QSize(kFourThreeWidth, kFourThreeHeight) : QSize(kNormalWidth, kNormalHeight));
+        Platform::center();
+    }
+    closeSettings();
+}

@@ -1,0 +1,27 @@
+#include "views/player/PlayerServices.h"
+
+#include "core/ServiceRegistry.h"
+#include "models/ChannelModel.h"
+#include "models/ContentModel.h"
+#include "models/EpisodModel.h"
+#include "player/PlayerRepository.h"
+#include "store/StorageRepository.h"
+
+PlayerServices PlayerServices::fromRegistry()
+{
+    PlayerServices services;
+    services.repository = ServiceRegistry::instance().get<PlayerRepository>();
+    services.storage = ServiceRegistry::instance().get<StorageRepository>();
+    return services;
+}
+
+QString PlayerContent::id() const
+{
+    if (channel)
+        return channel->id;
+    if (movie)
+        return movie->id;
+    if (episod)
+        return episod->id;
+    return filePath;
+}

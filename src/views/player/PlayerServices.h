@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+class ContentBloc;
+class EpisodsBloc;
+class PlayerRepository;
+class StorageRepository;
+struct ChannelModel;
+struct ContentModel;
+struct EpisodModel;
+
+// What the player views need from the rest of the program. The repository is required; without
+// the store the drawer's corner choice is not saved, and without a controller nothing is recorded
+// as viewed (and catch-up has no programme list).
+struct PlayerServices final {
+    std::shared_ptr<PlayerRepository> repository;
+    std::shared_ptr<StorageRepository> storage;
+    std::shared_ptr<ContentBloc> contentBloc;
+    std::shared_ptr<EpisodsBloc> episodsBloc;
+
+    // The repositories from the service registry; the controllers stay empty.
+    static PlayerServices fromRegistry();
+};
+
+// The item under the control bar: a channel (live or catch-up), a movie, an episode, or the full
+// path of a local file. One of the fields is set.
+struct PlayerContent final {
+    std::shared_ptr<ChannelModel> channel;
+    std::shared_ptr<ContentModel> movie;
+    std::shared_ptr<EpisodModel> episod;
+    QString filePath;
+
+    // The record's id; for a file its path.
+    QString id() const;
+};

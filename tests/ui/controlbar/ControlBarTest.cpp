@@ -1,0 +1,500 @@
+#include "blocs/HistoryWriter.h"
+#include "blocs/content/ContentBloc.h"
+#include "blocs/content/ContentSource.h"
+#include "core/AppValues.h"
+#include "models/ChannelModel.h"
+#include "models/ContentModel.h"
+#include "models/ProgramModel.h"
+#include "player/PlayerRepository.h"
+#include "player/VideoPlayer.h"
+#include "player/VideoView.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/StorageKeys.h"
+#include "store/StorageRepository.h"
+#include "support/LoopbackServer.h"
+#include "support/MediaFixtures.h"
+#include "support/TestEnv.h"
+#include "views/app/ViewServices.h"
+#include "views/channels/ChannelPlayer.h"
+#include "views/platform/Platform.h"
+#include "views/player/NosignalWidget.h"
+#include "views/player/PlayerControlBar.h"
+#include "views/player/PlayerGlyphButton.h"
+#include "views/player/PlayerSettingsDrawer.h"
+#include "views/player/ProgramBanner.h"
+#include "views/player/SetSubtitleWidget.h"
+#include "views/widgets/CheckItem.h"
+#include "views/widgets/DialogOverlay.h"
+#include "views/widgets/Toast.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <clocale>
+
+namespace {
+
+// The catalogue is not needed here: the controller only carries the programme selection.
+class EmptySource final : public ContentSource {
+public:
+    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override { co_return std::nullopt; }
+    QCoro::Task<CategoryList> getCategories(ContentsType) override { co_return CategoryList{}; }
+    QCoro::Task<ContentList> getContents(ContentsType) override { co_return ContentList{}; }
+    QCoro::Task<ChannelList> getChannels() override { co_return ChannelList{}; }
+};
+
+// Notes what the controller asks to store.
+class NotedHistory final : public HistoryWriter {
+public:
+    QStringList watchedCalls;
+    QCoro::Task<bool> liked(ContentsType, QString) override { co_return true; }
+    QCoro::Task<bool> watched(ContentsType kind, QString id) override
+    {
+        watchedCalls.append(contentsTypeName(kind) + QLatin1Char(' ') + id);
+        co_return true;
+    }
+    QCoro::Task<bool> saveToContinueWatching(ContentsType, QString, double) override { co_return true; }
+};
+
+std::shared_ptr<ChannelModel> channel(const QString &id, const QString &title = QStringLiteral("News One"),
+                                      const QString &m3uUrl = QString())
+{
+    return std::make_shared<ChannelModel>(
+        ChannelModel{.id = id, .title = title, .containerExtension = "ts", .tvArchive = true, .m3uUrl = m3uUrl});
+}
+
+std::shared_ptr<ProgramModel> program(const QString &id, qint64 start, qint64 stop, bool archive,
+                                      const QString &title = QStringLiteral("Evening News"))
+{
+    return std::make_shared<ProgramModel>(ProgramModel{.id = id,
+                                                       .title = QString::fromLatin1(title.toUtf8().toBase64()),
+                                                       .startTimestamp = QString::number(start),
+                                                       .stopTimestamp = QString::number(stop),
+                                                       .hasArchive = archive});
+}
+
+QString shotPath(const QString &name)
+{
+    const QString folder = TestEnv::binDir() + QStringLiteral("/screenshots/controlbar");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+bool anyVisibleToast(QWidget *window, const QString &text)
+{
+    for (Toast *toast : window->findChildren<Toast *>()) {
+        if (toast->text() == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class ControlBarTest final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    LoopbackServer m_server;
+    std::atomic<int> m_liveRequests{0};
+    std::atomic<int> m_failRequests{0};
+    std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<NotedHistory> m_history;
+    std::shared_ptr<ContentBloc> m_bloc;
+    PlayerServices m_services;
+    std::unique_ptr<QWidget> m_window;
+
+    // A 1280 x 720 window holding one widget that fills it.
+    QWidget *window(QWidget *content)
+    {
+        m_window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        m_window->resize(1280, 720);
+        Platform::setMainWindow(m_window.get());
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+        return m_window.get();
+    }
+
+    std::unique_ptr<VideoPlayer> newPlayer()
+    {
+        VideoPlayer::Config config;
+        config.audioOutput = QStringLiteral("null");
+        return std::make_unique<VideoPlayer>(config);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        QVERIFY(m_dir.isValid());
+        const QString ts = MediaFixtures::mpegTs();
+        QVERIFY2(!ts.isEmpty() && !MediaFixtures::multiTrackMkv().isEmpty(), "ffmpeg could not make the test media");
+        QFile file(ts);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::string body = file.readAll().toStdString();
+        m_server.server().Get(R"(/live/.*)", [this, body](const httplib::Request &, httplib::Response &res) {
+            ++m_liveRequests;
+            res.set_content(body, "video/mp2t");
+        });
+        m_server.server().Get(R"(/streaming/.*)", [body](const httplib::Request &, httplib::Response &res) {
+            res.set_content(body, "video/mp2t");
+        });
+        m_server.server().Get(R"(/gone/.*)", [this](const httplib::Request &, httplib::Response &res) {
+            ++m_failRequests;
+            res.status = 404;
+        });
+        m_server.start();
+
+        AppValues &values = AppValues::instance();
+        values.localDataPath = m_dir.filePath(QStringLiteral("localData"));
+        values.xtreamServer = m_server.url();
+        values.xtreamUsername = QStringLiteral("anna");
+        values.xtreamPassword = QStringLiteral("pw");
+        m_storage = std::make_shared<StorageRepository>();
+        QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
+        QVERIFY(QCoro::waitFor(m_storage->initDataStroage(QStringLiteral("p1"))));
+        m_storage->saveCoreData(QString(StorageKeys::pipSize), QStringLiteral("480"));
+        m_storage->saveCoreData(QString(StorageKeys::pipPosition), QStringLiteral("2"));
+        m_history = std::make_shared<NotedHistory>();
+        m_bloc = std::make_shared<ContentBloc>(std::make_shared<EmptySource>(), m_history, m_storage);
+        m_services.repository =
+            std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_storage);
+        m_services.storage = m_storage;
+        m_services.contentBloc = m_bloc;
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Platform::setMainWindow(nullptr);
+        AppValues::instance().isM3uPlaylist = false;
+    }
+
+    void livePlaysAndRebuildsWithoutInterrupting()
+    {
+        auto player = newPlayer();
+        ChannelPlayer::Options options;
+        options.player = player.get();
+        options.channel = channel(QStringLiteral("7"));
+        auto *view = new ChannelPlayer(options, m_services);
+        QVERIFY(window(view));
+        QCOMPARE(view->streamUrl(), m_server.url(QStringLiteral("/live/anna/pw/7.ts")));
+        QString failure;
+        connect(player.get(), &VideoPlayer::errorOccurred, this, [&failure](const QString &m) { failure = m; });
+        QTRY_VERIFY2_WITH_TIMEOUT(player->state().playing,
+                                  qPrintable(failure + " requests " + QString::number(m_liveRequests)), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->videoView()->renderedFrames() >= 3, 15000);
+        QCOMPARE(player->state().subtitleTrack.id, QStringLiteral("no"));
+        // The preview is far wider than half the window here: the bar records the channel.
+        QTRY_COMPARE(m_history->watchedCalls.value(0), QStringLiteral("channel 7"));
+
+        const int requests = m_liveRequests;
+        view->rebuild();
+        view->setPlay(true);
+        QTest::qWait(500);
+        QCOMPARE(m_liveRequests.load(), requests);
+        QVERIFY2(player->state().playing, qPrintable(QStringLiteral("status %1 reloads %2 buffering %3 completed %4")
+                                                         .arg(int(view->controlBar()->status()))
+                                                         .arg(view->controlBar()->reloadCount())
+                                                         .arg(player->state().buffering)
+                                                         .arg(player->state().completed)));
+
+        // Paused on the same URL, a rebuild opens it again and pauses once more.
+        view->setPlay(false);
+        QTRY_VERIFY(!player->state().playing);
+        view->rebuild();
+        QTRY_VERIFY_WITH_TIMEOUT(m_liveRequests.load() > requests, 10000);
+        QTest::qWait(500);
+        QVERIFY(!player->state().playing);
+    }
+
+    void failingStreamShowsNoSignalAfterThreeReloads_data()
+    {
+        QTest::addColumn<bool>("withRefresh");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("live with a host rebuild") << true << int(ContentsType::channel);
+        QTest::newRow("catch-up page without one") << false << int(ContentsType::program);
+    }
+    void failingStreamShowsNoSignalAfterThreeReloads()
+    {
+        QFETCH(bool, withRefresh);
+        QFETCH(int, kind);
+        AppValues::instance().isM3uPlaylist = true; // the channel's own URL: a 404
+        auto player = newPlayer();
+        int refreshes = 0;
+        ChannelPlayer::Options options;
+        options.player = player.get();
+        options.kind = ContentsType(kind);
+        options.channel =
+            channel(QStringLiteral("9"), QStringLiteral("Broken"), m_server.url(QStringLiteral("/gone/9.ts")));
+        if (withRefresh)
+            options.onRefresh = [&refreshes] { ++refreshes; };
+        m_failRequests = 0;
+        auto *view = new ChannelPlayer(options, m_services);
+        QVERIFY(window(view));
+        PlayerControlBar *bar = view->controlBar();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::error, 20000);
+        auto *nosignal = bar->findChild<NosignalWidget *>();
+        QVERIFY(nosignal && nosignal->isVisible());
+        QCOMPARE(refreshes, withRefresh ? PlayerControlBar::kReloadLimit : 0);
+        // The first open and one reopen per reload; none without a host rebuild.
+        QTest::qWait(500);
+        QCOMPARE(m_failRequests.load(), withRefresh ? 1 + PlayerControlBar::kReloadLimit : 1);
+        if (withRefresh)
+            QVERIFY(window(new QWidget) != nullptr); // view and player go away cleanly
+    }
+
+    void streamUrlFollowsKindAndPlaylistType()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        m_bloc->updatePrograms({program("a", now - 7200, now - 3600, true), program("b", now - 3600, now, true)});
+        m_bloc->selectProgram(1);
+        QTRY_COMPARE(m_bloc->state().selectedProgramIndex, 1);
+        auto player = newPlayer();
+        ChannelPlayer::Options options;
+        options.player = player.get();
+        options.kind = ContentsType::program;
+        options.play = false;
+        options.channel =
+            channel(QStringLiteral("5"), QStringLiteral("Five"), QStringLiteral("http://127.0.0.1:1/m3u/5"));
+        ChannelPlayer view(options, m_services);
+        QVERIFY(view.streamUrl().startsWith(m_server.url(QStringLiteral("/streaming/timeshift.php"))));
+        QCOMPARE(view.streamUrl(), m_services.repository->getProgramPlayUrl("5", *m_bloc->state().programs->at(1)));
+        AppValues::instance().isM3uPlaylist = true;
+        QCOMPARE(view.streamUrl(), QStringLiteral("http://127.0.0.1:1/m3u/5"));
+    }
+
+    void catchUpSkipStaysInsideTheGuide()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        m_bloc->updatePrograms({program("a", now - 10800, now - 7200, true),
+                                program("b", now - 7200, now - 3600, false), program("c", now - 3600, now - 60, true)});
+        m_bloc->selectProgram(0);
+        QTRY_COMPARE(m_bloc->state().selectedProgramIndex, 0);
+        auto player = newPlayer();
+        ChannelPlayer::Options options;
+        options.player = player.get();
+        options.kind = ContentsType::program;
+        options.channel = channel(QStringLiteral("5"));
+        auto *view = new ChannelPlayer(options, m_services);
+        QWidget *host = window(view);
+        QVERIFY(host);
+        PlayerControlBar *bar = view->controlBar();
+        QTest::mouseMove(bar, QPoint(640, 300));
+        QTRY_VERIFY(bar->controlsVisible());
+
+        auto click = [bar](PlayerGlyphButton::Glyph glyph) {
+            for (PlayerGlyphButton *button : bar->findChildren<PlayerGlyphButton *>()) {
+                if (button->glyph() == glyph && button->isVisible()) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return true;
+                }
+            }
+            return false;
+        };
+        const QString first = view->streamUrl();
+        QVERIFY(click(PlayerGlyphButton::Glyph::Previous)); // before the first: nothing
+        QTest::qWait(100);
+        QCOMPARE(m_bloc->state().selectedProgramIndex, 0);
+        QVERIFY(click(PlayerGlyphButton::Glyph::Next)); // onto a programme without archive
+        QVERIFY(anyVisibleToast(host, QString::fromLatin1(ChannelPlayer::kUnavailableText)));
+        QTest::qWait(100);
+        QCOMPARE(m_bloc->state().selectedProgramIndex, 0);
+        QCOMPARE(view->streamUrl(), first);
+
+        m_bloc->selectProgram(1);
+        QTRY_COMPARE(m_bloc->state().selectedProgramIndex, 1);
+        QVERIFY(click(PlayerGlyphButton::Glyph::Next));
+        QTRY_COMPARE(m_bloc->state().selectedProgramIndex, 2);
+        const QString last = m_services.repository->getProgramPlayUrl("5", *m_bloc->state().programs->at(2));
+        QTRY_COMPARE(player->state().playlist.value(0), last);
+        QVERIFY(click(PlayerGlyphButton::Glyph::Next)); // past the last: nothing
+        QTest::qWait(100);
+        QCOMPARE(m_bloc->state().selectedProgramIndex, 2);
+        // The banner of a catch-up programme shows the selected entry.
+        QVERIFY(bar->banner()->nowText().endsWith(QStringLiteral("Evening News")));
+    }
+
+    void compactPreviewShowsLayersButNoControls()
+    {
+        AppValues::instance().isM3uPlaylist = true;
+        auto player = newPlayer();
+        ChannelPlayer::Options options;
+        options.player = player.get();
+        options.channel =
+            channel(QStringLiteral("9"), QStringLiteral("Broken"), m_server.url(QStringLiteral("/gone/p.ts")));
+        auto *holder = new QWidget;
+        auto *view = new ChannelPlayer(options, m_services, holder);
+        view->setGeometry(0, 0, 500, 300); // under half of the 1280 window
+        QVERIFY(window(holder));
+        PlayerControlBar *bar = view->controlBar();
+        QTRY_VERIFY(bar->isCompact());
+        QTest::mouseMove(bar, QPoint(200, 100));
+        QTest::qWait(100);
+        QVERIFY(!bar->controlsVisible() || !bar->controlsLayer()->isVisible());
+        // Arrow keys belong to the lists around a preview.
+        const double volume = player->state().volume;
+        QTest::keyClick(m_window.get(), Qt::Key_Up);
+        QCOMPARE(player->state().volume, volume);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::error, 20000);
+        QVERIFY(bar->findChild<NosignalWidget *>()->isVisible());
+        QVERIFY(!bar->controlsLayer()->isVisible());
+    }
+
+    void movieControlsKeysDrawerAndLeaving()
+    {
+        auto player = newPlayer();
+        int backs = 0;
+        PlayerControlBar::Options options;
+        options.player = player.get();
+        options.kind = ContentsType::movie;
+        options.content.movie = std::make_shared<ContentModel>(ContentModel{.id = "m1", .title = "Big Film"});
+        options.onBack = [&backs] { ++backs; };
+        auto *view = new VideoView(player.get());
+        auto *bar = new PlayerControlBar(options, m_services);
+        view->setControls(bar);
+        QWidget *host = window(view);
+        QVERIFY(host);
+        player->open({MediaFixtures::multiTrackMkv()});
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().playing && view->renderedFrames() > 2, 15000);
+        QTRY_COMPARE(m_history->watchedCalls.last(), QStringLiteral("movie m1"));
+        QCOMPARE(bar->title(), QStringLiteral("Big Film"));
+        QCOMPARE(bar->pictureSize(), QSize(480, 270));
+        QCOMPARE(bar->pictureCorner(), Platform::Corner::TopLeft);
+
+        // Shown by a move, hidden 7 s later although the mouse keeps moving.
+        QTest::mouseMove(bar, QPoint(600, 300));
+        QTRY_VERIFY(bar->controlsVisible());
+        QVERIFY(bar->controlsLayer()->isVisible());
+        QVERIFY(!bar->showsFullScreenBack());
+        QTest::qWait(100);
+        host->grab().save(shotPath(QStringLiteral("player-controls.png")));
+        for (int i = 0; i < 12; ++i) {
+            QTest::qWait(500);
+            QTest::mouseMove(bar, QPoint(600 + (i % 2) * 20, 300));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->controlsVisible(), 2000);
+
+        // Volume keys stop at both ends.
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(host, Qt::Key_Up);
+        QTRY_COMPARE(player->state().volume, 200.0);
+        for (int i = 0; i < 25; ++i)
+            QTest::keyClick(host, Qt::Key_Down);
+        QTRY_COMPARE(player->state().volume, 0.0);
+
+        // Track dialog: the subtitle list, a choice and OK.
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().subtitleTracks.size() >= 4, 10000);
+        bar->showSubtitleChooser();
+        auto *chooser = host->findChild<SetSubtitleWidget *>();
+        QVERIFY(chooser);
+        QStringList labels;
+        for (int i = 0; chooser->row(i); ++i)
+            labels.append(SetSubtitleWidget::trackLabel(
+                PlayerRepository::offerTracks(player->state().subtitleTracks, player->state().subtitleTrack)
+                    .tracks.at(i)));
+        QCOMPARE(labels, (QStringList{"Auto", "Off", "ENG", "FRA"}));
+        QTest::qWait(200);
+        host->grab().save(shotPath(QStringLiteral("track-dialog.png")));
+        QTest::mouseClick(chooser->row(3), Qt::LeftButton);
+        QCOMPARE(chooser->markedIndex(), 3);
+        QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(player->state().subtitleTrack.language, QStringLiteral("fra"));
+        QTRY_VERIFY(!host->findChild<SetSubtitleWidget *>());
+
+        // Drawer: the current speed changes nothing; another one applies; corner is stored.
+        bar->openSettings();
+        PlayerSettingsDrawer *drawer = bar->settingsDrawer();
+        QTRY_COMPARE(drawer->pos().x(), bar->width() - PlayerSettingsDrawer::kWidth);
+        host->grab().save(shotPath(QStringLiteral("settings-drawer.png")));
+        QCOMPARE(drawer->option(PlayerSettingsDrawer::Section::Speed, 2)->label(), QStringLiteral("x1.0"));
+        QTest::mouseClick(drawer->option(PlayerSettingsDrawer::Section::Speed, 2), Qt::LeftButton);
+        QVERIFY(!bar->isDrawerOpen());
+        QCOMPARE(player->state().rate, 1.0);
+        bar->openSettings();
+        QTest::mouseClick(drawer->option(PlayerSettingsDrawer::Section::Speed, 3), Qt::LeftButton);
+        QTRY_COMPARE(player->state().rate, 2.0);
+        bar->openSettings();
+        QTest::mouseClick(drawer->option(PlayerSettingsDrawer::Section::Corner, 1), Qt::LeftButton);
+        QCOMPARE(m_storage->getCoreData(QString(StorageKeys::pipPosition)), QStringLiteral("1"));
+        QCOMPARE(bar->pictureCorner(), Platform::Corner::TopRight);
+        bar->openSettings();
+        QTest::mouseClick(drawer->option(PlayerSettingsDrawer::Section::Aspect, 1), Qt::LeftButton);
+        QTRY_COMPARE(host->size(), QSize(1080, 800));
+
+        // Picture in picture and back.
+        bar->setPictureMode(true);
+        QTRY_COMPARE(host->size(), QSize(480, 270));
+        QVERIFY(host->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(host->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTest::qWait(300);
+        host->grab().save(shotPath(QStringLiteral("picture-in-picture.png")));
+        QTest::keyClick(host, Qt::Key_Escape); // ignored in picture mode
+        QTest::qWait(100);
+        QVERIFY(!host->findChild<DialogOverlay *>());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_COMPARE(host->size(), QSize(1280, 720));
+        QVERIFY(!host->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        // Leaving a movie asks first; YES restores the rate and calls back once.
+        bar->chooseAspect(1);
+        QTRY_COMPARE(host->size(), QSize(1080, 800));
+        QTest::keyClick(host, Qt::Key_Escape);
+        QTRY_VERIFY(host->findChild<DialogOverlay *>());
+        QCOMPARE(backs, 0);
+        auto *yes = host->findChild<DialogOverlay *>()->findChild<QWidget *>(QStringLiteral("yesButton"));
+        QVERIFY(yes);
+        QLabel *titleLabel = nullptr;
+        for (QLabel *label : host->findChild<DialogOverlay *>()->findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("Stop Playback?"))
+                titleLabel = label;
+        }
+        QVERIFY(titleLabel);
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QTRY_COMPARE(backs, 1);
+        QCOMPARE(player->state().rate, 1.0);
+        QTRY_COMPARE(host->size(), QSize(1280, 720));
+    }
+
+    void bannerPicksTheEntryOnAir()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const auto past = program("p", now - 7200, now - 3600, false, QStringLiteral("Past"));
+        const auto onAir = program("o", now - 600, now + 600, false, QStringLiteral("On Air"));
+        const auto later = program("l", now + 600, now + 1800, false, QStringLiteral("Later"));
+        auto entries = ProgramBanner::liveEntries({past, onAir, later}, now);
+        QCOMPARE(entries.now, onAir);
+        QCOMPARE(entries.next, later);
+        entries = ProgramBanner::liveEntries({later}, now); // nothing on air: the first, no next
+        QCOMPARE(entries.now, later);
+        QVERIFY(!entries.next);
+        QVERIFY(!ProgramBanner::liveEntries({}, now).now);
+
+        ProgramBanner banner(ContentsType::channel, nullptr);
+        auto guided = channel(QStringLiteral("3"), QStringLiteral("Guide TV"));
+        guided->programs = {onAir, later};
+        banner.setChannel(guided);
+        QVERIFY(banner.nowText().endsWith(QStringLiteral("   On Air")));
+        QVERIFY(banner.nowIsLive());
+        QVERIFY(!banner.nextIsLive());
+        QVERIFY(banner.nextText().endsWith(QStringLiteral("Later")));
+        banner.setChannel(channel(QStringLiteral("4"), QStringLiteral("No Guide")));
+        QCOMPARE(banner.channelTitle(), QStringLiteral("No Guide"));
+        QVERIFY(banner.nowText().isEmpty() && banner.nextText().isEmpty());
+    }
+};
+
+QTEST_MAIN(ControlBarTest)
+#include "ControlBarTest.moc"
