@@ -1,0 +1,422 @@
+#include "blocs/content/ContentBloc.h"
+
+#include "store/StorageKeys.h"
+#include "store/StorageRepository.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+constexpr std::chrono::milliseconds searchPause{10};
+
+// The first record of the list with the id, or null.
+template <class T>
+std::shared_ptr<T> findById(const QList<std::shared_ptr<T>> &list, const QString &id)
+{
+    for (const auto &record : list) {
+        if (record && record->id == id)
+            return record;
+    }
+    return nullptr;
+}
+
+// Sets a mark on the record of the kind with the id. False when the kind has no list here or no
+// record has the id.
+template <class Apply>
+bool markRecord(ContentState &state, ContentsType kind, const QString &id, Apply apply)
+{
+    switch (kind) {
+    case ContentsType::movie:
+        if (auto record = findById(state.movies, id)) {
+            apply(*record);
+            return true;
+        }
+        return false;
+    case ContentsType::series:
+        if (auto record = findById(state.series, id)) {
+            apply(*record);
+            return true;
+        }
+        return false;
+    case ContentsType::channel:
+        if (auto record = findById(state.channels, id)) {
+            apply(*record);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool isCatalogueKind(ContentsType kind)
+{
+    return kind == ContentsType::movie || kind == ContentsType::series || kind == ContentsType::channel;
+}
+
+QString idPart(const QString &entry)
+{
+    const qsizetype dash = entry.indexOf(QLatin1Char('-'));
+    return dash < 0 ? entry : entry.left(dash);
+}
+
+// Rewrites a stored comma-separated list without the entries `drop` accepts.
+template <class Drop>
+void removeEntries(StorageRepository &storage, QLatin1StringView key, Drop drop)
+{
+    QStringList kept;
+    for (const QString &entry : storage.getStringData(key).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!drop(entry))
+            kept.append(entry);
+    }
+    storage.saveStringData(key, kept.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+ContentBloc::ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<HistoryWriter> marks,
+                         std::shared_ptr<StorageRepository> storage)
+    : m_source(std::move(source)), m_marks(std::move(marks)), m_storage(std::move(storage))
+{
+}
+
+void ContentBloc::loadContents(const QString &m3uUrl) { add(LoadContents{m3uUrl}); }
+void ContentBloc::clear() { add(ClearContents{}); }
+void ContentBloc::selectChannel(bool isCategory, int index) { add(SelectChannel{isCategory, index}); }
+void ContentBloc::updatePrograms(const ProgramList &programs) { add(UpdatePrograms{programs}); }
+void ContentBloc::selectProgram(int index) { add(SelectProgram{index}); }
+void ContentBloc::liked(ContentsType contentType, const QString &id, bool liked)
+{
+    add(LikedContent{contentType, id, liked});
+}
+void ContentBloc::watched(ContentsType contentType, const QString &id) { add(WatchedContent{contentType, id}); }
+void ContentBloc::addToContinueMovies(const QString &id, double progress) { add(AddToContinueMovies{id, progress}); }
+void ContentBloc::searchTitle(bool inContents, const QString &title) { add(SearchContentTitle{inContents, title}); }
+void ContentBloc::clearSearch(bool inContents) { add(ClearContentSearch{inContents}); }
+void ContentBloc::clearLocalContent(ContentsType contentType, const QStringList &ids)
+{
+    add(ClearLocalContent{contentType, ids});
+}
+
+void ContentBloc::add(LoadContents event)
+{
+    post([this, event] { onLoadContents(event); });
+}
+void ContentBloc::add(ClearContents)
+{
+    post([this] { onClearContents(); });
+}
+void ContentBloc::add(SelectChannel event)
+{
+    post([this, event] { onSelectChannel(event); });
+}
+void ContentBloc::add(UpdatePrograms event)
+{
+    post([this, event] { onUpdatePrograms(event); });
+}
+void ContentBloc::add(SelectProgram event)
+{
+    post([this, event] { onSelectProgram(event); });
+}
+void ContentBloc::add(LikedContent event)
+{
+    post([this, event] { onLikedContent(event); });
+}
+void ContentBloc::add(WatchedContent event)
+{
+    post([this, event] { onWatchedContent(event); });
+}
+void ContentBloc::add(AddToContinueMovies event)
+{
+    post([this, event] { onAddToContinueMovies(event); });
+}
+void ContentBloc::add(SearchContentTitle event)
+{
+    post([this, event] { onSearchContentTitle(event); });
+}
+void ContentBloc::add(ClearContentSearch event)
+{
+    post([this, event] { onClearContentSearch(event); });
+}
+void ContentBloc::add(ClearLocalContent event)
+{
+    post([this, event] { onClearLocalContent(event); });
+}
+
+QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
+{
+    const auto guard = alive();
+    const auto source = m_source;
+    {
+        ContentState loading = state().with(ContentProcessStatus::LOADING);
+        loading.movieCategories = {};
+        loading.seriesCategories = {};
+        loading.channelCategories = {};
+        loading.movies = {};
+        loading.series = {};
+        loading.channels = {};
+        loading.searchTitle = QString();
+        emitState(std::move(loading));
+    }
+
+    std::optional<CatalogueLists> lists;
+    try {
+        if (!event.m3uUrl.isEmpty()) {
+            lists = co_await source->parseM3U(event.m3uUrl);
+        } else {
+            CatalogueLists loaded;
+            loaded.movieCategories = co_await source->getCategories(ContentsType::movie);
+            loaded.seriesCategories = co_await source->getCategories(ContentsType::series);
+            loaded.channelCategories = co_await source->getCategories(ContentsType::channel);
+            loaded.movies = co_await source->getContents(ContentsType::movie);
+            loaded.series = co_await source->getContents(ContentsType::series);
+            loaded.channels = co_await source->getChannels();
+            lists = std::move(loaded);
+        }
+    } catch (const std::exception &) {
+        lists.reset();
+    }
+    if (!guard)
+        co_return;
+
+    if (!lists) {
+        ContentState failed = state().with(ContentProcessStatus::FAILED);
+        failed.movieCategories = {};
+        failed.seriesCategories = {};
+        failed.channelCategories = {};
+        failed.movies = {};
+        failed.series = {};
+        failed.channels = {};
+        emitState(std::move(failed));
+        co_return;
+    }
+    ContentState loaded = state().with(ContentProcessStatus::LOADED);
+    loaded.movieCategories = std::move(lists->movieCategories);
+    loaded.seriesCategories = std::move(lists->seriesCategories);
+    loaded.channelCategories = std::move(lists->channelCategories);
+    loaded.movies = std::move(lists->movies);
+    loaded.series = std::move(lists->series);
+    loaded.channels = std::move(lists->channels);
+    emitState(std::move(loaded));
+}
+
+void ContentBloc::onClearContents()
+{
+    ContentState cleared = state().with(ContentProcessStatus::INIT);
+    cleared.movieCategories = {};
+    cleared.seriesCategories = {};
+    cleared.channelCategories = {};
+    cleared.movies = {};
+    cleared.series = {};
+    cleared.channels = {};
+    emitState(std::move(cleared));
+}
+
+void ContentBloc::onSelectChannel(SelectChannel event)
+{
+    if (event.isCategory) {
+        if (event.index == state().selectedChannelCategoryIndex)
+            return;
+        ContentState next = state().with(ContentProcessStatus::SELECTED_CATEGORY);
+        next.selectedChannelCategoryIndex = event.index;
+        next.selectedChannelIndex = -1;
+        emitState(std::move(next));
+        return;
+    }
+    if (event.index == state().selectedChannelIndex)
+        return;
+    ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
+    next.selectedChannelIndex = event.index;
+    emitState(std::move(next));
+}
+
+void ContentBloc::onUpdatePrograms(UpdatePrograms event)
+{
+    emitState(state().with(ContentProcessStatus::UPDATE_PROGRAMS));
+    ContentState next = state().with(ContentProcessStatus::UPDATED_PROGRAMS);
+    next.programs = std::move(event.programs);
+    next.selectedProgramIndex = -1;
+    emitState(std::move(next));
+}
+
+void ContentBloc::onSelectProgram(SelectProgram event)
+{
+    emitState(state().with(ContentProcessStatus::SELECT_PROGRAM));
+    ContentState next = state().with(ContentProcessStatus::SELECTED_PROGRAM);
+    next.selectedProgramIndex = event.index;
+    emitState(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onLikedContent(LikedContent event)
+{
+    const auto guard = alive();
+    const auto marks = m_marks;
+    emitState(state().with(ContentProcessStatus::LIKE));
+    co_await marks->liked(event.contentType, event.id);
+    if (!guard || !isCatalogueKind(event.contentType))
+        co_return;
+    ContentState next = state().with(ContentProcessStatus::LIKED);
+    if (!markRecord(next, event.contentType, event.id, [&](auto &record) { record.liked = event.liked; }))
+        co_return;
+    emitState(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onWatchedContent(WatchedContent event)
+{
+    const auto guard = alive();
+    const auto marks = m_marks;
+    emitState(state().with(ContentProcessStatus::WATCH));
+    co_await marks->watched(event.contentType, event.id);
+    if (!guard)
+        co_return;
+    ContentState next = state().with(ContentProcessStatus::WATCHED);
+    // Other kinds (episodes, programmes) have no record here: the stored mark is all there is.
+    if (isCatalogueKind(event.contentType) &&
+        !markRecord(next, event.contentType, event.id, [](auto &record) { record.watched = true; }))
+        co_return;
+    emitState(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onAddToContinueMovies(AddToContinueMovies event)
+{
+    const auto guard = alive();
+    const auto marks = m_marks;
+    emitState(state().with(ContentProcessStatus::WATCH));
+    co_await marks->saveToContinueWatching(ContentsType::movie, event.id, event.progress);
+    if (!guard)
+        co_return;
+    ContentState next = state().with(ContentProcessStatus::WATCHED);
+    if (!markRecord(next, ContentsType::movie, event.id, [&](auto &record) {
+            if constexpr (requires { record.progress; })
+                record.progress = event.progress;
+        }))
+        co_return;
+    emitState(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onSearchContentTitle(SearchContentTitle event)
+{
+    const auto guard = alive();
+    emitState(state().with(ContentProcessStatus::SEARCH));
+    co_await QCoro::sleepFor(searchPause);
+    if (!guard)
+        co_return;
+    ContentState next = state().with(ContentProcessStatus::SEARCHED);
+    if (event.inContents)
+        next.searchTitle = event.title;
+    else
+        next.secondSearchTitle = event.title;
+    emitState(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onClearContentSearch(ClearContentSearch event)
+{
+    const auto guard = alive();
+    emitState(state().with(ContentProcessStatus::SEARCH));
+    co_await QCoro::sleepFor(searchPause);
+    if (!guard)
+        co_return;
+    ContentState next = state().with(ContentProcessStatus::SEARCHED);
+    if (event.inContents) {
+        next.searchTitle = QString();
+        next.selectedChannelIndex = -1;
+        next.selectedChannelCategoryIndex = -1;
+    } else {
+        next.secondSearchTitle = QString();
+    }
+    emitState(std::move(next));
+}
+
+void ContentBloc::onClearLocalContent(ClearLocalContent event)
+{
+    emitState(state().with(ContentProcessStatus::CLEAR));
+    // Without the playlist's store open nothing can be cleared.
+    if (!m_storage || !m_storage->dataBox())
+        return;
+    ContentState next = state().with(ContentProcessStatus::CLEARED);
+    const QStringList &ids = event.ids;
+    const auto inIds = [&ids](const QString &id) { return ids.contains(id); };
+    QLatin1StringView historyKey;
+    switch (event.contentType) {
+    case ContentsType::movie:
+        removeEntries(*m_storage, StorageKeys::continueWatchMovies,
+                      [&](const QString &entry) { return inIds(idPart(entry)); });
+        for (const auto &movie : std::as_const(next.movies)) {
+            if (inIds(movie->id)) {
+                movie->watched = false;
+                movie->progress = 0.0;
+            }
+        }
+        historyKey = StorageKeys::watchedMovies;
+        break;
+    case ContentsType::series:
+        removeEntries(*m_storage, StorageKeys::watchedEpisods,
+                      [&](const QString &entry) { return inIds(idPart(entry)); });
+        for (const auto &series : std::as_const(next.series)) {
+            if (inIds(series->id)) {
+                series->watched = false;
+                series->progress = 0.0;
+            }
+        }
+        historyKey = StorageKeys::watchedSeries;
+        break;
+    case ContentsType::channel:
+        for (const auto &channel : std::as_const(next.channels)) {
+            if (inIds(channel->id))
+                channel->watched = false;
+        }
+        historyKey = StorageKeys::watchedChannels;
+        break;
+    default:
+        break;
+    }
+    if (!historyKey.isEmpty())
+        removeEntries(*m_storage, historyKey, inIds);
+    emitState(std::move(next));
+}
+
+const char *contentProcessStatusName(ContentProcessStatus status)
+{
+    switch (status) {
+    case ContentProcessStatus::INIT:
+        return "INIT";
+    case ContentProcessStatus::LOADING:
+        return "LOADING";
+    case ContentProcessStatus::LOADED:
+        return "LOADED";
+    case ContentProcessStatus::FAILED:
+        return "FAILED";
+    case ContentProcessStatus::SEARCH:
+        return "SEARCH";
+    case ContentProcessStatus::SEARCHED:
+        return "SEARCHED";
+    case ContentProcessStatus::LIKE:
+        return "LIKE";
+    case ContentProcessStatus::LIKED:
+        return "LIKED";
+    case ContentProcessStatus::WATCH:
+        return "WATCH";
+    case ContentProcessStatus::WATCHED:
+        return "WATCHED";
+    case ContentProcessStatus::CLEAR:
+        return "CLEAR";
+    case ContentProcessStatus::CLEARED:
+        return "CLEARED";
+    case ContentProcessStatus::SELECTED_CATEGORY:
+        return "SELECTED_CATEGORY";
+    case ContentProcessStatus::SELECTED_CONTENT:
+        return "SELECTED_CONTENT";
+    case ContentProcessStatus::SELECT_PROGRAM:
+        return "SELECT_PROGRAM";
+    case ContentProcessStatus::SELECTED_PROGRAM:
+        return "SELECTED_PROGRAM";
+    case ContentProcessStatus::UPDATE_PROGRAMS:
+        return "UPDATE_PROGRAMS";
+    case ContentProcessStatus::UPDATED_PROGRAMS:
+        return "UPDATED_PROGRAMS";
+    }
+    return "?";
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "blocs/Bloc.h"
+#include "blocs/HistoryWriter.h"
+#include "blocs/content/ContentEvent.h"
+#include "blocs/content/ContentSource.h"
+#include "blocs/content/ContentState.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+class StorageRepository;
+
+// Owner of the loaded catalogue of the selected playlist, the live-TV selection, the programme
+// list of catch-up and the two search texts. Screens read state() and send events through the
+// methods below; each method only queues its event.
+class ContentBloc final : public Bloc<ContentState> {
+public:
+    ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<HistoryWriter> marks,
+                std::shared_ptr<StorageRepository> storage);
+
+    void loadContents(const QString &m3uUrl = QString());
+    void clear();
+    void selectChannel(bool isCategory, int index);
+    void updatePrograms(const ProgramList &programs);
+    void selectProgram(int index);
+    void liked(ContentsType contentType, const QString &id, bool liked);
+    void watched(ContentsType contentType, const QString &id);
+    void addToContinueMovies(const QString &id, double progress);
+    void searchTitle(bool inContents, const QString &title);
+    void clearSearch(bool inContents);
+    void clearLocalContent(ContentsType contentType, const QStringList &ids);
+
+    // The handlers; public so that a caller holding an event record can send it as it is.
+    void add(LoadContents event);
+    void add(ClearContents event);
+    void add(SelectChannel event);
+    void add(UpdatePrograms event);
+    void add(SelectProgram event);
+    void add(LikedContent event);
+    void add(WatchedContent event);
+    void add(AddToContinueMovies event);
+    void add(SearchContentTitle event);
+    void add(ClearContentSearch event);
+    void add(ClearLocalContent event);
+
+private:
+    QCoro::Task<> onLoadContents(LoadContents event);
+    void onClearContents();
+    void onSelectChannel(SelectChannel event);
+    void onUpdatePrograms(UpdatePrograms event);
+    void onSelectProgram(SelectProgram event);
+    QCoro::Task<> onLikedContent(LikedContent event);
+    QCoro::Task<> onWatchedContent(WatchedContent event);
+    QCoro::Task<> onAddToContinueMovies(AddToContinueMovies event);
+    QCoro::Task<> onSearchContentTitle(SearchContentTitle event);
+    QCoro::Task<> onClearContentSearch(ClearContentSearch event);
+    void onClearLocalContent(ClearLocalContent event);
+
+    std::shared_ptr<ContentSource> m_source;
+    std::shared_ptr<HistoryWriter> m_marks;
+    std::shared_ptr<StorageRepository> m_storage;
+};

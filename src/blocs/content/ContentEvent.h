@@ -1,0 +1,47 @@
+#pragma once
+
+#include "blocs/content/ContentState.h"
+#include "models/ContentsType.h"
+
+#include <QString>
+#include <QStringList>
+
+// The events ContentBloc handles; each carries plain values.
+struct LoadContents final {
+    QString m3uUrl; // empty for an Xtream Codes account
+};
+struct ClearContents final {};
+struct SelectChannel final {
+    bool isCategory = false;
+    int index = -1;
+};
+struct UpdatePrograms final {
+    ProgramList programs;
+};
+struct SelectProgram final {
+    int index = -1;
+};
+struct LikedContent final {
+    ContentsType contentType = ContentsType::none;
+    QString id;
+    bool liked = false; // the new mark
+};
+struct WatchedContent final {
+    ContentsType contentType = ContentsType::none;
+    QString id;
+};
+struct AddToContinueMovies final {
+    QString id;
+    double progress = 0.0;
+};
+struct SearchContentTitle final {
+    bool inContents = false;
+    QString title;
+};
+struct ClearContentSearch final {
+    bool inContents = false;
+};
+struct ClearLocalContent final {
+    ContentsType contentType = ContentsType::none;
+    QStringList ids;
+};

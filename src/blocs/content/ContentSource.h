@@ -1,0 +1,33 @@
+#pragma once
+
+#include "blocs/content/ContentState.h"
+#include "models/ContentsType.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// The six lists of one catalogue.
+struct CatalogueLists final {
+    CategoryList movieCategories;
+    CategoryList seriesCategories;
+    CategoryList channelCategories;
+    ContentList movies;
+    ContentList series;
+    ChannelList channels;
+};
+
+// Where ContentBloc gets the catalogue of the selected playlist. The application wires it to the
+// catalogue repository; the answers never throw for a network failure or a broken answer (those
+// give empty lists), but a throw is still caught and ends the load as failed.
+class ContentSource {
+public:
+    virtual ~ContentSource() = default;
+    // The whole catalogue of an M3U playlist. nullopt when the parser's result has the wrong shape;
+    // a list the parser did not give is empty.
+    virtual QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString url) = 0;
+    virtual QCoro::Task<CategoryList> getCategories(ContentsType kind) = 0;
+    virtual QCoro::Task<ContentList> getContents(ContentsType kind) = 0;
+    virtual QCoro::Task<ChannelList> getChannels() = 0;
+};

@@ -1,0 +1,355 @@
+#include "repositories/content/ContentRepository.h"
+
+#include "core/AppValues.h"
+#include "models/RecordList.h"
+#include "repositories/content/m3u/M3uParser.h"
+#include "repositories/content/xtream/XtreamMappers.h"
+#include "repositories/history/ViewingHistory.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/StorageKeys.h"
+#include "store/StorageRepository.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString UpdateDatePattern = QStringLiteral("yyyy-MM-dd HH");
+const QString GuideTimePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString encoded(const QString &value)
+{
+    // Ids come from the provider; encoding keeps them one query value or one path segment.
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString cacheKey(ContentsType kind, bool isCategory)
+{
+    switch (kind) {
+    case ContentsType::movie:
+        return isCategory ? StorageKeys::savedMovieCategories : StorageKeys::savedMovies;
+    case ContentsType::series:
+        return isCategory ? StorageKeys::savedSeriesCategories : StorageKeys::savedSeries;
+    case ContentsType::channel:
+        return isCategory ? StorageKeys::savedChannelCategories : StorageKeys::savedChannels;
+    case ContentsType::m3u:
+        return StorageKeys::savedM3uData;
+    default:
+        return {};
+    }
+}
+
+PseudoCategoryTitles pseudoTitles(ContentsType kind, bool m3u)
+{
+    PseudoCategoryTitles titles;
+    if (kind == ContentsType::movie)
+        titles.first = UtilRepository::getText(QStringLiteral("continue_watching"), QStringLiteral("Resume to Watch"));
+    else
+        titles.first = UtilRepository::getText(QStringLiteral("recently_viewed"), QStringLiteral("Recently Viewed"));
+    if (m3u) {
+        if (kind == ContentsType::movie)
+            titles.first += u' ' + UtilRepository::getText(QStringLiteral("movies"), QStringLiteral("Movies"));
+        else if (kind == ContentsType::series)
+            titles.first += u' ' + UtilRepository::getText(QStringLiteral("series"), QStringLiteral("Series"));
+        else
+            titles.first += u' ' + UtilRepository::getText(QStringLiteral("channels"), QStringLiteral("Channels"));
+    }
+    titles.all = UtilRepository::getText(QStringLiteral("pref_title_misc"), QStringLiteral("ALL"));
+    titles.favorites = UtilRepository::getText(QStringLiteral("favorites"), QStringLiteral("Favorites"));
+    return titles;
+}
+
+ViewingMarks marksOf(const StorageRepository &storage, ContentsType kind)
+{
+    const QString name = contentsTypeName(kind);
+    return ViewingMarks::fromLists(storage.getFavoriteContents(name), storage.getWatchedContents(name));
+}
+
+} // namespace
+
+QJsonObject ProgramTable::toJson() const
+{
+    QJsonObject object;
+    if (programs) {
+        QJsonArray list;
+        for (const auto &program : *programs)
+            list.append(program->toJson());
+        object.insert(QStringLiteral("programs"), list);
+    }
+    if (currentProgram)
+        object.insert(QStringLiteral("current_program"), currentProgram->toJson());
+    return object;
+}
+
+ContentRepository::ContentRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util)
+    : m_storage(std::move(storage)), m_util(std::move(util)), m_network(std::make_unique<QNetworkAccessManager>()),
+      m_decoder(std::make_shared<XtreamDecoder>())
+{
+}
+
+ContentRepository::~ContentRepository() = default;
+
+QCoro::Task<ContentRepository::Body> ContentRepository::fetch(QUrl url)
+{
+    Body body;
+    if (!url.isValid())
+        co_return body;
+    QNetworkRequest request(url);
+    std::unique_ptr<QNetworkReply> reply(co_await m_network->get(request));
+    if (!reply || reply->error() != QNetworkReply::NoError)
+        co_return body;
+    body.bytes = reply->readAll();
+    body.ok = true;
+    co_return body;
+}
+
+QUrl ContentRepository::xtreamUrl(const QString &action) const
+{
+    return QUrl(AppValues::instance().xtreamApiUrl + QStringLiteral("&action=") + action);
+}
+
+// ---- M3U ------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3U(QString url)
+{
+    QByteArray text = m_storage->getStringBytes(StorageKeys::savedM3uData);
+    if (text.isEmpty()) {
+        const QUrl location = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile);
+        const Body body = co_await fetch(location);
+        if (!body.ok)
+            co_return std::nullopt;
+        text = body.bytes;
+        if (!text.isEmpty())
+            m_storage->saveStringBytes(StorageKeys::savedM3uData, text);
+    }
+    M3uMarks marks{marksOf(*m_storage, ContentsType::movie), marksOf(*m_storage, ContentsType::series),
+                   marksOf(*m_storage, ContentsType::episod), marksOf(*m_storage, ContentsType::channel)};
+    M3uPseudoTitles titles{pseudoTitles(ContentsType::movie, true), pseudoTitles(ContentsType::series, true),
+                           pseudoTitles(ContentsType::channel, true)};
+    M3uCatalogue catalogue = co_await QtConcurrent::run(
+        [](const QByteArray &bytes, const M3uMarks &m, const M3uPseudoTitles &t) { return parseM3uText(bytes, m, t); },
+        text, marks, titles);
+    co_return catalogue;
+}
+
+// ---- Xtream lists and their cache -----------------------------------------------------------
+
+ContentRepository::SavedData ContentRepository::getSavedData(ContentsType kind, bool isCategory)
+{
+    SavedData saved;
+    saved.key = cacheKey(kind, isCategory);
+    if (saved.key.isEmpty())
+        return saved;
+
+    bool periodOk = false;
+    const QString periodText = m_storage->getCoreData(StorageKeys::contentUpdatePeriod);
+    qint64 period = periodText.toLongLong(&periodOk);
+    if (!periodOk)
+        period = 1; // empty, or not a number: the default of one day
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString dateText = m_storage->getCoreData(StorageKeys::savedContentUpdateDate);
+    const auto renew = [&] { m_storage->saveCoreData(StorageKeys::savedContentUpdateDate, now.toString(UpdateDatePattern)); };
+    if (dateText.isEmpty()) {
+        renew();
+        return saved;
+    }
+    // A date that cannot be read counts as out of date rather than blocking the cache forever.
+    const QDateTime date = QDateTime::fromString(dateText, UpdateDatePattern);
+    const qint64 hours = date.isValid() ? date.secsTo(now) / 3600 : std::numeric_limits<qint64>::max();
+    QByteArray data = m_storage->getStringBytes(saved.key);
+    if (hours >= period * 24 || data.isEmpty()) {
+        renew();
+        return saved;
+    }
+    saved.data = std::move(data);
+    return saved;
+}
+
+void ContentRepository::clearLocalContentsData()
+{
+    for (const QLatin1StringView key :
+         {StorageKeys::savedMovieCategories, StorageKeys::savedSeriesCategories, StorageKeys::savedChannelCategories,
+          StorageKeys::savedMovies, StorageKeys::savedSeries, StorageKeys::savedChannels, StorageKeys::savedM3uData})
+        m_storage->saveStringData(key, QString());
+}
+
+template <class List, class Decode>
+QCoro::Task<List> ContentRepository::cachedList(ContentsType kind, bool isCategory, QString action, Decode decode)
+{
+    const SavedData saved = getSavedData(kind, isCategory);
+    if (saved.key.isEmpty())
+        co_return List{};
+    if (!saved.data.isEmpty()) {
+        // A cached answer that no longer decodes is treated as missing, so the server is asked.
+        const std::optional<List> cached = co_await QtConcurrent::run(decode, saved.data);
+        if (cached && !cached->isEmpty())
+            co_return *cached;
+    }
+    const Body body = co_await fetch(xtreamUrl(action));
+    if (!body.ok)
+        co_return List{};
+    const std::optional<List> fresh = co_await QtConcurrent::run(decode, body.bytes);
+    if (!fresh)
+        co_return List{};
+    if (!fresh->isEmpty())
+        m_storage->saveStringBytes(saved.key, body.bytes);
+    co_return *fresh;
+}
+
+QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind)
+{
+    QString action;
+    if (kind == ContentsType::movie)
+        action = QStringLiteral("get_vod_categories");
+    else if (kind == ContentsType::series)
+        action = QStringLiteral("get_series_categories");
+    else if (kind == ContentsType::channel)
+        action = QStringLiteral("get_live_categories");
+    else
+        co_return CategoryList{};
+    std::shared_ptr<XtreamDecoder> decoder = m_decoder;
+    // Decoders are handed to cachedList as named objects: g++ 12 destroys a closure passed as a
+    // temporary to a coroutine twice.
+    const auto decode = [decoder](const QByteArray &bytes) { return decoder->categories(bytes); };
+    CategoryList list = co_await cachedList<CategoryList>(kind, true, action, decode);
+    prependPseudoCategories(list, kind == ContentsType::movie, pseudoTitles(kind, false));
+    co_return list;
+}
+
+QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind)
+{
+    std::shared_ptr<XtreamDecoder> decoder = m_decoder;
+    if (kind == ContentsType::movie) {
+        XtreamMappers::MovieMarks marks{marksOf(*m_storage, kind),
+                                        ViewingHistory::resumePoints(
+                                            m_storage->getStringData(StorageKeys::continueWatchMovies)
+                                                .split(u',', Qt::SkipEmptyParts))};
+        const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->movies(bytes, marks); };
+        co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_vod_streams"), decode);
+    }
+    if (kind == ContentsType::series) {
+        const ViewingMarks marks = marksOf(*m_storage, kind);
+        const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->series(bytes, marks); };
+        co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_series"), decode);
+    }
+    co_return ContentList{};
+}
+
+QCoro::Task<ChannelList> ContentRepository::getChannels()
+{
+    std::shared_ptr<XtreamDecoder> decoder = m_decoder;
+    const ViewingMarks marks = marksOf(*m_storage, ContentsType::channel);
+    const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->channels(bytes, marks); };
+    co_return co_await cachedList<ChannelList>(ContentsType::channel, false, QStringLiteral("get_live_streams"), decode);
+}
+
+// ---- Programme guide ------------------------------------------------------------------------
+
+ProgramTable ContentRepository::programsFromAnswer(const QByteArray &answer, qint64 now, qint64 serverTimeOffset)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (!document.isObject())
+        return {};
+    const QJsonValue listings = document.object().value(QLatin1String("epg_listings"));
+    if (listings.isUndefined() || listings.isNull() || !listings.isArray())
+        return {};
+
+    ProgramTable table;
+    QList<std::shared_ptr<ProgramModel>> programs;
+    for (const QJsonValue &element : listings.toArray()) {
+        if (!element.isObject())
+            return {};
+        QJsonObject object = element.toObject();
+        const QDateTime start =
+            QDateTime::fromString(object.value(QLatin1String("start")).toString(), GuideTimePattern);
+        const QDateTime stop = QDateTime::fromString(object.value(QLatin1String("end")).toString(), GuideTimePattern);
+        if (!start.isValid() || !stop.isValid())
+            return {};
+        // The guide's times are the server's wall clock; read as local time and shifted by the
+        // offset measured at login they become true Unix times in any pair of time zones.
+        const qint64 startSeconds = start.toMSecsSinceEpoch() / 1000 + serverTimeOffset;
+        const qint64 stopSeconds = stop.toMSecsSinceEpoch() / 1000 + serverTimeOffset;
+        object.insert(QStringLiteral("start_timestamp"), QString::number(startSeconds));
+        object.insert(QStringLiteral("stop_timestamp"), QString::number(stopSeconds));
+        std::shared_ptr<ProgramModel> program = recordOrNull<ProgramModel>(object);
+        if (!program)
+            return {};
+        programs.append(program);
+        if (!table.currentProgram && startSeconds < now && now < stopSeconds)
+            table.currentProgram = program;
+    }
+    table.programs = std::move(programs);
+    return table;
+}
+
+QCoro::Task<ProgramTable> ContentRepository::getPrograms(QString streamId)
+{
+    const Body body = co_await fetch(xtreamUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(streamId)));
+    if (!body.ok)
+        co_return ProgramTable{};
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 offset = AppValues::instance().serverTimeOffset;
+    co_return co_await QtConcurrent::run(&ContentRepository::programsFromAnswer, body.bytes, now, offset);
+}
+
+// ---- Details and cast -----------------------------------------------------------------------
+
+QCoro::Task<QJsonObject> ContentRepository::getDetails(ContentsType kind, QString id)
+{
+    const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id")
+                                                       : QStringLiteral("get_series_info&series_id");
+    const Body body = co_await fetch(xtreamUrl(action + u'=' + encoded(id)));
+    if (!body.ok)
+        co_return QJsonObject{};
+    const QJsonDocument document = QJsonDocument::fromJson(body.bytes);
+    co_return document.isObject() ? document.object() : QJsonObject{};
+}
+
+QString ContentRepository::tmdbApiBase()
+{
+    QString base = AppValues::instance().tmdbApiUrl;
+    if (base.isEmpty())
+        base = QStringLiteral("https://api.themoviedb.org");
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    if (base.endsWith(QLatin1String("/3")))
+        base.chop(2);
+    return base;
+}
+
+namespace {
+template <class Model>
+QList<std::shared_ptr<Model>> castList(const QByteArray &answer)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (!document.isObject() || document.object().isEmpty())
+        return {};
+    const QJsonValue cast = document.object().value(QLatin1String("cast"));
+    if (!cast.isArray())
+        return {};
+    return recordsFromArray<Model>(cast.toArray()).value_or(QList<std::shared_ptr<Model>>{});
+}
+} // namespace
+
+QCoro::Task<QList<std::shared_ptr<CastModel>>> ContentRepository::getCasts(QString tmdbId)
+{
+    const QUrl url(tmdbApiBase() + QStringLiteral("/3/movie/") + encoded(tmdbId) + QStringLiteral("/credits?api_key=") +
+                   encoded(AppValues::instance().tmdbKey) + QStringLiteral("&language=en-US"));
+    const Body body = co_await fetch(url);
+    co_return body.ok ? castList<CastModel>(body.bytes) : QList<std::shared_ptr<CastModel>>{};
+}
+
+QCoro::Task<QList<std::shared_ptr<CastMovieModel>>> ContentRepository::getMoviesOfCast(QString personId)
+{
+    const QUrl url(tmdbApiBase() + QStringLiteral("/3/person/") + encoded(personId) +
+                   QStringLiteral("/movie_credits?api_key=") + encoded(AppValues::instance().tmdbKey) +
+                   QStringLiteral("&language=en-US"));
+    const Body body = co_await fetch(url);
+    co_return body.ok ? castList<CastMovieModel>(body.bytes) : QList<std::shared_ptr<CastMovieModel>>{};
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "models/CastModel.h"
+#include "models/CastMovieModel.h"
+#include "models/ContentsType.h"
+#include "models/ProgramModel.h"
+#include "repositories/content/CatalogueLists.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class StorageRepository;
+class UtilRepository;
+class XtreamDecoder;
+
+// The programme table of a channel: `programs` is set whenever the answer had a listing;
+// `currentProgram` is the first programme on the air now (start < now < stop), if any.
+struct ProgramTable final {
+    std::optional<QList<std::shared_ptr<ProgramModel>>> programs;
+    std::shared_ptr<ProgramModel> currentProgram;
+
+    // {"programs": [...], "current_program": {...}} with only the keys that are set.
+    QJsonObject toJson() const;
+};
+
+// The catalogue of the selected playlist: the M3U playlist, or the Xtream Codes lists with their
+// cache in the playlist's data box, the programme guide, details and cast. Every call answers;
+// a failure gives the empty result (an empty list, an empty object, nullopt for the M3U map).
+// Used on the UI thread; parsing runs on worker threads and the records come back whole.
+class ContentRepository final {
+public:
+    ContentRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util);
+    ~ContentRepository();
+    ContentRepository(const ContentRepository &) = delete;
+    ContentRepository &operator=(const ContentRepository &) = delete;
+
+    // The M3U playlist at the URL (http(s) or file), from the stored copy when there is one.
+    // nullopt when it could not be obtained.
+    QCoro::Task<std::optional<M3uCatalogue>> parseM3U(QString url);
+
+    // Xtream lists, from the cache while it is fresh, else from the server.
+    QCoro::Task<CategoryList> getCategories(ContentsType kind);
+    QCoro::Task<ContentList> getContents(ContentsType kind);
+    QCoro::Task<ChannelList> getChannels();
+
+    struct SavedData final {
+        QByteArray data; // the cached answer, empty when there is none or it is out of date
+        QString key;     // the cache entry to write a fresh answer to; empty for a kind without cache
+    };
+    // The cache read: renews the shared update date when it is missing or older than the
+    // update period (in days) and then answers nothing, so the caller asks the server.
+    SavedData getSavedData(ContentsType kind, bool isCategory);
+    // Empties the seven cache entries of the playlist; the update date is left alone.
+    void clearLocalContentsData();
+
+    QCoro::Task<ProgramTable> getPrograms(QString streamId);
+    // The server's detail answer for a movie (kind movie) or a series (any other kind).
+    QCoro::Task<QJsonObject> getDetails(ContentsType kind, QString id);
+    QCoro::Task<QList<std::shared_ptr<CastModel>>> getCasts(QString tmdbId);
+    QCoro::Task<QList<std::shared_ptr<CastMovieModel>>> getMoviesOfCast(QString personId);
+
+    // The catalogue's HTTP client (no time limits); the Xtream login uses it too.
+    QNetworkAccessManager &network() { return *m_network; }
+
+    // TMDB's API host from the settings, without a trailing "/" or "/3".
+    static QString tmdbApiBase();
+    // Builds the guide's table from the answer bytes; `now` and the server offset in seconds.
+    static ProgramTable programsFromAnswer(const QByteArray &answer, qint64 now, qint64 serverTimeOffset);
+
+private:
+    struct Body final {
+        bool ok = false;
+        QByteArray bytes;
+    };
+    QCoro::Task<Body> fetch(QUrl url);
+    QUrl xtreamUrl(const QString &action) const;
+    template <class List, class Decode>
+    QCoro::Task<List> cachedList(ContentsType kind, bool isCategory, QString action, Decode decode);
+
+    std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<UtilRepository> m_util;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::shared_ptr<XtreamDecoder> m_decoder;
+};

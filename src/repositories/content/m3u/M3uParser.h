@@ -1,0 +1,31 @@
+#pragma once
+
+#include "repositories/content/CatalogueLists.h"
+
+#include <QByteArrayView>
+
+// The favourite and watched id lists the parser marks items with, one pair per kind. Episodes
+// are listed as "seriesId-entryNumber".
+struct M3uMarks final {
+    ViewingMarks movies;
+    ViewingMarks series;
+    ViewingMarks episods;
+    ViewingMarks channels;
+};
+
+struct M3uPseudoTitles final {
+    PseudoCategoryTitles movies;
+    PseudoCategoryTitles series;
+    PseudoCategoryTitles channels;
+};
+
+// Turns the text of an M3U playlist into the six catalogue lists. Pure: no I/O, no shared state,
+// safe on any thread.
+//
+// Entries start at every "#EXTINF:-<digit>"; an entry's number (its id) is its position among
+// them. The stream URL is the first line after the "#EXTINF" line that is neither empty nor a
+// "#" option line, and must contain "http". Attributes come from the first tvg-name, tvg-logo and
+// group-title of the "#EXTINF" line. The URL decides the kind (movie, series episode or
+// channel); consecutive episodes of one title form a series with its seasons. One trailing "\r"
+// is dropped from each line, so playlists saved with Windows line ends read the same.
+M3uCatalogue parseM3uText(QByteArrayView text, const M3uMarks &marks, const M3uPseudoTitles &titles);
