@@ -130,16 +130,21 @@ std::vector<int> ContentGridIndex::rows(const ContentList &items, const Query &q
     if (query.applySearch && !query.search.isEmpty()) {
         std::vector<char> found(size_t(n), 0);
         const QString needle = query.search.toLower();
-        // A line break never occurs in the indexed titles; it would match the separators.
-        qsizetype from = needle.contains(QLatin1Char('\n')) ? m_lowerTitles.size() : 0;
-        while (from < m_lowerTitles.size()) {
-            const qsizetype at = m_lowerTitles.indexOf(needle, from);
-            if (at < 0)
-                break;
-            const auto next = std::upper_bound(m_offsets.begin(), m_offsets.end(), int(at));
-            const int item = int(next - m_offsets.begin()) - 1;
-            found[size_t(item)] = 1;
-            from = m_offsets[size_t(item) + 1];
+        if (needle.contains(QLatin1Char('\n'))) {
+            // The indexed titles use line breaks as separators; such a search reads the titles.
+            for (int i = 0; i < n; ++i)
+                found[size_t(i)] = items[i] && items[i]->title.toLower().contains(needle);
+        } else {
+            qsizetype from = 0;
+            while (from < m_lowerTitles.size()) {
+                const qsizetype at = m_lowerTitles.indexOf(needle, from);
+                if (at < 0)
+                    break;
+                const auto next = std::upper_bound(m_offsets.begin(), m_offsets.end(), int(at));
+                const int item = int(next - m_offsets.begin()) - 1;
+                found[size_t(item)] = 1;
+                from = m_offsets[size_t(item) + 1];
+            }
         }
         for (int i = 0; i < n; ++i)
             keep[size_t(i)] = keep[size_t(i)] && found[size_t(i)];

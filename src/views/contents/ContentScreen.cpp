@@ -332,6 +332,18 @@ void ContentScreen::redraw()
         }
     }
 
+    // The shown list changes shape when a search stops filtering it (a category opened from the
+    // filtered grid): keep the chosen category rather than whatever now stands at its index.
+    if (!m_selectedCategoryId.isEmpty() && m_selectedCategoryIndex >= 0) {
+        const bool moved = m_selectedCategoryIndex >= categories.size() ||
+                           categories[m_selectedCategoryIndex]->id != m_selectedCategoryId;
+        if (moved) {
+            for (int i = 0; i < categories.size(); ++i) {
+                if (categories[i]->id == m_selectedCategoryId)
+                    m_selectedCategoryIndex = i;
+            }
+        }
+    }
     if (categories.isEmpty())
         m_selectedCategory = nullptr;
     else if (m_selectedCategoryIndex < 0)
@@ -439,6 +451,8 @@ void ContentScreen::selectCategory(int index, bool fromKeyboard, bool resetItem)
             m_inputs.setCategoryOpened(true);
     }
     m_selectedCategoryIndex = index;
+    const auto chosen = m_categoryModel->at(index);
+    m_selectedCategoryId = chosen ? chosen->id : QString();
     if (resetItem)
         m_selectedItemIndex = -1;
     m_focusOnItems = false;
@@ -537,6 +551,7 @@ void ContentScreen::setContentType(ContentsType kind)
         return;
     m_contentType = kind;
     m_selectedCategoryIndex = -1;
+    m_selectedCategoryId.clear();
     m_selectedItemIndex = -1;
     if (!m_gridMode) {
         m_categoryView->scrollToTopAnimated(kScrollMs);

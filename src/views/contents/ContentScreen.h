@@ -127,6 +127,7 @@ private:
     bool m_focusOnItems = false;
     bool m_canNavigate = true;
     int m_selectedCategoryIndex = -1;
+    QString m_selectedCategoryId; // id of the category chosen at that index
     int m_selectedItemIndex = -1;
     int m_orderMode = 0;
     std::shared_ptr<CategoryModel> m_selectedCategory;
