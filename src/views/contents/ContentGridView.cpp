@@ -10,7 +10,9 @@ ContentGridView::ContentGridView(bool wrapping, QWidget *parent) : QListView(par
     setFlow(wrapping ? QListView::LeftToRight : QListView::TopToBottom);
     setWrapping(wrapping);
     setResizeMode(QListView::Adjust);
-    setLayoutMode(QListView::SinglePass);
+    // Large grids lay out in slices between events, so a reset never holds the UI thread long.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(2000);
     setUniformItemSizes(true);
     setMovement(QListView::Static);
     setSelectionMode(QAbstractItemView::NoSelection);
