@@ -51,8 +51,10 @@ QImage ContentItemDelegate::poster(const QString &url) const
         return {};
 
     const QSize target(ContentItem::tileWidth(m_look.tall), m_look.pictureHeight);
-    auto *owner = new QObject(const_cast<ContentItemDelegate *>(this));
-    m_pending.insert(url, owner);
+    if (!m_owner)
+        m_owner = new QObject(const_cast<ContentItemDelegate *>(this));
+    QObject *owner = m_owner;
+    m_pending.insert(url);
     ++m_requestCount;
     // The cache answers at once when it holds the image in memory; the tile then paints it now.
     struct Answer {
@@ -61,12 +63,11 @@ QImage ContentItemDelegate::poster(const QString &url) const
     };
     auto answer = std::make_shared<Answer>();
     QPointer<const ContentItemDelegate> self(this);
-    ImageCache::instance().load(QUrl(url), target, owner, [self, url, owner, answer](const QImage &image) {
+    ImageCache::instance().load(QUrl(url), target, owner, [self, url, answer](const QImage &image) {
         if (!self)
             return;
         auto *delegate = const_cast<ContentItemDelegate *>(self.data());
         delegate->m_pending.remove(url);
-        owner->deleteLater();
         if (image.isNull()) {
             delegate->m_failed.insert(url);
         } else {
@@ -92,16 +93,17 @@ void ContentItemDelegate::dropOutOfView()
         if (const auto item = model->at(row))
             inView.insert(item->icon);
     }
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (inView.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        // Deleting the owner withdraws the request; the image cache aborts a download nobody
-        // waits for any more.
-        delete it.value();
-        it = m_pending.erase(it);
-    }
+    bool stale = false;
+    for (const QString &url : std::as_const(m_pending))
+        stale = stale || !inView.contains(url);
+    if (!stale)
+        return;
+    // All requests share one owner: deleting it withdraws them at once (the image cache aborts a
+    // download nobody waits for any more); the tiles in view ask again when they repaint.
+    delete m_owner;
+    m_owner = nullptr;
+    m_pending.clear();
+    m_view->viewport()->update();
 }
 
 void ContentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

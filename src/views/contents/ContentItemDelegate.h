@@ -43,6 +43,7 @@ private:
     // Mutable: painting fills the caches.
     mutable QCache<QString, QImage> m_posters; // cost in KiB
     mutable QSet<QString> m_failed;
-    mutable QHash<QString, QObject *> m_pending; // url -> owner of its request
+    mutable QSet<QString> m_pending;  // urls asked for and not answered yet
+    mutable QObject *m_owner = nullptr; // owner of the requests in flight
     mutable int m_requestCount = 0;
 };
