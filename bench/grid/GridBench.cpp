@@ -1,0 +1,304 @@
+// Figures of the content grid with the benchmark catalogue (100,000 movies, 20,000 series):
+// the look-up index, one filter pass per category switch, sort change and search keystroke, and
+// the longest stall of the UI thread while the real screen switches categories, sorts and
+// follows a typed search.
+#include "blocs/HistoryWriter.h"
+#include "blocs/content/ContentBloc.h"
+#include "repositories/content/xtream/XtreamMappers.h"
+#include "views/app/MyApp.h"
+#include "views/contents/ContentGridIndex.h"
+#include "views/contents/ContentGridView.h"
+#include "views/contents/ContentItemModel.h"
+#include "views/contents/ContentScreen.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTest>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QString dataDir()
+{
+    const char *dir = std::getenv("TAVREL_BENCH_DATA");
+    return QString::fromLocal8Bit(dir ? dir : "/tmp/tavrel-bench-data");
+}
+
+ContentList loadList(const QString &file, bool series)
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.load((dataDir() + QLatin1Char('/') + file).toStdString()).get(root) != simdjson::SUCCESS)
+        return {};
+    simdjson::dom::array array;
+    if (root.get(array) != simdjson::SUCCESS)
+        return {};
+    const XtreamMappers::MovieMarks marks;
+    auto list = series ? XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::series(r, marks.marks); })
+                       : XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::movie(r, marks); });
+    return list ? *list : ContentList();
+}
+
+CategoryList categoriesOf(const ContentList &items)
+{
+    CategoryList categories;
+    for (const QString &id : {CategoryModel::continueWatchingId, CategoryModel::allId, CategoryModel::favoritesId,
+                              CategoryModel::recentId})
+        categories.append(std::shared_ptr<CategoryModel>(new CategoryModel{id, id}));
+    QSet<QString> seen;
+    for (const auto &item : items) {
+        if (!seen.contains(item->categoryId)) {
+            seen.insert(item->categoryId);
+            categories.append(
+                std::shared_ptr<CategoryModel>(new CategoryModel{item->categoryId, QStringLiteral("Group ") + item->categoryId}));
+        }
+    }
+    return categories;
+}
+
+struct Catalogue {
+    ContentList movies, series;
+    CategoryList movieCategories, seriesCategories;
+    QStringList queries;
+};
+
+const Catalogue &catalogue()
+{
+    static const Catalogue data = [] {
+        Catalogue c;
+        c.movies = loadList(QStringLiteral("vod-100k.json"), false);
+        c.series = loadList(QStringLiteral("series-20k.json"), true);
+        // A few marks so the pseudo-categories have something to show.
+        for (qsizetype i = 0; i < c.movies.size(); i += 97) {
+            c.movies[i]->liked = true;
+            c.movies[i]->watched = i % 2 == 0;
+            c.movies[i]->progress = i % 3 == 0 ? 0.4 : 0.0;
+        }
+        c.movieCategories = categoriesOf(c.movies);
+        c.seriesCategories = categoriesOf(c.series);
+        QFile queries(dataDir() + QStringLiteral("/queries.txt"));
+        if (queries.open(QIODevice::ReadOnly))
+            c.queries = QString::fromUtf8(queries.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return c;
+    }();
+    return data;
+}
+
+class FixedSource final : public ContentSource {
+public:
+    CatalogueLists lists;
+    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override { co_return std::optional<CatalogueLists>(lists); }
+    QCoro::Task<CategoryList> getCategories(ContentsType kind) override
+    {
+        CategoryList copy = kind == ContentsType::movie ? lists.movieCategories : lists.seriesCategories;
+        co_return copy;
+    }
+    QCoro::Task<ContentList> getContents(ContentsType kind) override
+    {
+        ContentList copy = kind == ContentsType::movie ? lists.movies : lists.series;
+        co_return copy;
+    }
+    QCoro::Task<ChannelList> getChannels() override { co_return ChannelList(); }
+};
+
+class NoHistory final : public HistoryWriter {
+public:
+    QCoro::Task<bool> liked(ContentsType, QString) override { co_return true; }
+    QCoro::Task<bool> watched(ContentsType, QString) override { co_return true; }
+    QCoro::Task<bool> saveToContinueWatching(ContentsType, QString, double) override { co_return true; }
+};
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// Records the longest gap between the ticks of a 1 ms timer: how long the UI thread was held.
+class StallMeter final : public QObject {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, m_clock.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+void BM_IndexBuild(benchmark::State &state)
+{
+    const auto &movies = catalogue().movies;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ContentGridIndex::build(movies));
+    state.counters["items"] = double(movies.size());
+}
+
+void BM_CategorySwitchRows(benchmark::State &state)
+{
+    const auto &c = catalogue();
+    const auto index = ContentGridIndex::build(c.movies);
+    int i = 0;
+    for (auto _ : state) {
+        const ContentGridIndex::Query query{c.movieCategories[4 + (i++ % (c.movieCategories.size() - 4))]->id, {}, true, 0};
+        benchmark::DoNotOptimize(index->rows(c.movies, query));
+    }
+}
+
+void BM_SortChangeRows(benchmark::State &state)
+{
+    const auto &c = catalogue();
+    const auto index = ContentGridIndex::build(c.movies);
+    int mode = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index->rows(c.movies, {CategoryModel::allId, {}, true, (mode++ % 4) + 1}));
+}
+
+void BM_SearchKeystrokeRows(benchmark::State &state)
+{
+    const auto &c = catalogue();
+    const auto index = ContentGridIndex::build(c.movies);
+    int i = 0;
+    for (auto _ : state) {
+        const QString query = c.queries.value(i++ % std::max<qsizetype>(1, c.queries.size())).left(3);
+        benchmark::DoNotOptimize(index->rows(c.movies, {CategoryModel::allId, query, true, 3}));
+    }
+}
+
+// The whole screen on the UI thread: what a user would feel.
+void BM_ScreenUiStall(benchmark::State &state)
+{
+    const auto &c = catalogue();
+    const long before = residentKiB();
+    auto source = std::make_shared<FixedSource>();
+    source->lists.movies = c.movies;
+    source->lists.series = c.series;
+    source->lists.movieCategories = c.movieCategories;
+    source->lists.seriesCategories = c.seriesCategories;
+    auto bloc = std::make_shared<ContentBloc>(source, std::make_shared<NoHistory>(), nullptr);
+
+    for (auto _ : state) {
+        StallMeter meter;
+        MyApp app;
+        app.resize(1280, 720);
+        ContentScreen::Services services;
+        services.content = bloc;
+        auto *screen = new ContentScreen(ContentsType::movie, services, {});
+        app.push(screen);
+        app.show();
+        QTest::qWait(50);
+
+        meter.start();
+        bloc->loadContents();
+        const bool ready =
+            QTest::qWaitFor([&] { return bloc->state().status == ContentProcessStatus::LOADED; }, 20000) &&
+            QTest::qWaitFor([&] { return screen->isIndexReady(); }, 20000);
+        if (!ready) {
+            state.SkipWithError("the catalogue did not load");
+            return;
+        }
+        QTest::qWait(50);
+        const qint64 loadStall = meter.stop();
+
+        meter.start();
+        for (int i = 0; i < 12; ++i) {
+            screen->selectCategory(4 + i * 3);
+            QTest::qWait(60);
+        }
+        screen->selectCategory(1);
+        QTest::qWait(60);
+        const qint64 categoryStall = meter.stop();
+
+        meter.start();
+        for (int mode : {1, 2, 3, 4, 0}) {
+            screen->setOrderMode(mode);
+            QTest::qWait(60);
+        }
+        const qint64 sortStall = meter.stop();
+
+        meter.start();
+        const QString typed = c.queries.value(0, QStringLiteral("Shadow"));
+        for (int n = 1; n <= typed.size(); ++n) {
+            bloc->searchTitle(true, typed.left(n));
+            QTest::qWait(40);
+        }
+        if (!QTest::qWaitFor([&] { return bloc->state().searchTitle == typed; }, 5000)) {
+            state.SkipWithError("the search did not arrive");
+            return;
+        }
+        const qint64 searchStall = meter.stop();
+
+        meter.start();
+        for (int step = 0; step < 30; ++step) {
+            screen->itemView()->verticalScrollBar()->setValue(screen->itemView()->verticalScrollBar()->value() + 600);
+            QTest::qWait(16);
+        }
+        const qint64 scrollStall = meter.stop();
+
+        state.counters["stall_load_ms"] = double(loadStall);
+        state.counters["stall_category_ms"] = double(categoryStall);
+        state.counters["stall_sort_ms"] = double(sortStall);
+        state.counters["stall_search_ms"] = double(searchStall);
+        state.counters["stall_scroll_ms"] = double(scrollStall);
+        state.counters["shown_after_search"] = double(screen->itemModel()->rowCount());
+        state.counters["rss_MiB"] = double(residentKiB()) / 1024.0;
+        state.counters["rss_before_screen_MiB"] = double(before) / 1024.0;
+        bloc->clearSearch(true);
+        QTest::qWait(50);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CategorySwitchRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortChangeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystrokeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenUiStall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (catalogue().movies.isEmpty()) {
+        fprintf(stderr, "benchmark catalogue missing under %s (run gen.py)\n", qPrintable(dataDir()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
