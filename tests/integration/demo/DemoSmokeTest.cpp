@@ -49,6 +49,8 @@ PlayResult play(const QString &url, double seconds)
     mpv_command(mpv, cmd);
     QElapsedTimer timer;
     timer.start();
+    double played = 0;
+    double lastPos = -1;
     // Bounded wait: the first request may have to make the media first.
     while (timer.elapsed() < 90000) {
         mpv_event *e = mpv_wait_event(mpv, 0.2);
@@ -57,9 +59,15 @@ PlayResult play(const QString &url, double seconds)
             result.error = QString("playback ended early (reason %1)").arg(end->reason);
             break;
         }
+        // Seconds actually played: a live HLS window starts each pass through its clip with a
+        // discontinuity, where the playback time starts again from the clip's first timestamp.
         double pos = -1;
-        if (mpv_get_property(mpv, "playback-time", MPV_FORMAT_DOUBLE, &pos) >= 0)
-            result.position = pos;
+        if (mpv_get_property(mpv, "playback-time", MPV_FORMAT_DOUBLE, &pos) >= 0) {
+            if (lastPos >= 0 && pos > lastPos)
+                played += pos - lastPos;
+            lastPos = pos;
+            result.position = played;
+        }
         if (result.position >= seconds)
             break;
     }

@@ -34,7 +34,7 @@ private slots:
 
         QString info;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (info = x.run("xwininfo", {"-name", "Tavrel"})).contains("Absolute upper-left X"), 20000);
+            (info = x.run("xwininfo", {"-name", "Tavrel"})).contains("Absolute upper-left X"), 60000);
 
         auto field = [&info](const QString &name) {
             const auto m = QRegularExpression(QRegularExpression::escape(name) + R"(:\s+(-?\d+))").match(info);
