@@ -1,5 +1,7 @@
 // Catalogue figures: M3U text to records, and the cached Xtream answers (100k movies, 20k series,
 // 30k channels) to records, each beside the slower route it replaces, measured in the same run.
+// The Xtream figures start from the values of a reopened box, as a program start finds them;
+// counters: records, release_ms (freeing one load's lists, not in the time), parsed_in_place.
 #include "repositories/content/m3u/M3uParser.h"
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "store/BoxStore.h"
