@@ -1,14 +1,20 @@
 // Catalogue figures: M3U text to records, and the cached Xtream answers (100k movies, 20k series,
 // 30k channels) to records, each beside the slower route it replaces, measured in the same run.
+// The Xtream figures start from the values of a reopened box, as a program start finds them;
+// counters: records, release_ms (freeing one load's lists, not in the time), parsed_in_place.
 #include "repositories/content/m3u/M3uParser.h"
 #include "repositories/content/xtream/XtreamMappers.h"
+#include "store/BoxStore.h"
+#include "store/StorageKeys.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -71,60 +77,104 @@ void regexM3u(benchmark::State &state)
     }
 }
 
-struct Answers {
-    QByteArray movies = dataFile("vod-100k.json");
-    QByteArray series = dataFile("series-20k.json");
-    QByteArray channels = dataFile("live-30k.json");
-    bool ok() const { return !movies.isEmpty() && !series.isEmpty() && !channels.isEmpty(); }
+// The three list answers as the repository finds them at a start: written to a real box under
+// the cache keys, the box closed and opened again, so that each value is read back from the file.
+class CachedAnswers final {
+public:
+    CachedAnswers()
+    {
+        const QByteArray files[] = {dataFile("vod-100k.json"), dataFile("series-20k.json"), dataFile("live-30k.json")};
+        if (!m_dir.isValid() || files[0].isEmpty() || files[1].isEmpty() || files[2].isEmpty())
+            return;
+        const BoxStore store(m_dir.path());
+        {
+            const std::shared_ptr<Box> box = store.open(QStringLiteral("bench-cache"));
+            if (!box)
+                return;
+            box->putBytes(StorageKeys::savedMovies, files[0]);
+            box->putBytes(StorageKeys::savedSeries, files[1]);
+            box->putBytes(StorageKeys::savedChannels, files[2]);
+            box->close();
+        }
+        m_box = store.open(QStringLiteral("bench-cache"));
+    }
+    bool ok() const { return m_box && !movies().isEmpty() && !series().isEmpty() && !channels().isEmpty(); }
+
+    // What StorageRepository::getStringBytes hands the repository for each key.
+    QByteArray movies() const { return m_box->bytes(StorageKeys::savedMovies); }
+    QByteArray series() const { return m_box->bytes(StorageKeys::savedSeries); }
+    QByteArray channels() const { return m_box->bytes(StorageKeys::savedChannels); }
+
+private:
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tavrel-bench-XXXXXX")};
+    std::shared_ptr<Box> m_box;
 };
 
-void catalogueSimdjson(benchmark::State &state)
+// The lists of one load. They are released between iterations with the clock stopped: the
+// figure is the time from cached bytes to records, and the release is reported on its own.
+template <class Movies, class Series, class Channels> struct Loaded {
+    Movies movies;
+    Series series;
+    Channels channels;
+};
+
+template <class Load> void cacheToRecords(benchmark::State &state, Load &&load)
 {
-    const Answers answers;
+    const CachedAnswers answers;
     if (!answers.ok()) {
         state.SkipWithError("benchmark data missing");
         return;
     }
-    XtreamDecoder decoder;
-    const XtreamMappers::MovieMarks movieMarks;
-    const ViewingMarks marks;
+    double releaseSeconds = 0;
+    qsizetype records = 0;
     for (auto _ : state) {
-        const auto movies = decoder.movies(answers.movies, movieMarks);
-        const auto series = decoder.series(answers.series, marks);
-        const auto channels = decoder.channels(answers.channels, marks);
-        if (!movies || !series || !channels) {
+        auto loaded = load(answers);
+        if (!loaded.movies || !loaded.series || !loaded.channels) {
             state.SkipWithError("an answer did not decode");
             return;
         }
-        state.counters["records"] = double(movies->size() + series->size() + channels->size());
+        records = loaded.movies->size() + loaded.series->size() + loaded.channels->size();
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        loaded = {};
+        releaseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
     }
+    state.counters["records"] = double(records);
+    state.counters["release_ms"] = benchmark::Counter(releaseSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+}
+
+void catalogueSimdjson(benchmark::State &state)
+{
+    XtreamDecoder decoder;
+    const XtreamMappers::MovieMarks movieMarks;
+    const ViewingMarks marks;
+    bool inPlace = true;
+    cacheToRecords(state, [&](const CachedAnswers &answers) {
+        const QByteArray movies = answers.movies();
+        const QByteArray series = answers.series();
+        const QByteArray channels = answers.channels();
+        inPlace = inPlace && XtreamDecoder::hasParserPadding(movies) && XtreamDecoder::hasParserPadding(series) &&
+                  XtreamDecoder::hasParserPadding(channels);
+        return Loaded{decoder.movies(movies, movieMarks), decoder.series(series, marks),
+                      decoder.channels(channels, marks)};
+    });
+    // 1 when every cached answer was parsed where the store keeps it, without a copy.
+    state.counters["parsed_in_place"] = inPlace ? 1 : 0;
 }
 
 void catalogueQJsonDocument(benchmark::State &state)
 {
-    const Answers answers;
-    if (!answers.ok()) {
-        state.SkipWithError("benchmark data missing");
-        return;
-    }
     const XtreamMappers::MovieMarks movieMarks;
     const ViewingMarks marks;
-    for (auto _ : state) {
-        const auto movies =
-            XtreamMappers::mapArray(QJsonDocument::fromJson(answers.movies).array(),
-                                    [&](const JsonRecord &r) { return XtreamMappers::movie(r, movieMarks); });
-        const auto series =
-            XtreamMappers::mapArray(QJsonDocument::fromJson(answers.series).array(),
-                                    [&](const JsonRecord &r) { return XtreamMappers::series(r, marks); });
-        const auto channels =
-            XtreamMappers::mapArray(QJsonDocument::fromJson(answers.channels).array(),
-                                    [&](const JsonRecord &r) { return XtreamMappers::channel(r, marks); });
-        if (!movies || !series || !channels) {
-            state.SkipWithError("an answer did not decode");
-            return;
-        }
-        state.counters["records"] = double(movies->size() + series->size() + channels->size());
-    }
+    cacheToRecords(state, [&](const CachedAnswers &answers) {
+        const auto map = [](const QByteArray &json, auto &&mapper) {
+            return XtreamMappers::mapArray(QJsonDocument::fromJson(json).array(), mapper);
+        };
+        return Loaded{map(answers.movies(), [&](const JsonRecord &r) { return XtreamMappers::movie(r, movieMarks); }),
+                      map(answers.series(), [&](const JsonRecord &r) { return XtreamMappers::series(r, marks); }),
+                      map(answers.channels(), [&](const JsonRecord &r) { return XtreamMappers::channel(r, marks); })};
+    });
 }
 
 } // namespace

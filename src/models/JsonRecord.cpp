@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -282,10 +283,40 @@ void JsonValue::appendJson(std::string &out) const
     }
 }
 
+JsonRecord::JsonRecord(simdjson::dom::object object, TextPool *pool) : m_source(object), m_pool(pool)
+{
+    auto *table = reinterpret_cast<Field *>(m_fieldStorage);
+    int count = 0;
+    for (const auto field : object) {
+        if (count == MaxIndexedFields)
+            return; // m_fieldCount stays -1: lookups walk the object
+        new (table + count) Field{field.key, field.value};
+        ++count;
+    }
+    m_fieldCount = count;
+}
+
+JsonRecord::JsonRecord(const JsonRecord &other)
+    : m_source(other.m_source), m_pool(other.m_pool), m_fieldCount(other.m_fieldCount)
+{
+    if (m_fieldCount > 0)
+        std::memcpy(m_fieldStorage, other.m_fieldStorage, sizeof(Field) * size_t(m_fieldCount));
+}
+
 JsonValue JsonRecord::value(std::string_view key) const
 {
     if (const auto *qt = std::get_if<const QJsonObject *>(&m_source))
         return JsonValue((*qt)->value(QLatin1StringView(key.data(), qsizetype(key.size()))));
+    if (m_fieldCount >= 0) {
+        // From the end, so that with duplicate keys the last one counts.
+        const Field *table = fields();
+        for (int i = m_fieldCount - 1; i >= 0; --i) {
+            const std::string_view candidate = table[i].key;
+            if (candidate.size() == key.size() && std::memcmp(candidate.data(), key.data(), key.size()) == 0)
+                return JsonValue(table[i].value);
+        }
+        return JsonValue();
+    }
     JsonValue found;
     for (const auto field : std::get<simdjson::dom::object>(m_source)) {
         if (field.key == key)

@@ -6,10 +6,13 @@
 
 #include <simdjson.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 
@@ -80,7 +83,11 @@ private:
 class JsonRecord final {
 public:
     explicit JsonRecord(const QJsonObject &object, TextPool *pool = nullptr) : m_source(&object), m_pool(pool) {}
-    explicit JsonRecord(simdjson::dom::object object, TextPool *pool = nullptr) : m_source(object), m_pool(pool) {}
+    // Walks the object once and keeps its keys beside their values, so that each field read
+    // afterwards compares against a short table instead of walking the object again.
+    explicit JsonRecord(simdjson::dom::object object, TextPool *pool = nullptr);
+    JsonRecord(const JsonRecord &other);
+    JsonRecord &operator=(const JsonRecord &) = delete;
 
     // The value under the key. With duplicate keys the last one counts, as with QJsonObject.
     JsonValue value(std::string_view key) const;
@@ -107,6 +114,19 @@ public:
     TextPool *pool() const { return m_pool; }
 
 private:
+    struct Field {
+        std::string_view key;
+        simdjson::dom::element value;
+    };
+    static_assert(std::is_trivially_copyable_v<Field> && std::is_trivially_destructible_v<Field>);
+    // Provider objects have 10 to 20 fields; larger ones are searched on the object itself.
+    static constexpr int MaxIndexedFields = 32;
+
+    const Field *fields() const { return std::launder(reinterpret_cast<const Field *>(m_fieldStorage)); }
+
     std::variant<const QJsonObject *, simdjson::dom::object> m_source;
     TextPool *m_pool = nullptr;
+    int m_fieldCount = -1; // -1: no table (Qt object, or too many fields)
+    // Raw storage, so building a record does not first clear the whole table.
+    alignas(Field) std::byte m_fieldStorage[sizeof(Field) * MaxIndexedFields];
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -53,6 +54,8 @@ struct FrameRef {
 // Values at least this large stay slices of the buffer the log was read into instead of being
 // copied out; small ones are copied so they do not pin the buffer.
 constexpr qsizetype SliceThreshold = 64 * 1024;
+// Room kept after the end of the read buffer (at least the JSON parser's padding).
+constexpr qsizetype ReadSlack = 64;
 // Frames up to this size are assembled and appended in one write.
 constexpr qsizetype SingleWriteLimit = 1024 * 1024;
 constexpr qsizetype CopyChunk = 64000;
@@ -370,9 +373,15 @@ std::shared_ptr<Box> Box::openFiles(const QString &name, const QString &basePath
         return fail(QStringLiteral("cannot open %1: %2").arg(d->logPath, d->file.errorString()));
 
     const qint64 size = d->file.size();
-    QByteArray all = d->file.readAll();
-    if (all.size() != size)
+    // Zeroed room past the end of the buffer: large values stay slices of it, and a parser that
+    // reads a few bytes beyond a value (as the JSON parser does) can then take the last value
+    // of the file in place too.
+    QByteArray all;
+    all.resize(qsizetype(size) + ReadSlack);
+    std::memset(all.data() + size, 0, ReadSlack);
+    if (d->file.read(all.data(), size) != size)
         return fail(QStringLiteral("cannot read %1: %2").arg(d->logPath, d->file.errorString()));
+    all.resize(qsizetype(size)); // keeps the capacity, and with it the zeroed room
 
     const qsizetype stop = BoxCodec::decode(all, [&](const BoxFrame &frame) {
         if (!frame.textKey || !frame.textValue)

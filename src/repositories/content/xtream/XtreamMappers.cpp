@@ -2,21 +2,13 @@
 
 namespace XtreamMappers {
 
-namespace {
-const QString &text(const char *literal)
-{
-    // A handful of fixed defaults, shared by every record instead of one copy each.
-    static thread_local QHash<const char *, QString> texts;
-    auto it = texts.find(literal);
-    if (it == texts.end())
-        it = texts.insert(literal, QString::fromLatin1(literal));
-    return *it;
-}
+// Fixed defaults are QStringLiteral: static text, so a record holding one costs no allocation.
 
+namespace {
 QString addedText(const JsonRecord &source, std::string_view key)
 {
-    QString added = source.toTextOr(key, text("0"));
-    return added.isEmpty() ? text("0") : added;
+    QString added = source.toTextOr(key, QStringLiteral("0"));
+    return added.isEmpty() ? QStringLiteral("0") : added;
 }
 } // namespace
 
@@ -34,15 +26,15 @@ std::shared_ptr<ContentModel> movie(const JsonRecord &source, const MovieMarks &
     const double progress = marks.progress.value(id, 0.0);
     return std::make_shared<ContentModel>(ContentModel{
         .id = std::move(id),
-        .categoryId = source.toTextOr("category_id", text(""), true),
+        .categoryId = source.toTextOr("category_id", QStringLiteral(""), true),
         .title = source.title("name"),
-        .icon = source.textOr("stream_icon", text("")),
-        .rating = source.toTextOr("rating", text("0"), true),
-        .extension = source.textOr("container_extension", text("mp4"), true),
+        .icon = source.textOr("stream_icon", QStringLiteral("")),
+        .rating = source.toTextOr("rating", QStringLiteral("0"), true),
+        .extension = source.textOr("container_extension", QStringLiteral("mp4"), true),
         .added = addedText(source, "added"),
-        .m3uUrl = text(""),
-        .trailer = source.textOr("trailer", text("")),
-        .tmdb = source.toTextOr("tmdb", text("")),
+        .m3uUrl = QStringLiteral(""),
+        .trailer = source.textOr("trailer", QStringLiteral("")),
+        .tmdb = source.toTextOr("tmdb", QStringLiteral("")),
         .liked = liked,
         .watched = watched,
         .progress = progress,
@@ -56,15 +48,15 @@ std::shared_ptr<ContentModel> series(const JsonRecord &source, const ViewingMark
     const bool watched = marks.watched.contains(id);
     return std::make_shared<ContentModel>(ContentModel{
         .id = std::move(id),
-        .categoryId = source.toTextOr("category_id", text(""), true),
+        .categoryId = source.toTextOr("category_id", QStringLiteral(""), true),
         .title = source.title("name"),
-        .icon = source.textOr("cover", text("")),
-        .rating = source.toTextOr("rating", text("0"), true),
-        .extension = source.textOr("container_extension", text("mp4"), true),
+        .icon = source.textOr("cover", QStringLiteral("")),
+        .rating = source.toTextOr("rating", QStringLiteral("0"), true),
+        .extension = source.textOr("container_extension", QStringLiteral("mp4"), true),
         .added = addedText(source, "last_modified"),
-        .m3uUrl = text(""),
-        .trailer = source.textOr("youtube_trailer", text("")),
-        .tmdb = source.toTextOr("tmdb", text("")),
+        .m3uUrl = QStringLiteral(""),
+        .trailer = source.textOr("youtube_trailer", QStringLiteral("")),
+        .tmdb = source.toTextOr("tmdb", QStringLiteral("")),
         .liked = liked,
         .watched = watched,
         .progress = 0.0,
@@ -82,11 +74,11 @@ std::shared_ptr<ChannelModel> channel(const JsonRecord &source, const ViewingMar
     return std::make_shared<ChannelModel>(ChannelModel{
         .id = std::move(id),
         .title = std::move(title),
-        .icon = source.textOr("stream_icon", text("")),
-        .containerExtension = source.textOr("container_extension", text("ts"), true),
+        .icon = source.textOr("stream_icon", QStringLiteral("")),
+        .containerExtension = source.textOr("container_extension", QStringLiteral("ts"), true),
         .tvArchive = source.isNumberOne("tv_archive"),
-        .categoryId = source.toTextOr("category_id", text(""), true),
-        .m3uUrl = source.textOr("m3u_url", text("")),
+        .categoryId = source.toTextOr("category_id", QStringLiteral(""), true),
+        .m3uUrl = source.textOr("m3u_url", QStringLiteral("")),
         .liked = liked,
         .watched = watched,
     });
@@ -94,42 +86,56 @@ std::shared_ptr<ChannelModel> channel(const JsonRecord &source, const ViewingMar
 
 } // namespace XtreamMappers
 
+bool XtreamDecoder::hasParserPadding(const QByteArray &json)
+{
+    // Room after the bytes inside the same allocation: a slice of a larger buffer, or spare
+    // capacity. Its content does not matter to the parser, only that it can be read.
+    const auto &data = const_cast<QByteArray &>(json).data_ptr();
+    return data.freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
+}
+
+bool XtreamDecoder::parseArray(const QByteArray &json, simdjson::dom::array &array)
+{
+    const bool inPlace = hasParserPadding(json);
+    return m_parser.parse(json.constData(), size_t(json.size()), !inPlace).get(array) == simdjson::SUCCESS;
+}
+
 template <class Map>
-auto XtreamDecoder::decode(QByteArrayView json, Map &&map)
+auto XtreamDecoder::decode(const QByteArray &json, Map &&map)
     -> std::optional<QList<decltype(map(std::declval<const JsonRecord &>()))>>
 {
     std::lock_guard guard(m_mutex);
     simdjson::dom::array array;
-    if (m_parser.parse(json.data(), size_t(json.size()), true).get(array) != simdjson::SUCCESS)
+    if (!parseArray(json, array))
         return std::nullopt;
     return XtreamMappers::mapArray(array, map);
 }
 
-std::optional<CategoryList> XtreamDecoder::categories(QByteArrayView json)
+std::optional<CategoryList> XtreamDecoder::categories(const QByteArray &json)
 {
     return decode(json, [](const JsonRecord &source) { return XtreamMappers::category(source); });
 }
 
-std::optional<ContentList> XtreamDecoder::movies(QByteArrayView json, const XtreamMappers::MovieMarks &marks)
+std::optional<ContentList> XtreamDecoder::movies(const QByteArray &json, const XtreamMappers::MovieMarks &marks)
 {
     return decode(json, [&marks](const JsonRecord &source) { return XtreamMappers::movie(source, marks); });
 }
 
-std::optional<ContentList> XtreamDecoder::series(QByteArrayView json, const ViewingMarks &marks)
+std::optional<ContentList> XtreamDecoder::series(const QByteArray &json, const ViewingMarks &marks)
 {
     return decode(json, [&marks](const JsonRecord &source) { return XtreamMappers::series(source, marks); });
 }
 
-std::optional<ChannelList> XtreamDecoder::channels(QByteArrayView json, const ViewingMarks &marks)
+std::optional<ChannelList> XtreamDecoder::channels(const QByteArray &json, const ViewingMarks &marks)
 {
     return decode(json, [&marks](const JsonRecord &source) { return XtreamMappers::channel(source, marks); });
 }
 
-bool XtreamDecoder::isArray(QByteArrayView json, qsizetype *size)
+bool XtreamDecoder::isArray(const QByteArray &json, qsizetype *size)
 {
     std::lock_guard guard(m_mutex);
     simdjson::dom::array array;
-    if (m_parser.parse(json.data(), size_t(json.size()), true).get(array) != simdjson::SUCCESS)
+    if (!parseArray(json, array))
         return false;
     if (size)
         *size = qsizetype(array.size());

@@ -70,18 +70,26 @@ public:
     XtreamDecoder &operator=(const XtreamDecoder &) = delete;
 
     // nullopt when the bytes are not a JSON array or any element does not fit its record.
-    std::optional<CategoryList> categories(QByteArrayView json);
-    std::optional<ContentList> movies(QByteArrayView json, const XtreamMappers::MovieMarks &marks);
-    std::optional<ContentList> series(QByteArrayView json, const ViewingMarks &marks);
-    std::optional<ChannelList> channels(QByteArrayView json, const ViewingMarks &marks);
+    // The parser reads up to 64 bytes past the end of its input. Bytes whose allocation already
+    // has that much room after them (values read from a box are slices of the file buffer) are
+    // parsed where they lie; others are first copied into the parser's padded buffer.
+    std::optional<CategoryList> categories(const QByteArray &json);
+    std::optional<ContentList> movies(const QByteArray &json, const XtreamMappers::MovieMarks &marks);
+    std::optional<ContentList> series(const QByteArray &json, const ViewingMarks &marks);
+    std::optional<ChannelList> channels(const QByteArray &json, const ViewingMarks &marks);
 
     // True when the bytes are a JSON array; `size` receives its length.
-    bool isArray(QByteArrayView json, qsizetype *size = nullptr);
+    bool isArray(const QByteArray &json, qsizetype *size = nullptr);
+
+    // True when the parser can read the bytes in place.
+    static bool hasParserPadding(const QByteArray &json);
 
 private:
     template <class Map>
-    auto decode(QByteArrayView json, Map &&map)
+    auto decode(const QByteArray &json, Map &&map)
         -> std::optional<QList<decltype(map(std::declval<const JsonRecord &>()))>>;
+    // Parses under m_mutex; the array lives until the next parse.
+    bool parseArray(const QByteArray &json, simdjson::dom::array &array);
 
     std::mutex m_mutex;
     simdjson::dom::parser m_parser;
