@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -129,6 +130,72 @@ long residentKiB()
     return 0;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times every outermost event delivery, by the wall clock and by the UI thread's own CPU time. On a
+// loaded machine the wall figure includes time the thread waited for a core; the CPU figure is the
+// work the screen itself did in one go.
+class TimedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const QEvent::Type type = event->type();
+        const char *name = receiver ? receiver->metaObject()->className() : "";
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        const bool result = QApplication::notify(receiver, event);
+        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, name, type);
+        --m_depth;
+        return result;
+    }
+    // Work done outside an event delivery (a direct call from the benchmark) counts the same way.
+    template <class Work>
+    void timeCall(Work work)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        ++m_depth;
+        work();
+        --m_depth;
+        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, "direct call", QEvent::None);
+    }
+    void reset()
+    {
+        m_longestWall = m_longestCpu = 0;
+        m_worst.clear();
+    }
+    double m_longestWall = 0;
+    double m_longestCpu = 0;
+    QString m_worst;
+
+private:
+    void note(double wall, double cpu, const char *receiver, QEvent::Type type)
+    {
+        m_longestWall = std::max(m_longestWall, wall);
+        if (cpu > m_longestCpu) {
+            m_longestCpu = cpu;
+            m_worst = QStringLiteral("%1 event %2").arg(QLatin1String(receiver)).arg(int(type));
+        }
+    }
+    int m_depth = 0;
+};
+
+TimedApplication *timedApp()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
 // Records the longest gap between the ticks of a 1 ms timer: how long the UI thread was held.
 class StallMeter final : public QObject {
 public:
@@ -142,6 +209,7 @@ public:
     }
     void start()
     {
+        timedApp()->reset();
         m_longest = 0;
         m_clock.start();
         m_timer.start();
@@ -197,6 +265,21 @@ void BM_SearchKeystrokeRows(benchmark::State &state)
     }
 }
 
+// The longest single piece of work of a phase: by the wall clock and by the UI thread's CPU time.
+struct Work {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Work work(const char *phase)
+{
+    const TimedApplication *app = timedApp();
+    if (qEnvironmentVariableIsSet("TAVREL_BENCH_VERBOSE"))
+        fprintf(stderr, "%s: longest %.1f ms wall, %.1f ms CPU (%s)\n", phase, app->m_longestWall, app->m_longestCpu,
+                qPrintable(app->m_worst));
+    return {app->m_longestWall, app->m_longestCpu};
+}
+
 // The whole screen on the UI thread: what a user would feel.
 void BM_ScreenUiStall(benchmark::State &state)
 {
@@ -221,7 +304,7 @@ void BM_ScreenUiStall(benchmark::State &state)
         QTest::qWait(50);
 
         meter.start();
-        bloc->loadContents();
+        timedApp()->timeCall([&] { bloc->loadContents(); });
         const bool ready =
             QTest::qWaitFor([&] { return bloc->state().status == ContentProcessStatus::LOADED; }, 20000) &&
             QTest::qWaitFor([&] { return screen->isIndexReady(); }, 20000);
@@ -231,27 +314,30 @@ void BM_ScreenUiStall(benchmark::State &state)
         }
         QTest::qWait(50);
         const qint64 loadStall = meter.stop();
+        const Work loadWork = work("load");
 
         meter.start();
         for (int i = 0; i < 12; ++i) {
-            screen->selectCategory(4 + i * 3);
+            timedApp()->timeCall([&] { screen->selectCategory(4 + i * 3); });
             QTest::qWait(60);
         }
-        screen->selectCategory(1);
+        timedApp()->timeCall([&] { screen->selectCategory(1); });
         QTest::qWait(60);
         const qint64 categoryStall = meter.stop();
+        const Work categoryWork = work("category");
 
         meter.start();
         for (int mode : {1, 2, 3, 4, 0}) {
-            screen->setOrderMode(mode);
+            timedApp()->timeCall([&] { screen->setOrderMode(mode); });
             QTest::qWait(60);
         }
         const qint64 sortStall = meter.stop();
+        const Work sortWork = work("sort");
 
         meter.start();
         const QString typed = c.queries.value(0, QStringLiteral("Shadow"));
         for (int n = 1; n <= typed.size(); ++n) {
-            bloc->searchTitle(true, typed.left(n));
+            timedApp()->timeCall([&] { bloc->searchTitle(true, typed.left(n)); });
             QTest::qWait(40);
         }
         if (!QTest::qWaitFor([&] { return bloc->state().searchTitle == typed; }, 5000)) {
@@ -259,6 +345,7 @@ void BM_ScreenUiStall(benchmark::State &state)
             return;
         }
         const qint64 searchStall = meter.stop();
+        const Work searchWork = work("search");
 
         meter.start();
         for (int step = 0; step < 30; ++step) {
@@ -266,7 +353,13 @@ void BM_ScreenUiStall(benchmark::State &state)
             QTest::qWait(16);
         }
         const qint64 scrollStall = meter.stop();
+        const Work scrollWork = work("scroll");
 
+        for (const auto &[name, w] : {std::pair{"load", loadWork}, {"category", categoryWork}, {"sort", sortWork},
+                                      {"search", searchWork}, {"scroll", scrollWork}}) {
+            state.counters[std::string("event_wall_") + name + "_ms"] = w.wall;
+            state.counters[std::string("event_cpu_") + name + "_ms"] = w.cpu;
+        }
         state.counters["stall_load_ms"] = double(loadStall);
         state.counters["stall_category_ms"] = double(categoryStall);
         state.counters["stall_sort_ms"] = double(sortStall);
@@ -292,7 +385,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (catalogue().movies.isEmpty()) {
         fprintf(stderr, "benchmark catalogue missing under %s (run gen.py)\n", qPrintable(dataDir()));

@@ -7,7 +7,8 @@
 #include "store/StorageRepository.h"
 #include "views/app/ScreenStack.h"
 #include "views/app/ViewServices.h"
-#include "views/contents/ContentCategoryModel.h"
+#include "views/contents/CategoryItem.h"
+#include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridIndex.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"
@@ -146,27 +147,22 @@ QWidget *ContentScreen::buildCategoryPanel()
 
     m_categoryView = new ContentGridView(m_gridMode, panel);
     m_categoryView->setObjectName(QStringLiteral("categoryView"));
-    m_categoryModel = new ContentCategoryModel(this);
-    m_categoryDelegate = new ContentCategoryDelegate(m_gridMode, this);
+    m_categoryModel = new CategoryListModel(this);
     m_categoryView->setModel(m_categoryModel);
-    m_categoryView->setItemDelegate(m_categoryDelegate);
+    m_categoryView->setItemDelegate(new CategoryItemDelegate(m_categoryView));
+    // The delegate draws the hovered row larger and lighter.
+    m_categoryView->viewport()->setAttribute(Qt::WA_Hover);
     column->addWidget(m_categoryView, 1);
 
-    connect(m_categoryView, &QAbstractItemView::entered, this,
-            [this](const QModelIndex &index) { m_categoryModel->setHoveredRow(index.row()); });
-    m_categoryView->viewport()->installEventFilter(this);
     connect(m_categoryView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const auto category = m_categoryModel->at(index.row());
         if (!category)
             return;
         const int row = index.row();
-        if (UtilRepository::isAdult(category->title))
-            Popups::showLockAlert(this, [self = QPointer<ContentScreen>(this), row] {
-                if (self)
-                    self->selectCategory(row);
-            });
-        else
-            selectCategory(row);
+        CategoryItem::choose(this, *category, [self = QPointer<ContentScreen>(this), row] {
+            if (self)
+                self->selectCategory(row);
+        });
     });
     return panel;
 }
@@ -277,11 +273,13 @@ void ContentScreen::updateCells()
         m_itemView->doItemsLayout();
     }
 
-    const int categoryWidth = std::max(1, m_categoryView->width() - scrollbar - 1);
-    const QSize categoryCell = m_gridMode ? QSize(std::max(40, categoryWidth / categoryColumns()), 100)
-                                          : QSize(categoryWidth, 55);
-    m_categoryDelegate->setCell(categoryCell);
-    m_categoryView->doItemsLayout();
+    if (m_gridMode) {
+        // Tiles of the category grid: the columns share the width; 20 between tiles.
+        const int categoryWidth = std::max(1, m_categoryView->viewport()->width() - 1);
+        const QSize cell(std::max(40, categoryWidth / categoryColumns()), CategoryItem::kGridTileHeight + 20);
+        if (m_categoryView->gridSize() != cell)
+            m_categoryView->setGridSize(cell);
+    }
     if (m_kindPicture) {
         const QString file = m_contentType == ContentsType::movie ? QStringLiteral("movie_icon.png")
                                                                   : QStringLiteral("icon_series.png");
@@ -313,7 +311,7 @@ void ContentScreen::redraw()
         const QString needle = search.toLower();
         CategoryList kept;
         for (const auto &category : categories) {
-            if (category && ContentCategoryModel::title(*category).toLower().contains(needle))
+            if (category && CategoryItem::title(*category).toLower().contains(needle))
                 kept.append(category);
         }
         categories = kept;
@@ -353,36 +351,14 @@ void ContentScreen::redraw()
     else
         m_selectedCategory = categories[m_selectedCategoryIndex];
 
-    // Item counts: the marks change in place, so the pseudo-categories are counted every time;
-    // the source categories come from the index (or one pass while it is being built).
+    // A big catalogue is indexed on a worker; until the index is there the screen keeps showing
+    // the loading view rather than filtering 100,000 items on the UI thread.
     const auto index = indexFor(items);
-    int resumed = 0, liked = 0, watched = 0;
-    QHash<QString, int> bySource;
-    for (const auto &item : items) {
-        if (!item)
-            continue;
-        resumed += item->progress > 0;
-        liked += item->liked;
-        watched += item->watched;
-        if (!index)
-            ++bySource[item->categoryId];
+    if (!index) {
+        m_stack->setCurrentWidget(m_loading);
+        return;
     }
-    QList<int> counts;
-    counts.reserve(categories.size());
-    for (const auto &category : categories) {
-        const QString &id = category->id;
-        if (id == CategoryModel::allId)
-            counts.append(int(items.size()));
-        else if (id == CategoryModel::continueWatchingId)
-            counts.append(resumed);
-        else if (id == CategoryModel::favoritesId)
-            counts.append(liked);
-        else if (id == CategoryModel::recentId)
-            counts.append(watched);
-        else
-            counts.append(index ? index->categoryCount(id) : bySource.value(id));
-    }
-    m_categoryModel->setCategories(categories, counts, m_contentType);
+    m_categoryModel->setCategories(categories, state, m_contentType);
 
     std::vector<int> rows;
     if (m_selectedCategory) {
@@ -391,12 +367,12 @@ void ContentScreen::redraw()
         query.search = search;
         query.applySearch = !m_gridMode || m_categoryOpened;
         query.orderMode = m_orderMode;
-        rows = index ? index->rows(items, query) : ContentGridIndex::rowsWithoutIndex(items, query);
+        rows = index->rows(items, query);
     }
     const int shown = int(rows.size());
     m_itemModel->setRows(items, std::move(rows));
     m_itemHeader->setText(
-        (m_selectedCategory ? ContentCategoryModel::title(*m_selectedCategory) : QString()) +
+        (m_selectedCategory ? CategoryItem::title(*m_selectedCategory) : QString()) +
         QStringLiteral("(%1)").arg(shown));
 
     m_categoryPanel->setVisible(!m_gridMode || !m_categoryOpened);
@@ -407,7 +383,7 @@ void ContentScreen::redraw()
 
 void ContentScreen::refreshMarks()
 {
-    m_categoryModel->setMarks(m_selectedCategoryIndex, !m_gridMode && !m_focusOnItems);
+    m_categoryModel->setMarks(m_selectedCategoryIndex, !m_gridMode && !m_focusOnItems, m_gridMode);
     m_itemModel->setFocusedRow(m_selectedItemIndex);
 }
 
@@ -696,11 +672,4 @@ void ContentScreen::keyPressEvent(QKeyEvent *event)
     }
     // The host sees every key as well.
     event->ignore();
-}
-
-bool ContentScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_categoryView->viewport() && event->type() == QEvent::Leave)
-        m_categoryModel->setHoveredRow(-1);
-    return QWidget::eventFilter(watched, event);
 }
