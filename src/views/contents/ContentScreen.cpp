@@ -153,6 +153,7 @@ QWidget *ContentScreen::buildCategoryPanel()
     // The delegate draws the hovered row larger and lighter.
     m_categoryView->viewport()->setAttribute(Qt::WA_Hover);
     column->addWidget(m_categoryView, 1);
+    connect(m_categoryView, &ContentGridView::viewportResized, this, &ContentScreen::updateCells);
 
     connect(m_categoryView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const auto category = m_categoryModel->at(index.row());
@@ -198,6 +199,7 @@ QWidget *ContentScreen::buildItemPanel()
     m_itemView->setModel(m_itemModel);
     m_itemView->setItemDelegate(m_itemDelegate);
     column->addWidget(m_itemView, 1);
+    connect(m_itemView, &ContentGridView::viewportResized, this, &ContentScreen::updateCells);
 
     connect(m_itemView, &QAbstractItemView::entered, this, [this](const QModelIndex &index) {
         if (index.row() != m_selectedItemIndex || !m_focusOnItems)
@@ -274,8 +276,9 @@ void ContentScreen::updateCells()
     }
 
     if (m_gridMode) {
-        // Tiles of the category grid: the columns share the width; 20 between tiles.
-        const int categoryWidth = std::max(1, m_categoryView->viewport()->width() - 1);
+        // Tiles of the category grid: the columns share the width; 20 between tiles. A wrapping
+        // list keeps room for its scroll bar whether or not it shows.
+        const int categoryWidth = std::max(1, m_categoryView->width() - scrollbar - 1);
         const QSize cell(std::max(40, categoryWidth / categoryColumns()), CategoryItem::kGridTileHeight + 20);
         if (m_categoryView->gridSize() != cell)
             m_categoryView->setGridSize(cell);
