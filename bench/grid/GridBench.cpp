@@ -17,9 +17,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,23 +44,25 @@ ContentList loadList(const QString &file, bool series)
     if (root.get(array) != simdjson::SUCCESS)
         return {};
     const XtreamMappers::MovieMarks marks;
-    auto list = series ? XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::series(r, marks.marks); })
-                       : XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::movie(r, marks); });
+    auto list =
+        series
+            ? XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::series(r, marks.marks); })
+            : XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::movie(r, marks); });
     return list ? *list : ContentList();
 }
 
 CategoryList categoriesOf(const ContentList &items)
 {
     CategoryList categories;
-    for (const QString &id : {CategoryModel::continueWatchingId, CategoryModel::allId, CategoryModel::favoritesId,
-                              CategoryModel::recentId})
+    for (const QString &id :
+         {CategoryModel::continueWatchingId, CategoryModel::allId, CategoryModel::favoritesId, CategoryModel::recentId})
         categories.append(std::shared_ptr<CategoryModel>(new CategoryModel{id, id}));
     QSet<QString> seen;
     for (const auto &item : items) {
         if (!seen.contains(item->categoryId)) {
             seen.insert(item->categoryId);
-            categories.append(
-                std::shared_ptr<CategoryModel>(new CategoryModel{item->categoryId, QStringLiteral("Group ") + item->categoryId}));
+            categories.append(std::shared_ptr<CategoryModel>(
+                new CategoryModel{item->categoryId, QStringLiteral("Group ") + item->categoryId}));
         }
     }
     return categories;
@@ -97,7 +99,10 @@ const Catalogue &catalogue()
 class FixedSource final : public ContentSource {
 public:
     CatalogueLists lists;
-    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override { co_return std::optional<CatalogueLists>(lists); }
+    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override
+    {
+        co_return std::optional<CatalogueLists>(lists);
+    }
     QCoro::Task<CategoryList> getCategories(ContentsType kind) override
     {
         CategoryList copy = kind == ContentsType::movie ? lists.movieCategories : lists.seriesCategories;
@@ -159,8 +164,7 @@ public:
         return result;
     }
     // Work done outside an event delivery (a direct call from the benchmark) counts the same way.
-    template <class Work>
-    void timeCall(Work work)
+    template <class Work> void timeCall(Work work)
     {
         QElapsedTimer clock;
         clock.start();
@@ -203,9 +207,7 @@ public:
     {
         m_timer.setInterval(1);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
     }
     void start()
     {
@@ -240,7 +242,8 @@ void BM_CategorySwitchRows(benchmark::State &state)
     const auto index = ContentGridIndex::build(c.movies);
     int i = 0;
     for (auto _ : state) {
-        const ContentGridIndex::Query query{c.movieCategories[4 + (i++ % (c.movieCategories.size() - 4))]->id, {}, true, 0};
+        const ContentGridIndex::Query query{
+            c.movieCategories[4 + (i++ % (c.movieCategories.size() - 4))]->id, {}, true, 0};
         benchmark::DoNotOptimize(index->rows(c.movies, query));
     }
 }
@@ -355,8 +358,11 @@ void BM_ScreenUiStall(benchmark::State &state)
         const qint64 scrollStall = meter.stop();
         const Work scrollWork = work("scroll");
 
-        for (const auto &[name, w] : {std::pair{"load", loadWork}, {"category", categoryWork}, {"sort", sortWork},
-                                      {"search", searchWork}, {"scroll", scrollWork}}) {
+        for (const auto &[name, w] : {std::pair{"load", loadWork},
+                                      {"category", categoryWork},
+                                      {"sort", sortWork},
+                                      {"search", searchWork},
+                                      {"scroll", scrollWork}}) {
             state.counters[std::string("event_wall_") + name + "_ms"] = w.wall;
             state.counters[std::string("event_cpu_") + name + "_ms"] = w.cpu;
         }

@@ -26,8 +26,8 @@ ContentItemDelegate::ContentItemDelegate(ContentGridView *view) : QStyledItemDel
 
 void ContentItemDelegate::setCell(QSize cell, const ContentItem::Look &look)
 {
-    const bool posterSizeChanged = ContentItem::posterSize(cell, look) != ContentItem::posterSize(m_cell, m_look) ||
-                                   look.tall != m_look.tall;
+    const bool posterSizeChanged =
+        ContentItem::posterSize(cell, look) != ContentItem::posterSize(m_cell, m_look) || look.tall != m_look.tall;
     m_cell = cell;
     m_look = look;
     if (posterSizeChanged) {

@@ -64,9 +64,10 @@ QPushButton *headerButton(const QIcon &icon, const QString &text, QWidget *paren
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(20, 20));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 6px 10px;"
-                                         " text-align: left; background: transparent; }"
-                                         "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 4px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; padding: 6px 10px;"
+                       " text-align: left; background: transparent; }"
+                       "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 4px; }"));
     button->setFont(AppFonts::textDarkTheme(AppFonts::Style::TitleSmall).withSize(16).font());
     return button;
 }
@@ -114,7 +115,8 @@ QWidget *ContentScreen::buildCategoryPanel()
 {
     auto *panel = new QFrame(m_main);
     panel->setObjectName(QStringLiteral("categoryPanel"));
-    panel->setStyleSheet(QStringLiteral("#categoryPanel { border-top: 2px solid white; border-right: 2px solid white; }"));
+    panel->setStyleSheet(
+        QStringLiteral("#categoryPanel { border-top: 2px solid white; border-right: 2px solid white; }"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 2, 2, 0);
     column->setSpacing(0);
@@ -127,8 +129,9 @@ QWidget *ContentScreen::buildCategoryPanel()
         m_kindPicture->setAlignment(Qt::AlignCenter);
         header->addWidget(m_kindPicture, 0, Qt::AlignHCenter);
         auto *buttons = new QHBoxLayout;
-        auto *backButton = headerButton(QIcon(AssetImages::pixmap(QStringLiteral("back_icon.png"))),
-                                        ViewServices::getText(QStringLiteral("back"), QStringLiteral("Back")), m_header);
+        auto *backButton =
+            headerButton(QIcon(AssetImages::pixmap(QStringLiteral("back_icon.png"))),
+                         ViewServices::getText(QStringLiteral("back"), QStringLiteral("Back")), m_header);
         backButton->setObjectName(QStringLiteral("headerBack"));
         connect(backButton, &QPushButton::clicked, this, &ContentScreen::back);
         auto *searchButton = headerButton(
@@ -205,8 +208,7 @@ QWidget *ContentScreen::buildItemPanel()
         if (index.row() != m_selectedItemIndex || !m_focusOnItems)
             selectItem(index.row(), false);
     });
-    connect(m_itemView, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { openItem(index.row()); });
+    connect(m_itemView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { openItem(index.row()); });
     return panel;
 }
 
@@ -284,8 +286,8 @@ void ContentScreen::updateCells()
             m_categoryView->setGridSize(cell);
     }
     if (m_kindPicture) {
-        const QString file = m_contentType == ContentsType::movie ? QStringLiteral("movie_icon.png")
-                                                                  : QStringLiteral("icon_series.png");
+        const QString file =
+            m_contentType == ContentsType::movie ? QStringLiteral("movie_icon.png") : QStringLiteral("icon_series.png");
         const QPixmap picture = AssetImages::pixmap(file);
         if (!picture.isNull())
             m_kindPicture->setPixmap(picture.scaledToHeight(100, Qt::SmoothTransformation));
@@ -374,9 +376,8 @@ void ContentScreen::redraw()
     }
     const int shown = int(rows.size());
     m_itemModel->setRows(items, std::move(rows));
-    m_itemHeader->setText(
-        (m_selectedCategory ? CategoryItem::title(*m_selectedCategory) : QString()) +
-        QStringLiteral("(%1)").arg(shown));
+    m_itemHeader->setText((m_selectedCategory ? CategoryItem::title(*m_selectedCategory) : QString()) +
+                          QStringLiteral("(%1)").arg(shown));
 
     m_categoryPanel->setVisible(!m_gridMode || !m_categoryOpened);
     m_itemPanel->setVisible(!m_gridMode || m_categoryOpened);

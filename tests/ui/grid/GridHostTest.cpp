@@ -82,8 +82,8 @@ private:
             lists.movies.append(movie(id, QString::number(10 * (1 + i % 5)),
                                       QStringLiteral("Movie number %1 with a longer title").arg(i),
                                       QString::number(4 + (i % 6) * 0.9, 'f', 1), QString::number(i),
-                                      m_server.url(QStringLiteral("/%1/%2.png").arg(m_run, id)), i % 7 == 0,
-                                      i % 5 == 0, i % 4 == 0 ? 0.37 : 0.0));
+                                      m_server.url(QStringLiteral("/%1/%2.png").arg(m_run, id)), i % 7 == 0, i % 5 == 0,
+                                      i % 4 == 0 ? 0.37 : 0.0));
         }
         lists.seriesCategories = pseudoCategories();
         lists.seriesCategories += {category("s1", "Sitcoms")};
