@@ -17,13 +17,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -43,23 +44,25 @@ ContentList loadList(const QString &file, bool series)
     if (root.get(array) != simdjson::SUCCESS)
         return {};
     const XtreamMappers::MovieMarks marks;
-    auto list = series ? XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::series(r, marks.marks); })
-                       : XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::movie(r, marks); });
+    auto list =
+        series
+            ? XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::series(r, marks.marks); })
+            : XtreamMappers::mapArray(array, [&](const JsonRecord &r) { return XtreamMappers::movie(r, marks); });
     return list ? *list : ContentList();
 }
 
 CategoryList categoriesOf(const ContentList &items)
 {
     CategoryList categories;
-    for (const QString &id : {CategoryModel::continueWatchingId, CategoryModel::allId, CategoryModel::favoritesId,
-                              CategoryModel::recentId})
+    for (const QString &id :
+         {CategoryModel::continueWatchingId, CategoryModel::allId, CategoryModel::favoritesId, CategoryModel::recentId})
         categories.append(std::shared_ptr<CategoryModel>(new CategoryModel{id, id}));
     QSet<QString> seen;
     for (const auto &item : items) {
         if (!seen.contains(item->categoryId)) {
             seen.insert(item->categoryId);
-            categories.append(
-                std::shared_ptr<CategoryModel>(new CategoryModel{item->categoryId, QStringLiteral("Group ") + item->categoryId}));
+            categories.append(std::shared_ptr<CategoryModel>(
+                new CategoryModel{item->categoryId, QStringLiteral("Group ") + item->categoryId}));
         }
     }
     return categories;
@@ -96,7 +99,10 @@ const Catalogue &catalogue()
 class FixedSource final : public ContentSource {
 public:
     CatalogueLists lists;
-    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override { co_return std::optional<CatalogueLists>(lists); }
+    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override
+    {
+        co_return std::optional<CatalogueLists>(lists);
+    }
     QCoro::Task<CategoryList> getCategories(ContentsType kind) override
     {
         CategoryList copy = kind == ContentsType::movie ? lists.movieCategories : lists.seriesCategories;
@@ -129,6 +135,71 @@ long residentKiB()
     return 0;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times every outermost event delivery, by the wall clock and by the UI thread's own CPU time. On a
+// loaded machine the wall figure includes time the thread waited for a core; the CPU figure is the
+// work the screen itself did in one go.
+class TimedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const QEvent::Type type = event->type();
+        const char *name = receiver ? receiver->metaObject()->className() : "";
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        const bool result = QApplication::notify(receiver, event);
+        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, name, type);
+        --m_depth;
+        return result;
+    }
+    // Work done outside an event delivery (a direct call from the benchmark) counts the same way.
+    template <class Work> void timeCall(Work work)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        ++m_depth;
+        work();
+        --m_depth;
+        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, "direct call", QEvent::None);
+    }
+    void reset()
+    {
+        m_longestWall = m_longestCpu = 0;
+        m_worst.clear();
+    }
+    double m_longestWall = 0;
+    double m_longestCpu = 0;
+    QString m_worst;
+
+private:
+    void note(double wall, double cpu, const char *receiver, QEvent::Type type)
+    {
+        m_longestWall = std::max(m_longestWall, wall);
+        if (cpu > m_longestCpu) {
+            m_longestCpu = cpu;
+            m_worst = QStringLiteral("%1 event %2").arg(QLatin1String(receiver)).arg(int(type));
+        }
+    }
+    int m_depth = 0;
+};
+
+TimedApplication *timedApp()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
 // Records the longest gap between the ticks of a 1 ms timer: how long the UI thread was held.
 class StallMeter final : public QObject {
 public:
@@ -136,12 +207,11 @@ public:
     {
         m_timer.setInterval(1);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
     }
     void start()
     {
+        timedApp()->reset();
         m_longest = 0;
         m_clock.start();
         m_timer.start();
@@ -172,7 +242,8 @@ void BM_CategorySwitchRows(benchmark::State &state)
     const auto index = ContentGridIndex::build(c.movies);
     int i = 0;
     for (auto _ : state) {
-        const ContentGridIndex::Query query{c.movieCategories[4 + (i++ % (c.movieCategories.size() - 4))]->id, {}, true, 0};
+        const ContentGridIndex::Query query{
+            c.movieCategories[4 + (i++ % (c.movieCategories.size() - 4))]->id, {}, true, 0};
         benchmark::DoNotOptimize(index->rows(c.movies, query));
     }
 }
@@ -195,6 +266,21 @@ void BM_SearchKeystrokeRows(benchmark::State &state)
         const QString query = c.queries.value(i++ % std::max<qsizetype>(1, c.queries.size())).left(3);
         benchmark::DoNotOptimize(index->rows(c.movies, {CategoryModel::allId, query, true, 3}));
     }
+}
+
+// The longest single piece of work of a phase: by the wall clock and by the UI thread's CPU time.
+struct Work {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Work work(const char *phase)
+{
+    const TimedApplication *app = timedApp();
+    if (qEnvironmentVariableIsSet("TAVREL_BENCH_VERBOSE"))
+        fprintf(stderr, "%s: longest %.1f ms wall, %.1f ms CPU (%s)\n", phase, app->m_longestWall, app->m_longestCpu,
+                qPrintable(app->m_worst));
+    return {app->m_longestWall, app->m_longestCpu};
 }
 
 // The whole screen on the UI thread: what a user would feel.
@@ -221,7 +307,7 @@ void BM_ScreenUiStall(benchmark::State &state)
         QTest::qWait(50);
 
         meter.start();
-        bloc->loadContents();
+        timedApp()->timeCall([&] { bloc->loadContents(); });
         const bool ready =
             QTest::qWaitFor([&] { return bloc->state().status == ContentProcessStatus::LOADED; }, 20000) &&
             QTest::qWaitFor([&] { return screen->isIndexReady(); }, 20000);
@@ -231,27 +317,30 @@ void BM_ScreenUiStall(benchmark::State &state)
         }
         QTest::qWait(50);
         const qint64 loadStall = meter.stop();
+        const Work loadWork = work("load");
 
         meter.start();
         for (int i = 0; i < 12; ++i) {
-            screen->selectCategory(4 + i * 3);
+            timedApp()->timeCall([&] { screen->selectCategory(4 + i * 3); });
             QTest::qWait(60);
         }
-        screen->selectCategory(1);
+        timedApp()->timeCall([&] { screen->selectCategory(1); });
         QTest::qWait(60);
         const qint64 categoryStall = meter.stop();
+        const Work categoryWork = work("category");
 
         meter.start();
         for (int mode : {1, 2, 3, 4, 0}) {
-            screen->setOrderMode(mode);
+            timedApp()->timeCall([&] { screen->setOrderMode(mode); });
             QTest::qWait(60);
         }
         const qint64 sortStall = meter.stop();
+        const Work sortWork = work("sort");
 
         meter.start();
         const QString typed = c.queries.value(0, QStringLiteral("Shadow"));
         for (int n = 1; n <= typed.size(); ++n) {
-            bloc->searchTitle(true, typed.left(n));
+            timedApp()->timeCall([&] { bloc->searchTitle(true, typed.left(n)); });
             QTest::qWait(40);
         }
         if (!QTest::qWaitFor([&] { return bloc->state().searchTitle == typed; }, 5000)) {
@@ -259,6 +348,7 @@ void BM_ScreenUiStall(benchmark::State &state)
             return;
         }
         const qint64 searchStall = meter.stop();
+        const Work searchWork = work("search");
 
         meter.start();
         for (int step = 0; step < 30; ++step) {
@@ -266,7 +356,16 @@ void BM_ScreenUiStall(benchmark::State &state)
             QTest::qWait(16);
         }
         const qint64 scrollStall = meter.stop();
+        const Work scrollWork = work("scroll");
 
+        for (const auto &[name, w] : {std::pair{"load", loadWork},
+                                      {"category", categoryWork},
+                                      {"sort", sortWork},
+                                      {"search", searchWork},
+                                      {"scroll", scrollWork}}) {
+            state.counters[std::string("event_wall_") + name + "_ms"] = w.wall;
+            state.counters[std::string("event_cpu_") + name + "_ms"] = w.cpu;
+        }
         state.counters["stall_load_ms"] = double(loadStall);
         state.counters["stall_category_ms"] = double(categoryStall);
         state.counters["stall_sort_ms"] = double(sortStall);
@@ -292,7 +391,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (catalogue().movies.isEmpty()) {
         fprintf(stderr, "benchmark catalogue missing under %s (run gen.py)\n", qPrintable(dataDir()));

@@ -40,9 +40,13 @@ CategoryListModel::CategoryListModel(QObject *parent) : QAbstractListModel(paren
 void CategoryListModel::setCategories(const CategoryList &categories, const ContentState &state, ContentsType kind)
 {
     // Counts change only with the lists or with a mark; a selection or search change keeps them.
+    // Screens redraw on their own too (a category chosen, a key pressed) while the state stays
+    // the same: only a state that newly arrived with a moved mark calls for counting again.
     const ContentProcessStatus status = state.status;
-    const bool marksMoved = status == ContentProcessStatus::LIKED || status == ContentProcessStatus::WATCHED ||
-                            status == ContentProcessStatus::CLEARED || status == ContentProcessStatus::LOADED;
+    const bool newStatus = status != m_lastStatus;
+    m_lastStatus = status;
+    const bool marksMoved = newStatus && (status == ContentProcessStatus::LIKED || status == ContentProcessStatus::WATCHED ||
+                                          status == ContentProcessStatus::CLEARED || status == ContentProcessStatus::LOADED);
     const bool sameItems = kind == ContentsType::channel ? sameRecords(m_channelSource, state.channels)
                            : kind == ContentsType::movie ? sameRecords(m_contentSource, state.movies)
                                                          : sameRecords(m_contentSource, state.series);

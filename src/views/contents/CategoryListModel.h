@@ -34,6 +34,7 @@ private:
     ChannelList m_channelSource;
     ContentList m_contentSource;
     bool m_counted = false;
+    ContentProcessStatus m_lastStatus = ContentProcessStatus::INIT;
     QList<int> m_counts;
     QList<QString> m_titles;
     ContentsType m_kind = ContentsType::channel;

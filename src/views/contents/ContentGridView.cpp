@@ -33,6 +33,12 @@ void ContentGridView::keyPressEvent(QKeyEvent *event)
     event->ignore();
 }
 
+void ContentGridView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    emit viewportResized();
+}
+
 std::pair<int, int> ContentGridView::visibleRows() const
 {
     const int count = model() ? model()->rowCount() : 0;

@@ -14,6 +14,11 @@ public:
     // Scrolls back to the top over `ms` milliseconds.
     void scrollToTopAnimated(int ms = 300);
 
+signals:
+    // The viewport changed size (the window, or the panel beside it shown or hidden).
+    void viewportResized();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 };

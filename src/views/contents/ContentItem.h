@@ -44,9 +44,14 @@ public:
     // The tag shared with the detail screen for the poster's transition.
     static QString transitionTag(const ContentModel &item) { return QStringLiteral("content-") + item.id; }
 
-    // Paints the tile of `item` in `cell`; a null poster paints the placeholder picture.
+    // Size of the poster area of a tile in a cell of this size.
+    static QSize posterSize(QSize cell, const Look &look);
+    // A downloaded poster made ready for painting: stretched to `size`, top corners rounded like
+    // the card. Done once per poster, so painting a tile is a plain copy.
+    static QImage preparePoster(const QImage &source, QSize size, const Look &look);
+
+    // Paints the tile of `item` in `cell`; a null poster paints the placeholder picture. The
+    // poster should come from preparePoster for the cell's poster size (others are stretched).
     static void paint(QPainter &painter, const QRect &cell, const ContentModel &item, const QImage &poster,
                       const Look &look);
-    // The watched (eye, left) and liked (star, right) marks across the top of a tile.
-    static void paintMarks(QPainter &painter, const QRect &row, bool liked, bool watched);
 };

@@ -26,7 +26,8 @@ ContentItemDelegate::ContentItemDelegate(ContentGridView *view) : QStyledItemDel
 
 void ContentItemDelegate::setCell(QSize cell, const ContentItem::Look &look)
 {
-    const bool posterSizeChanged = look.tall != m_look.tall || look.pictureHeight != m_look.pictureHeight;
+    const bool posterSizeChanged =
+        ContentItem::posterSize(cell, look) != ContentItem::posterSize(m_cell, m_look) || look.tall != m_look.tall;
     m_cell = cell;
     m_look = look;
     if (posterSizeChanged) {
@@ -50,7 +51,7 @@ QImage ContentItemDelegate::poster(const QString &url) const
     if (m_pending.contains(url))
         return {};
 
-    const QSize target(ContentItem::tileWidth(m_look.tall), m_look.pictureHeight);
+    const QSize target = ContentItem::posterSize(m_cell, m_look);
     if (!m_owner)
         m_owner = new QObject(const_cast<ContentItemDelegate *>(this));
     QObject *owner = m_owner;
@@ -63,11 +64,18 @@ QImage ContentItemDelegate::poster(const QString &url) const
     };
     auto answer = std::make_shared<Answer>();
     QPointer<const ContentItemDelegate> self(this);
-    ImageCache::instance().load(QUrl(url), target, owner, [self, url, answer](const QImage &image) {
+    ImageCache::instance().load(QUrl(url), target, owner, [self, url, answer, target](const QImage &decoded) {
         if (!self)
             return;
         auto *delegate = const_cast<ContentItemDelegate *>(self.data());
         delegate->m_pending.remove(url);
+        // A poster that arrives after the cells changed size is dropped; its tile asks again.
+        if (target != ContentItem::posterSize(delegate->m_cell, delegate->m_look)) {
+            if (!answer->waiting && delegate->m_view)
+                delegate->m_view->viewport()->update();
+            return;
+        }
+        const QImage image = ContentItem::preparePoster(decoded, target, delegate->m_look);
         if (image.isNull()) {
             delegate->m_failed.insert(url);
         } else {

@@ -7,7 +7,8 @@
 #include "store/StorageRepository.h"
 #include "views/app/ScreenStack.h"
 #include "views/app/ViewServices.h"
-#include "views/contents/ContentCategoryModel.h"
+#include "views/contents/CategoryItem.h"
+#include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridIndex.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"
@@ -63,9 +64,10 @@ QPushButton *headerButton(const QIcon &icon, const QString &text, QWidget *paren
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(20, 20));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 6px 10px;"
-                                         " text-align: left; background: transparent; }"
-                                         "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 4px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; padding: 6px 10px;"
+                       " text-align: left; background: transparent; }"
+                       "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 4px; }"));
     button->setFont(AppFonts::textDarkTheme(AppFonts::Style::TitleSmall).withSize(16).font());
     return button;
 }
@@ -113,7 +115,8 @@ QWidget *ContentScreen::buildCategoryPanel()
 {
     auto *panel = new QFrame(m_main);
     panel->setObjectName(QStringLiteral("categoryPanel"));
-    panel->setStyleSheet(QStringLiteral("#categoryPanel { border-top: 2px solid white; border-right: 2px solid white; }"));
+    panel->setStyleSheet(
+        QStringLiteral("#categoryPanel { border-top: 2px solid white; border-right: 2px solid white; }"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 2, 2, 0);
     column->setSpacing(0);
@@ -126,8 +129,9 @@ QWidget *ContentScreen::buildCategoryPanel()
         m_kindPicture->setAlignment(Qt::AlignCenter);
         header->addWidget(m_kindPicture, 0, Qt::AlignHCenter);
         auto *buttons = new QHBoxLayout;
-        auto *backButton = headerButton(QIcon(AssetImages::pixmap(QStringLiteral("back_icon.png"))),
-                                        ViewServices::getText(QStringLiteral("back"), QStringLiteral("Back")), m_header);
+        auto *backButton =
+            headerButton(QIcon(AssetImages::pixmap(QStringLiteral("back_icon.png"))),
+                         ViewServices::getText(QStringLiteral("back"), QStringLiteral("Back")), m_header);
         backButton->setObjectName(QStringLiteral("headerBack"));
         connect(backButton, &QPushButton::clicked, this, &ContentScreen::back);
         auto *searchButton = headerButton(
@@ -146,27 +150,23 @@ QWidget *ContentScreen::buildCategoryPanel()
 
     m_categoryView = new ContentGridView(m_gridMode, panel);
     m_categoryView->setObjectName(QStringLiteral("categoryView"));
-    m_categoryModel = new ContentCategoryModel(this);
-    m_categoryDelegate = new ContentCategoryDelegate(m_gridMode, this);
+    m_categoryModel = new CategoryListModel(this);
     m_categoryView->setModel(m_categoryModel);
-    m_categoryView->setItemDelegate(m_categoryDelegate);
+    m_categoryView->setItemDelegate(new CategoryItemDelegate(m_categoryView));
+    // The delegate draws the hovered row larger and lighter.
+    m_categoryView->viewport()->setAttribute(Qt::WA_Hover);
     column->addWidget(m_categoryView, 1);
+    connect(m_categoryView, &ContentGridView::viewportResized, this, &ContentScreen::updateCells);
 
-    connect(m_categoryView, &QAbstractItemView::entered, this,
-            [this](const QModelIndex &index) { m_categoryModel->setHoveredRow(index.row()); });
-    m_categoryView->viewport()->installEventFilter(this);
     connect(m_categoryView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const auto category = m_categoryModel->at(index.row());
         if (!category)
             return;
         const int row = index.row();
-        if (UtilRepository::isAdult(category->title))
-            Popups::showLockAlert(this, [self = QPointer<ContentScreen>(this), row] {
-                if (self)
-                    self->selectCategory(row);
-            });
-        else
-            selectCategory(row);
+        CategoryItem::choose(this, *category, [self = QPointer<ContentScreen>(this), row] {
+            if (self)
+                self->selectCategory(row);
+        });
     });
     return panel;
 }
@@ -202,13 +202,13 @@ QWidget *ContentScreen::buildItemPanel()
     m_itemView->setModel(m_itemModel);
     m_itemView->setItemDelegate(m_itemDelegate);
     column->addWidget(m_itemView, 1);
+    connect(m_itemView, &ContentGridView::viewportResized, this, &ContentScreen::updateCells);
 
     connect(m_itemView, &QAbstractItemView::entered, this, [this](const QModelIndex &index) {
         if (index.row() != m_selectedItemIndex || !m_focusOnItems)
             selectItem(index.row(), false);
     });
-    connect(m_itemView, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { openItem(index.row()); });
+    connect(m_itemView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { openItem(index.row()); });
     return panel;
 }
 
@@ -277,14 +277,17 @@ void ContentScreen::updateCells()
         m_itemView->doItemsLayout();
     }
 
-    const int categoryWidth = std::max(1, m_categoryView->width() - scrollbar - 1);
-    const QSize categoryCell = m_gridMode ? QSize(std::max(40, categoryWidth / categoryColumns()), 100)
-                                          : QSize(categoryWidth, 55);
-    m_categoryDelegate->setCell(categoryCell);
-    m_categoryView->doItemsLayout();
+    if (m_gridMode) {
+        // Tiles of the category grid: the columns share the width; 20 between tiles. A wrapping
+        // list keeps room for its scroll bar whether or not it shows.
+        const int categoryWidth = std::max(1, m_categoryView->width() - scrollbar - 1);
+        const QSize cell(std::max(40, categoryWidth / categoryColumns()), CategoryItem::kGridTileHeight + 20);
+        if (m_categoryView->gridSize() != cell)
+            m_categoryView->setGridSize(cell);
+    }
     if (m_kindPicture) {
-        const QString file = m_contentType == ContentsType::movie ? QStringLiteral("movie_icon.png")
-                                                                  : QStringLiteral("icon_series.png");
+        const QString file =
+            m_contentType == ContentsType::movie ? QStringLiteral("movie_icon.png") : QStringLiteral("icon_series.png");
         const QPixmap picture = AssetImages::pixmap(file);
         if (!picture.isNull())
             m_kindPicture->setPixmap(picture.scaledToHeight(100, Qt::SmoothTransformation));
@@ -313,7 +316,7 @@ void ContentScreen::redraw()
         const QString needle = search.toLower();
         CategoryList kept;
         for (const auto &category : categories) {
-            if (category && ContentCategoryModel::title(*category).toLower().contains(needle))
+            if (category && CategoryItem::title(*category).toLower().contains(needle))
                 kept.append(category);
         }
         categories = kept;
@@ -353,36 +356,14 @@ void ContentScreen::redraw()
     else
         m_selectedCategory = categories[m_selectedCategoryIndex];
 
-    // Item counts: the marks change in place, so the pseudo-categories are counted every time;
-    // the source categories come from the index (or one pass while it is being built).
+    // A big catalogue is indexed on a worker; until the index is there the screen keeps showing
+    // the loading view rather than filtering 100,000 items on the UI thread.
     const auto index = indexFor(items);
-    int resumed = 0, liked = 0, watched = 0;
-    QHash<QString, int> bySource;
-    for (const auto &item : items) {
-        if (!item)
-            continue;
-        resumed += item->progress > 0;
-        liked += item->liked;
-        watched += item->watched;
-        if (!index)
-            ++bySource[item->categoryId];
+    if (!index) {
+        m_stack->setCurrentWidget(m_loading);
+        return;
     }
-    QList<int> counts;
-    counts.reserve(categories.size());
-    for (const auto &category : categories) {
-        const QString &id = category->id;
-        if (id == CategoryModel::allId)
-            counts.append(int(items.size()));
-        else if (id == CategoryModel::continueWatchingId)
-            counts.append(resumed);
-        else if (id == CategoryModel::favoritesId)
-            counts.append(liked);
-        else if (id == CategoryModel::recentId)
-            counts.append(watched);
-        else
-            counts.append(index ? index->categoryCount(id) : bySource.value(id));
-    }
-    m_categoryModel->setCategories(categories, counts, m_contentType);
+    m_categoryModel->setCategories(categories, state, m_contentType);
 
     std::vector<int> rows;
     if (m_selectedCategory) {
@@ -391,13 +372,12 @@ void ContentScreen::redraw()
         query.search = search;
         query.applySearch = !m_gridMode || m_categoryOpened;
         query.orderMode = m_orderMode;
-        rows = index ? index->rows(items, query) : ContentGridIndex::rowsWithoutIndex(items, query);
+        rows = index->rows(items, query);
     }
     const int shown = int(rows.size());
     m_itemModel->setRows(items, std::move(rows));
-    m_itemHeader->setText(
-        (m_selectedCategory ? ContentCategoryModel::title(*m_selectedCategory) : QString()) +
-        QStringLiteral("(%1)").arg(shown));
+    m_itemHeader->setText((m_selectedCategory ? CategoryItem::title(*m_selectedCategory) : QString()) +
+                          QStringLiteral("(%1)").arg(shown));
 
     m_categoryPanel->setVisible(!m_gridMode || !m_categoryOpened);
     m_itemPanel->setVisible(!m_gridMode || m_categoryOpened);
@@ -407,7 +387,7 @@ void ContentScreen::redraw()
 
 void ContentScreen::refreshMarks()
 {
-    m_categoryModel->setMarks(m_selectedCategoryIndex, !m_gridMode && !m_focusOnItems);
+    m_categoryModel->setMarks(m_selectedCategoryIndex, !m_gridMode && !m_focusOnItems, m_gridMode);
     m_itemModel->setFocusedRow(m_selectedItemIndex);
 }
 
@@ -696,11 +676,4 @@ void ContentScreen::keyPressEvent(QKeyEvent *event)
     }
     // The host sees every key as well.
     event->ignore();
-}
-
-bool ContentScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_categoryView->viewport() && event->type() == QEvent::Leave)
-        m_categoryModel->setHoveredRow(-1);
-    return QWidget::eventFilter(watched, event);
 }

@@ -12,8 +12,7 @@
 #include <memory>
 
 class ContentBloc;
-class ContentCategoryDelegate;
-class ContentCategoryModel;
+class CategoryListModel;
 class ContentGridIndex;
 class ContentGridView;
 class ContentItemDelegate;
@@ -80,7 +79,7 @@ public:
     std::shared_ptr<CategoryModel> selectedCategory() const { return m_selectedCategory; }
     bool isIndexReady() const;
 
-    ContentCategoryModel *categoryModel() const { return m_categoryModel; }
+    CategoryListModel *categoryModel() const { return m_categoryModel; }
     ContentItemModel *itemModel() const { return m_itemModel; }
     ContentGridView *categoryView() const { return m_categoryView; }
     ContentGridView *itemView() const { return m_itemView; }
@@ -99,7 +98,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void afterFirstLayout() override;
 
@@ -144,8 +142,7 @@ private:
     QWidget *m_header = nullptr;
     QLabel *m_kindPicture = nullptr;
     ContentGridView *m_categoryView;
-    ContentCategoryModel *m_categoryModel;
-    ContentCategoryDelegate *m_categoryDelegate;
+    CategoryListModel *m_categoryModel;
     QWidget *m_itemPanel;
     OrderByBtn *m_orderBy;
     QLabel *m_itemHeader;

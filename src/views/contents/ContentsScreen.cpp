@@ -1,6 +1,8 @@
 #include "views/contents/ContentsScreen.h"
 
 #include "blocs/content/ContentBloc.h"
+#include "blocs/episods/EpisodsBloc.h"
+#include "core/ServiceRegistry.h"
 #include "player/PlayerRepository.h"
 #include "store/StorageRepository.h"
 #include "views/app/AfterLayoutMixin.h"
@@ -8,6 +10,7 @@
 #include "views/app/ViewServices.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/channels/StreamSlot.h"
+#include "views/contents/ContentScreen.h"
 #include "views/search/SearchView.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/BackBtn.h"
@@ -206,8 +209,38 @@ void ContentsScreen::buildBody()
         };
         m_body = new ChannelsScreen(std::move(services), std::move(inputs), this);
     } else {
-        // The movie and series grid has its own screen; until it is in, the body stays empty.
-        m_body = new QWidget(this);
+        const ContentsType kind = m_contentType;
+        ContentScreen::Services services;
+        services.content = m_services.content;
+        services.storage = m_services.storage;
+        // Null where the program registered none (widget tests): series then open without
+        // loading their episodes first.
+        services.episods = ServiceRegistry::instance().get<EpisodsBloc>();
+        // No detail or search screen is wired yet: opening an item opens nothing and gives the
+        // navigation guard back at once.
+        ContentScreen::Inputs inputs;
+        inputs.gridMode = m_isGridMode;
+        inputs.categoryOpened = isCategoryOpened(kind);
+        QPointer<ContentsScreen> self(this);
+        inputs.setCategoryOpened = [self, kind](bool opened) {
+            if (self)
+                self->setCategoryOpened(kind, opened);
+        };
+        inputs.onBack = [self] {
+            if (self)
+                self->back();
+        };
+        auto *grid = new ContentScreen(kind, std::move(services), std::move(inputs), this);
+        if (m_backBtn) {
+            // The app bar's Back has already cleared the flag when this runs (it was connected
+            // first); the grid then returns to its categories as well.
+            QPointer<ContentScreen> body(grid);
+            connect(m_backBtn, &BackBtn::clicked, grid, [self, body, kind] {
+                if (self && body && !self->isCategoryOpened(kind))
+                    body->setCategoryOpened(false);
+            });
+        }
+        m_body = grid;
     }
     m_layout->addWidget(m_body, 1);
 }

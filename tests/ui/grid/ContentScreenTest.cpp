@@ -4,7 +4,7 @@
 #include "blocs/episods/EpisodsBloc.h"
 #include "store/StorageKeys.h"
 #include "views/app/MyApp.h"
-#include "views/contents/ContentCategoryModel.h"
+#include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"
 #include "views/contents/ContentItemDelegate.h"
@@ -116,6 +116,11 @@ private:
         return ids;
     }
     int categoryRow(const QString &id) const { return int(categoryIds().indexOf(id)); }
+    int categoryCount(const QString &id) const
+    {
+        const auto *model = m_screen->categoryModel();
+        return model->data(model->index(categoryRow(id)), CategoryListModel::CountRole).toInt();
+    }
     void key(Qt::Key k)
     {
         QTest::keyClick(m_screen, k);
@@ -187,8 +192,8 @@ private slots:
         }
         m_screen->selectCategory(categoryRow(CategoryModel::continueWatchingId));
         QCOMPARE(shownIds(), (QStringList{"h1", "r1"}));
-        QCOMPARE(m_screen->categoryModel()->countAt(categoryRow(CategoryModel::continueWatchingId)), 2);
-        QCOMPARE(m_screen->categoryModel()->countAt(categoryRow("20")), 4);
+        QCOMPARE(categoryCount(CategoryModel::continueWatchingId), 2);
+        QCOMPARE(categoryCount("20"), 4);
     }
 
     void tileFigures_data()
