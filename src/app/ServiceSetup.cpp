@@ -19,7 +19,11 @@
 #include "store/StorageRepository.h"
 #include "views/app/MyApp.h"
 #include "views/app/ViewServices.h"
+#include "views/contents/ContentsScreen.h"
+#include "views/home/HomeScreen.h"
 #include "views/splash/SplashScreen.h"
+
+#include <QApplication>
 
 #include <clocale>
 #include <memory>
@@ -57,6 +61,40 @@ QCoro::Task<> selectWithoutNavigating(QObject *context, QString playlistId)
     if (!app || !repository)
         co_return;
     co_await repository->select(app->screenContext(screen), playlistId, false);
+}
+
+// The root whose home screen asked for a route. The program has one window; a root that is not
+// shown (a test's leftover) is passed over.
+MyApp *shownRoot()
+{
+    MyApp *fallback = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *app = qobject_cast<MyApp *>(top);
+        if (!app)
+            app = top->findChild<MyApp *>();
+        if (!app)
+            continue;
+        if (app->isVisible())
+            return app;
+        fallback = fallback ? fallback : app;
+    }
+    return fallback;
+}
+
+// Live, movies or series under the shared app bar, on the root's content controller; the screen
+// makes and disposes its own video player and pops itself when it leaves.
+QWidget *openContents(ContentsType kind)
+{
+    MyApp *app = shownRoot();
+    if (!app)
+        return nullptr;
+    ServiceRegistry &r = ServiceRegistry::instance();
+    ContentsScreen::Services services;
+    services.content = app->controller<ContentBloc>();
+    services.catalogue = r.get<ContentRepository>();
+    services.storage = r.get<StorageRepository>();
+    services.player = r.get<PlayerRepository>();
+    return new ContentsScreen(kind, std::move(services));
 }
 
 } // namespace
@@ -123,6 +161,7 @@ void connectScreens()
         auto util = ServiceRegistry::instance().get<UtilRepository>();
         return util ? util->getTimeFormat() : QStringLiteral("hh:mm a");
     };
+    HomeScreen::routes().contents = openContents;
     // The splash screen hands itself to the session, which then leads on to the home screen.
     SplashScreen::setSessionStart([](QWidget *screen) {
         MyApp *app = MyApp::of(screen);

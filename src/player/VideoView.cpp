@@ -190,6 +190,17 @@ void VideoView::initializeGL()
                 Qt::QueuedConnection);
         },
         this);
+    // libmpv switches the video track off when the render context of a playing file goes (the
+    // previous view of a shared player); a view taking over that file switches it back on.
+    if (!m_player->state().playlist.isEmpty()) {
+        char *track = mpv_get_property_string(m_player->handle(), "vid");
+        const bool off = track && qstrcmp(track, "no") == 0;
+        mpv_free(track);
+        if (off) {
+            const char *next[]{"cycle", "video", nullptr};
+            mpv_command_async(m_player->handle(), 0, next);
+        }
+    }
 }
 
 void VideoView::paintGL()

@@ -9,10 +9,12 @@
 #include "views/player/PlayerControlBar.h"
 #include "views/widgets/Popups.h"
 
+#include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_services(std::move(services))
+    : LiveVideoSlot(parent), m_options(std::move(options)), m_services(std::move(services))
 {
     setAutoFillBackground(false);
     m_player = m_options.player;
@@ -72,6 +74,12 @@ void ChannelPlayer::setChannel(const std::shared_ptr<ChannelModel> &channel)
     rebuild();
 }
 
+void ChannelPlayer::setChannel(const std::shared_ptr<ChannelModel> &channel, bool play)
+{
+    m_options.play = play;
+    setChannel(channel);
+}
+
 void ChannelPlayer::setPlay(bool play)
 {
     m_options.play = play;
@@ -124,6 +132,44 @@ void ChannelPlayer::openStream()
     m_player->open({url}, 0);
     // Live and catch-up streams start without subtitles; the user may pick a track afterwards.
     m_player->setSubtitleTrack(MediaTrack::noTrack());
+}
+
+LiveVideoSlot::Factory ChannelPlayer::liveFactory(PlayerServices services)
+{
+    return [services](const LiveVideoSlot::Args &args, QWidget *parent) -> LiveVideoSlot * {
+        Options options;
+        options.player = args.player;
+        options.kind = ContentsType::channel;
+        options.play = args.play;
+        options.channel = args.channel;
+        options.disposeOnBack = false;
+        options.onBack = args.onBack;
+        options.onSkip = args.onSkip;
+        options.onRefresh = args.onRefresh;
+        auto *view = new ChannelPlayer(std::move(options), services, parent);
+        view->setPreview(!args.fullScreen);
+        return view;
+    };
+}
+
+void ChannelPlayer::setPreview(bool preview)
+{
+    m_preview = preview;
+    // The preview has no controls to press: a click anywhere on it belongs to the view itself.
+    m_view->setAttribute(Qt::WA_TransparentForMouseEvents, preview);
+    m_controlBar->setAttribute(Qt::WA_TransparentForMouseEvents, preview);
+    setCursor(preview ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ChannelPlayer::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_preview && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        // The host replaces this view on activation; that must not happen inside its own event.
+        QTimer::singleShot(0, this, [this] { emit activated(); });
+        return;
+    }
+    LiveVideoSlot::mouseReleaseEvent(event);
 }
 
 void ChannelPlayer::backAction()

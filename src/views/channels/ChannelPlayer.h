@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/ContentsType.h"
+#include "views/channels/LiveVideoSlot.h"
 #include "views/player/PlayerServices.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,10 @@ struct ChannelModel;
 //
 // The channels screen passes its shared player and keeps it on back; the catch-up page passes
 // none (the view then makes and owns its own) and sets disposeOnBack.
-class ChannelPlayer final : public QWidget {
+//
+// As the channels screen's video area (see liveFactory) a preview lets clicks through to itself
+// and reports them as activated(); at full size the control bar takes them.
+class ChannelPlayer final : public LiveVideoSlot {
     Q_OBJECT
 public:
     struct Options {
@@ -41,6 +44,8 @@ public:
     ~ChannelPlayer() override;
 
     void setChannel(const std::shared_ptr<ChannelModel> &channel);
+    // A new channel and play flag at once, with one rebuild.
+    void setChannel(const std::shared_ptr<ChannelModel> &channel, bool play) override;
     // True plays, false pauses (for instance while the page is covered).
     void setPlay(bool play);
     // Rebuild with the current inputs.
@@ -49,14 +54,24 @@ public:
     VideoPlayer *player() const { return m_player; }
     VideoView *videoView() const { return m_view; }
     PlayerControlBar *controlBar() const { return m_controlBar; }
-    const std::shared_ptr<ChannelModel> &channel() const { return m_options.channel; }
+    std::shared_ptr<ChannelModel> channel() const override { return m_options.channel; }
+    bool isPlaying() const { return m_options.play; }
     bool isCatchUp() const { return m_options.kind == ContentsType::program; }
     // The URL this view plays for its inputs now; empty when there is none (no programme chosen).
     QString streamUrl() const;
 
     static constexpr const char *kUnavailableText = "Unavailable to play the program";
 
+    // Live players for the channels screen on its shared player (kind channel, kept on back):
+    // the preview takes clicks as activated(), full screen shows the controls.
+    static LiveVideoSlot::Factory liveFactory(PlayerServices services);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
+    void setPreview(bool preview);
+
     void openStream();
     void backAction();
     void skipAction(bool next);
@@ -70,4 +85,5 @@ private:
     PlayerControlBar *m_controlBar = nullptr;
     bool m_backSent = false;
     bool m_waitingForView = false;
+    bool m_preview = false;
 };

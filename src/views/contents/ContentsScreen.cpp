@@ -9,13 +9,14 @@
 #include "views/app/ScreenStack.h"
 #include "views/app/ViewServices.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/channels/StreamSlot.h"
+#include "views/channels/ChannelPlayer.h"
 #include "views/contents/ContentScreen.h"
 #include "views/search/SearchView.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/BackBtn.h"
 #include "views/widgets/TextBtn.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ ContentsType kindAt(int index)
 ContentsScreen::ContentsScreen(ContentsType kind, Services services, QWidget *parent)
     : QWidget(parent), m_contentType(kind), m_services(std::move(services))
 {
+    setObjectName(QStringLiteral("contentsScreen"));
     if (m_contentType != ContentsType::movie && m_contentType != ContentsType::series)
         m_contentType = ContentsType::channel;
     const QString mode = m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode"))
@@ -55,10 +57,11 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, QWidget *pa
     m_isGridMode = !mode.isEmpty() && mode != QLatin1String("list");
     m_player = new VideoPlayer(m_services.playerConfig, this);
     if (!m_services.makeVideo) {
-        const std::shared_ptr<PlayerRepository> urls = m_services.player;
-        m_services.makeVideo = [urls](const LiveVideoSlot::Args &args, QWidget *host) -> LiveVideoSlot * {
-            return new StreamSlot(args, urls, host);
-        };
+        PlayerServices players;
+        players.repository = m_services.player;
+        players.storage = m_services.storage;
+        players.contentBloc = m_services.content;
+        m_services.makeVideo = ChannelPlayer::liveFactory(std::move(players));
     }
 
     m_layout = new QVBoxLayout(this);
@@ -330,7 +333,12 @@ void ContentsScreen::leave()
 
 void ContentsScreen::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter acts on the app bar's focused entry only when it comes from the app bar (or from no
+    // focused widget): an Enter that the body already used (a channel opened full screen) must
+    // not also switch the kind, which would delete the body inside its own key handling.
+    QWidget *focus = QApplication::focusWidget();
+    const bool fromBody = focus && m_body && m_body->isAncestorOf(focus);
+    if (!fromBody && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         switch (m_focusedIndex) {
         case 0:
             leave();

@@ -34,7 +34,7 @@ public:
         std::shared_ptr<StorageRepository> storage;
         std::shared_ptr<PlayerRepository> player;
         VideoPlayer::Config playerConfig;
-        // The live video area; null plays through a StreamSlot.
+        // The live video area; null plays through ChannelPlayer (preview and full screen).
         LiveVideoSlot::Factory makeVideo;
         // Called once the screen has left (the host pops it); null pops it from its screen stack.
         std::function<void(ContentsScreen *)> close;

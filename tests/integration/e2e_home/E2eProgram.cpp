@@ -4,15 +4,28 @@
 //   shot PATH        saves a picture of the window
 //   text NAME        prints "text NAME VALUE" for the label of that object name
 //   click NAME       clicks the widget of that object name (the no-connection Reload: "reload")
+//   preview          clicks the live preview (it opens full screen)
+//   live             prints "live" and the shown channel player's state as key=value pairs
+//   bar ACTION       on that player's control bar: show, settings, close, audio, subtitles,
+//                    picture, window (picture mode off)
+//   threads          prints "threads" and the names of the process's threads, comma-separated
+// With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/ServiceSetup.h"
 #include "app/Startup.h"
+#include "player/VideoPlayer.h"
+#include "player/VideoView.h"
 #include "views/app/MyApp.h"
+#include "views/channels/ChannelPlayer.h"
+#include "views/player/NosignalWidget.h"
+#include "views/player/PlayerControlBar.h"
 #include "views/splash/SplashScreen.h"
 #include "views/widgets/NoConnectView.h"
 #include "views/widgets/NormalBtn.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSocketNotifier>
 #include <QTest>
@@ -27,6 +40,82 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
+// The channel player on screen: the full-screen one when there is one, else the preview.
+ChannelPlayer *shownPlayer(MyApp *root)
+{
+    ChannelPlayer *found = nullptr;
+    for (ChannelPlayer *player : root->findChildren<ChannelPlayer *>()) {
+        if (!player->isVisible())
+            continue;
+        if (!found || !player->controlBar()->isCompact())
+            found = player;
+    }
+    return found;
+}
+
+QString liveState(MyApp *root)
+{
+    int players = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        players += int(top->findChildren<VideoPlayer *>().size());
+    QString out = QStringLiteral("players=%1").arg(players);
+    ChannelPlayer *view = shownPlayer(root);
+    if (!view)
+        return out;
+    PlayerControlBar *bar = view->controlBar();
+    auto *nosignal = bar->findChild<NosignalWidget *>();
+    const PlayerState &state = view->player()->state();
+    out += QStringLiteral(" channel=%1 compact=%2 playing=%3 frames=%4 status=%5 reloads=%6 nosignal=%7"
+                          " controls=%8 drawer=%9 picture=%10 window=%11x%12")
+               .arg(view->channel() ? view->channel()->id : QStringLiteral("-"))
+               .arg(int(bar->isCompact()))
+               .arg(int(state.playing))
+               .arg(view->videoView()->renderedFrames())
+               .arg(int(bar->status()))
+               .arg(bar->reloadCount())
+               .arg(int(nosignal && nosignal->isVisible()))
+               .arg(int(bar->controlsVisible()))
+               .arg(int(bar->isDrawerOpen()))
+               .arg(int(bar->isPictureMode()))
+               .arg(root->window()->width())
+               .arg(root->window()->height());
+    return out;
+}
+
+QString threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed().replace(QLatin1Char(' '), QLatin1Char('_'));
+    }
+    return names.join(QLatin1Char(','));
+}
+
+void barAction(MyApp *root, const QString &action)
+{
+    ChannelPlayer *view = shownPlayer(root);
+    if (!view)
+        return;
+    PlayerControlBar *bar = view->controlBar();
+    if (action == QLatin1String("show"))
+        bar->showControls();
+    else if (action == QLatin1String("settings"))
+        bar->openSettings();
+    else if (action == QLatin1String("close"))
+        bar->closeSettings();
+    else if (action == QLatin1String("audio"))
+        bar->showAudioChooser();
+    else if (action == QLatin1String("subtitles"))
+        bar->showSubtitleChooser();
+    else if (action == QLatin1String("picture"))
+        bar->setPictureMode(true);
+    else if (action == QLatin1String("window"))
+        bar->setPictureMode(false);
+}
+
 void run(MyApp *root, const QString &line)
 {
     const QString command = line.section(QLatin1Char(' '), 0, 0);
@@ -35,6 +124,8 @@ void run(MyApp *root, const QString &line)
         static const QHash<QString, Qt::Key> keys{{"Escape", Qt::Key_Escape},
                                                   {"Return", Qt::Key_Return},
                                                   {"Right", Qt::Key_Right},
+                                                  {"Left", Qt::Key_Left},
+                                                  {"Up", Qt::Key_Up},
                                                   {"Down", Qt::Key_Down},
                                                   {"Tab", Qt::Key_Tab}};
         // No window manager runs on the test display, so the window is made active here.
@@ -50,6 +141,15 @@ void run(MyApp *root, const QString &line)
     } else if (command == QLatin1String("click") && arg == QLatin1String("reload")) {
         if (auto *view = root->findChild<NoConnectView *>())
             QTest::mouseClick(view->reloadButton(), Qt::LeftButton);
+    } else if (command == QLatin1String("preview")) {
+        if (ChannelPlayer *view = shownPlayer(root))
+            QTest::mouseClick(view, Qt::LeftButton);
+    } else if (command == QLatin1String("live")) {
+        say(QStringLiteral("live ") + liveState(root));
+    } else if (command == QLatin1String("bar")) {
+        barAction(root, arg);
+    } else if (command == QLatin1String("threads")) {
+        say(QStringLiteral("threads ") + threadNames());
     } else if (command == QLatin1String("click")) {
         if (auto *widget = root->findChild<QWidget *>(arg))
             QTest::mouseClick(widget, Qt::LeftButton);
@@ -62,7 +162,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tavrel"));
-    if (!Startup::prepare())
+    const QString envPath = qEnvironmentVariable("TAVREL_E2E_ENV");
+    if (!(envPath.isEmpty() ? Startup::prepare() : Startup::prepare(envPath)))
         return 1;
     AppWindow window;
     Startup::setUpWindow(&window);

@@ -490,7 +490,8 @@ private slots:
         player->open({media});
         QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 10000);
         screen->moveFocus(2);
-        QTest::keyClick(screen, Qt::Key_Return);
+        QTRY_VERIFY(screen->kindButton(ContentsType::movie)->hasFocus());
+        QTest::keyClick(screen->kindButton(ContentsType::movie), Qt::Key_Return);
         QCOMPARE(screen->contentType(), ContentsType::movie);
         QVERIFY(!screen->channelsScreen());
         QTRY_VERIFY(!player->state().playing);

@@ -1,0 +1,260 @@
+#include "support/TestEnv.h"
+#include "support/XServer.h"
+
+#include <QDir>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The real program on a private X display against tavrel-demo on 127.0.0.1: Home -> Live with a
+// playing preview, full screen with its controls, zapping, back to the preview and Home; a
+// failing stream ends on the no-signal picture; nothing of the player outlives the screen.
+class E2eLiveTest final : public QObject {
+    Q_OBJECT
+
+    XServer m_x;
+    QTemporaryDir m_demoData;
+    QTemporaryDir m_home;
+    QProcess m_demo;
+    QProcess m_program;
+    QString m_output;
+
+    bool waitFor(const QString &line, int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_program.waitForReadyRead(20);
+                m_output += QString::fromUtf8(m_program.readAllStandardOutput());
+                return m_output.contains(line + QLatin1Char('\n'));
+            },
+            timeoutMs);
+    }
+
+    QString send(const QString &command)
+    {
+        m_output.clear();
+        m_program.write((command + QLatin1Char('\n')).toUtf8());
+        waitFor(QStringLiteral("done ") + command.section(QLatin1Char(' '), 0, 0), 10000);
+        return m_output;
+    }
+
+    // The "live" report as a map: players, and for the shown channel player its channel,
+    // compact, playing, frames, status, reloads, nosignal, controls, drawer, picture, window.
+    QHash<QString, QString> live()
+    {
+        const QString out = send(QStringLiteral("live"));
+        const auto m = QRegularExpression(QStringLiteral("^live (.*)$"), QRegularExpression::MultilineOption).match(out);
+        QHash<QString, QString> values;
+        if (!m.hasMatch())
+            return values;
+        for (const QString &pair : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        return values;
+    }
+
+    bool waitLive(const std::function<bool(const QHash<QString, QString> &)> &test, int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QTest::qWait(150);
+                return test(live());
+            },
+            timeoutMs);
+    }
+
+    QStringList threads()
+    {
+        const QString out = send(QStringLiteral("threads"));
+        const auto m = QRegularExpression(QStringLiteral("^threads (.*)$"), QRegularExpression::MultilineOption).match(out);
+        return m.hasMatch() ? m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+    }
+
+    static QString shot(const QString &name) { return QDir(TAVREL_E2E_SHOTS).filePath(name + ".png"); }
+    void takeShot(const QString &name)
+    {
+        send("shot " + shot(name));
+        QVERIFY2(!QImage(shot(name)).isNull(), qPrintable(shot(name)));
+    }
+
+    void setFaults(const QByteArray &lines)
+    {
+        QNetworkAccessManager net;
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/demo/faults").arg(TAVREL_E2E_LIVE_PORT));
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+        QNetworkReply *reply = lines.isEmpty() ? net.deleteResource(request) : net.post(request, lines);
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        reply->deleteLater();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_x.start(), "Xvfb did not start");
+        QVERIFY(m_demoData.isValid() && m_home.isValid());
+        QVERIFY(QDir().mkpath(TAVREL_E2E_SHOTS));
+        QVERIFY2(!TestEnv::executable("tavrel-e2e").isEmpty(), "tavrel-e2e not built");
+
+        m_demo.start(TestEnv::executable("tavrel-demo"),
+                     {"--port", QString::number(TAVREL_E2E_LIVE_PORT), "--data", m_demoData.path(), "--media",
+                      m_demoData.filePath("media"), "--no-prepare"});
+        QVERIFY(m_demo.waitForStarted());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_demo.waitForReadyRead(20);
+                return m_demo.readAllStandardOutput().contains("listening");
+            },
+            20000));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.remove("XDG_DATA_HOME");
+        env.remove("XDG_CACHE_HOME");
+        env.remove("XDG_CONFIG_HOME");
+        env.insert("DISPLAY", m_x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TAVREL_E2E_ENV", TAVREL_E2E_LIVE_ENV);
+        m_program.setProcessEnvironment(env);
+        m_program.start(TestEnv::executable("tavrel-e2e"), {});
+        QVERIFY(m_program.waitForStarted());
+        QVERIFY2(waitFor("screen homeScreen", 60000), qPrintable(m_output));
+    }
+
+    void cleanupTestCase()
+    {
+        for (QProcess *process : {&m_program, &m_demo}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished(10000);
+            }
+        }
+    }
+
+    void homeLiveFullScreenZapAndBack()
+    {
+        const QStringList before = threads();
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(live().value("players"), QStringLiteral("0"));
+
+        send("click homeTile0"); // Live
+        QVERIFY2(waitFor("screen contentsScreen", 10000), qPrintable(m_output));
+
+        // The preview plays the first channel of "all" and draws frames; it shows no controls.
+        QVERIFY2(waitLive([](const auto &v) { return v.value("playing") == "1" && v.value("frames").toInt() > 2; },
+                          60000),
+                 qPrintable(m_output));
+        auto state = live();
+        QCOMPARE(state.value("players"), QStringLiteral("1"));
+        QCOMPARE(state.value("compact"), QStringLiteral("1"));
+        QCOMPARE(state.value("controls"), QStringLiteral("0"));
+        const QString first = state.value("channel");
+        QVERIFY(!first.isEmpty() && first != "-");
+        QTest::qWait(500);
+        takeShot("channels-list");
+
+        // Full screen: a new player view on the same player, with controls.
+        send("preview");
+        QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "0"; }, 10000));
+        QCOMPARE(live().value("channel"), first);
+        QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1"; }, 30000));
+        const int framesAtEntry = live().value("frames").toInt();
+        QVERIFY(waitLive([&](const auto &v) { return v.value("frames").toInt() > framesAtEntry + 2; }, 30000));
+        send("bar show");
+        QVERIFY(waitLive([](const auto &v) { return v.value("controls") == "1"; }, 5000));
+        QTest::qWait(300);
+        takeShot("full-screen-controls");
+
+        send("bar settings");
+        QVERIFY(waitLive([](const auto &v) { return v.value("drawer") == "1"; }, 5000));
+        QTest::qWait(400);
+        takeShot("settings-drawer");
+        send("bar close");
+        QVERIFY(waitLive([](const auto &v) { return v.value("drawer") == "0"; }, 5000));
+
+        send("bar audio");
+        QTest::qWait(400);
+        takeShot("track-dialog");
+        send("key Escape"); // closes the dialog only
+        QTest::qWait(300);
+        QCOMPARE(live().value("compact"), QStringLiteral("0"));
+
+        send("bar picture");
+        QVERIFY(waitLive([](const auto &v) { return v.value("picture") == "1" && v.value("window") != "1280x720"; },
+                         5000));
+        QTest::qWait(400);
+        takeShot("picture-in-picture");
+        send("bar window");
+        QVERIFY(waitLive([](const auto &v) { return v.value("picture") == "0" && v.value("window") == "1280x720"; },
+                         5000));
+
+        // Down zaps to the next channel, which plays in full screen.
+        send("key Down");
+        QVERIFY(waitLive([&](const auto &v) { return v.value("channel") != first && v.value("channel") != "-"; },
+                         10000));
+        const QString second = live().value("channel");
+        QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1" && v.value("compact") == "0"; }, 30000));
+
+        // Escape returns to the preview of that channel and stays on the contents screen.
+        send("key Escape");
+        QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "1"; }, 10000));
+        QCOMPARE(live().value("channel"), second);
+        QVERIFY(!m_output.contains("screen homeScreen"));
+        QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1"; }, 30000));
+
+        // While Live is open the player has threads of its own; once the screen is gone so are
+        // they, and so is the player.
+        const QStringList during = threads();
+        QVERIFY2(during.size() > before.size(), qPrintable(during.join(' ')));
+        send("key Escape");
+        QVERIFY2(waitFor("screen homeScreen", 10000), qPrintable(m_output));
+        QVERIFY(waitLive([](const auto &v) { return v.value("players") == "0" && !v.contains("channel"); }, 10000));
+        QStringList added;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         added = threads();
+                         for (const QString &name : before)
+                             added.removeOne(name);
+                         return added.isEmpty();
+                     },
+                     10000),
+                 qPrintable(added.join(' ')));
+    }
+
+    void failingStreamEndsOnNoSignal()
+    {
+        send("click homeTile0");
+        QVERIFY2(waitFor("screen contentsScreen", 10000), qPrintable(m_output));
+        QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1"; }, 60000));
+        send("preview");
+        QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "0" && v.value("playing") == "1"; }, 30000));
+        const QString playing = live().value("channel");
+
+        // Every live stream now fails: the next channel is reloaded three times, then shows the
+        // no-signal picture.
+        setFaults("live=error");
+        send("key Down");
+        QVERIFY(waitLive([&](const auto &v) { return v.value("channel") != playing; }, 10000));
+        QVERIFY2(waitLive([](const auto &v) { return v.value("nosignal") == "1"; }, 60000), qPrintable(m_output));
+        auto state = live();
+        QCOMPARE(state.value("status"), QStringLiteral("3")); // error
+        QCOMPARE(state.value("reloads"), QStringLiteral("3"));
+        QCOMPARE(state.value("playing"), QStringLiteral("0"));
+        send("bar show");
+        QTest::qWait(300);
+        takeShot("no-signal");
+
+        setFaults(QByteArray());
+        send("key Escape");
+        QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "1"; }, 10000));
+        send("key Escape");
+        QVERIFY2(waitFor("screen homeScreen", 10000), qPrintable(m_output));
+        QVERIFY(waitLive([](const auto &v) { return v.value("players") == "0"; }, 10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(E2eLiveTest)
+#include "E2eLiveTest.moc"

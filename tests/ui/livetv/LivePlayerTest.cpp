@@ -1,0 +1,173 @@
+#include "LiveFixtures.h"
+
+#include "player/PlayerRepository.h"
+#include "player/VideoPlayer.h"
+#include "player/VideoView.h"
+#include "support/MediaFixtures.h"
+#include "views/app/ScreenStack.h"
+#include "views/app/ViewServices.h"
+#include "views/channels/ChannelPlayer.h"
+#include "views/channels/ChannelsScreen.h"
+#include "views/contents/ContentsScreen.h"
+#include "views/player/PlayerControlBar.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+// The contents screen with its real video area: the preview and full screen are channel players
+// on the screen's one player, streaming from a server on 127.0.0.1.
+class LivePlayerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LiveWorld> m_world;
+    std::unique_ptr<LoopbackServer> m_streams;
+    std::unique_ptr<ScreenStack> m_stack;
+
+    ChannelPlayer *shownPlayer(ContentsScreen *screen) const
+    {
+        return qobject_cast<ChannelPlayer *>(screen->channelsScreen()->videoSlot());
+    }
+
+    static QWidget *focused(QWidget *fallback)
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+    }
+
+private slots:
+    void init()
+    {
+        m_world = std::make_unique<LiveWorld>();
+        auto &lists = m_world->source->lists;
+        lists.channelCategories = {category(QStringLiteral("recent"), QString()),
+                                   category(QStringLiteral("all"), QString()),
+                                   category(QStringLiteral("favorites"), QString()),
+                                   category(QStringLiteral("100"), QStringLiteral("News"))};
+        for (int i = 1; i <= 3; ++i)
+            lists.channels.append(channel(QString::number(i), QStringLiteral("News %1").arg(i), QStringLiteral("100")));
+
+        // Every channel streams the same generated clip.
+        const QString media = MediaFixtures::mpegTs();
+        QVERIFY(!media.isEmpty());
+        QFile file(media);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::string bytes = file.readAll().toStdString();
+        m_streams = std::make_unique<LoopbackServer>();
+        m_streams->server().Get(R"(^/live/u/p/([0-9]+)\.ts$)",
+                                [bytes](const httplib::Request &, httplib::Response &response) {
+                                    response.set_content(bytes, "video/mp2t");
+                                });
+        m_streams->start();
+        AppValues &values = AppValues::instance();
+        values.xtreamServer = m_streams->url();
+        values.xtreamUsername = QStringLiteral("u");
+        values.xtreamPassword = QStringLiteral("p");
+        ViewServices::reset();
+        m_stack = std::make_unique<ScreenStack>();
+    }
+    void cleanup()
+    {
+        m_stack.reset();
+        m_streams.reset();
+        m_world.reset();
+    }
+
+    void previewFullScreenAndBackShareOneStream()
+    {
+        m_world->load();
+        auto util = std::make_shared<UtilRepository>(m_world->storage);
+        ContentsScreen::Services services;
+        services.content = m_world->bloc;
+        services.catalogue = m_world->catalogue;
+        services.storage = m_world->storage;
+        services.player = std::make_shared<PlayerRepository>(util, m_world->storage);
+        services.playerConfig.audioOutput = QStringLiteral("null");
+        auto *screen = new ContentsScreen(ContentsType::channel, services);
+        m_stack->resize(1280, 720);
+        m_stack->push(screen);
+        m_stack->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
+        // No window manager runs on the test display: the window takes the keyboard itself.
+        m_stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_stack.get()));
+        VideoPlayer *player = screen->videoPlayer();
+
+        // The preview plays the first channel of "all" without controls, and draws it.
+        QTRY_VERIFY(shownPlayer(screen));
+        QPointer<ChannelPlayer> preview = shownPlayer(screen);
+        QCOMPARE(preview->player(), player);
+        QCOMPARE(preview->channel()->id, QStringLiteral("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 15000);
+        QCOMPARE(player->state().playlist.value(0), m_streams->url(QStringLiteral("/live/u/p/1.ts")));
+        QTRY_VERIFY_WITH_TIMEOUT(preview->videoView()->renderedFrames() > 2, 15000);
+        QVERIFY(preview->controlBar()->isCompact());
+        QVERIFY(!preview->controlBar()->controlsLayer()->isVisible());
+        // Opening the preview records the channel as recently viewed.
+        QTRY_VERIFY(m_world->storage->getWatchedContents(QStringLiteral("channel")).contains(QStringLiteral("1")));
+
+        // A click on the preview: full screen, a new player view with controls on the same
+        // player, drawing frames again; the stream already playing is not opened again (an
+        // opening stops playback and starts buffering).
+        QTest::qWait(300);
+        QSignalSpy stops(player, &VideoPlayer::playingChanged);
+        QSignalSpy opens(player, &VideoPlayer::bufferingChanged);
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QTRY_VERIFY(screen->channelsScreen()->isPlayerFullScreen());
+        QVERIFY(screen->isAppBarHidden());
+        QVERIFY(!preview);
+        QPointer<ChannelPlayer> full = shownPlayer(screen);
+        QVERIFY(full);
+        QCOMPARE(full->player(), player);
+        QTRY_VERIFY(!full->controlBar()->isCompact());
+        full->controlBar()->showControls();
+        QTRY_VERIFY(full->controlBar()->controlsLayer()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(full->videoView()->renderedFrames() > 2, 15000);
+        QVERIFY(player->state().playing);
+        QVERIFY(!stops.contains(QVariantList{false}));
+        QVERIFY(!opens.contains(QVariantList{true}));
+
+        // The bar's back leaves full screen once; the preview comes back as a new view.
+        full->controlBar()->goBack();
+        QVERIFY(!screen->channelsScreen()->isPlayerFullScreen());
+        QVERIFY(!screen->isAppBarHidden());
+        QTRY_VERIFY(!full);
+        QVERIFY(shownPlayer(screen));
+        QCOMPARE(shownPlayer(screen)->channel()->id, QStringLiteral("1"));
+        QTRY_VERIFY(shownPlayer(screen)->controlBar()->isCompact());
+
+        // Right moves from the categories to the previewed channel, Enter on it plays it full
+        // screen; Down then zaps to the next channel, whose stream the full-screen view opens.
+        QTRY_VERIFY(screen->channelsScreen()->categoryView()->hasFocus());
+        QTest::keyClick(focused(screen), Qt::Key_Right);
+        QTRY_VERIFY(screen->channelsScreen()->channelView()->hasFocus());
+        QVERIFY(!screen->channelsScreen()->isPlayerFullScreen());
+        // The app bar's focused entry (set by hovering, here Movies) does not take this Enter.
+        screen->moveFocus(2);
+        QTest::keyClick(screen->channelsScreen()->channelView(), Qt::Key_Return);
+        QCOMPARE(screen->contentType(), ContentsType::channel);
+        QVERIFY(screen->channelsScreen()->isPlayerFullScreen());
+        full = shownPlayer(screen);
+        QVERIFY(full);
+        QTest::keyClick(focused(screen), Qt::Key_Down);
+        QTRY_VERIFY(full && full->channel()->id == QStringLiteral("2"));
+        QTRY_COMPARE(player->state().playlist.value(0), m_streams->url(QStringLiteral("/live/u/p/2.ts")));
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(full->videoView()->renderedFrames() > 2, 15000);
+
+        // Escape returns to the preview of that channel, still playing.
+        QTest::keyClick(focused(screen), Qt::Key_Escape);
+        QVERIFY(!screen->channelsScreen()->isPlayerFullScreen());
+        QTRY_VERIFY(!full);
+        QVERIFY(shownPlayer(screen));
+        QCOMPARE(shownPlayer(screen)->channel()->id, QStringLiteral("2"));
+        QVERIFY(player->state().playing);
+
+        // Closing the screen takes the views and then the player with it.
+        QPointer<VideoPlayer> watch(player);
+        m_stack->remove(screen);
+        QTRY_VERIFY(!watch);
+    }
+};
+
+QTEST_MAIN(LivePlayerTest)
+#include "LivePlayerTest.moc"
