@@ -159,6 +159,8 @@ void ChannelPlayer::setPreview(bool preview)
     m_view->setAttribute(Qt::WA_TransparentForMouseEvents, preview);
     m_controlBar->setAttribute(Qt::WA_TransparentForMouseEvents, preview);
     setCursor(preview ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // At full size the view holds the keyboard, so the keys reach its host's handler through it.
+    setFocusPolicy(preview ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void ChannelPlayer::mouseReleaseEvent(QMouseEvent *event)
@@ -179,8 +181,15 @@ void ChannelPlayer::backAction()
     if (m_backSent)
         return;
     m_backSent = true;
-    if (m_options.onBack)
-        m_options.onBack();
+    // The host usually deletes this view on back; the key or click that asked is still being
+    // delivered to it, so the host hears of it on the next turn of the event loop. When the host
+    // already reacted to that same key itself (and deleted the view), nothing is sent.
+    if (m_options.onBack) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_options.onBack)
+                m_options.onBack();
+        });
+    }
 }
 
 void ChannelPlayer::skipAction(bool next)

@@ -610,8 +610,12 @@ void ChannelsScreen::enterFullScreen()
         m_inputs.onFullScreen(true);
     layoutPanels();
     showVideo();
-    if (m_slot)
+    // The new view takes the keyboard at once (a hidden widget cannot), so the keys that zap and
+    // leave reach this screen rather than whatever took the focus from the hidden lists.
+    if (m_slot) {
+        m_slot->show();
         m_slot->setFocus();
+    }
 }
 
 void ChannelsScreen::exitFullScreen()

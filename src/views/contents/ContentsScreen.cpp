@@ -279,7 +279,8 @@ void ContentsScreen::moveFocus(int index)
     QTimer::singleShot(50, this, [self, index] {
         if (!self)
             return;
-        if (QWidget *target = self->focusTarget(index))
+        QWidget *target = self->focusTarget(index);
+        if (target && target->isVisible())
             target->setFocus();
     });
 }
@@ -357,7 +358,14 @@ void ContentsScreen::keyPressEvent(QKeyEvent *event)
 
 bool ContentsScreen::focusNextPrevChild(bool next)
 {
-    // Tab walks Home, the three kinds and the search field, and wraps around.
+    // Tab walks Home, the three kinds and the search field, and wraps around. A focused widget
+    // that is hidden or deleted (a list covered by the full-screen player, the player going back
+    // to the preview) asks for the next widget the same way; that is no Tab, and the body places
+    // the focus itself, so the app bar must not take it a moment later. While the app bar is
+    // hidden there is nothing of it to walk either.
+    QWidget *focus = QApplication::focusWidget();
+    if (m_hideAppBar || (focus && !focus->isVisible()))
+        return QWidget::focusNextPrevChild(next);
     const int from = m_focusedIndex < 0 ? 0 : m_focusedIndex;
     moveFocus(next ? (from + 1) % 5 : (from + 4) % 5);
     return true;

@@ -5,7 +5,8 @@
 //   text NAME        prints "text NAME VALUE" for the label of that object name
 //   click NAME       clicks the widget of that object name (the no-connection Reload: "reload")
 //   preview          clicks the live preview (it opens full screen)
-//   live             prints "live" and the shown channel player's state as key=value pairs
+//   live             prints "live", the player count, the focused widget's class and the shown
+//                    channel player's state as key=value pairs
 //   bar ACTION       on that player's control bar: show, settings, close, audio, subtitles,
 //                    picture, window (picture mode off)
 //   threads          prints "threads" and the names of the process's threads, comma-separated
@@ -58,7 +59,11 @@ QString liveState(MyApp *root)
     int players = 0;
     for (QWidget *top : QApplication::topLevelWidgets())
         players += int(top->findChildren<VideoPlayer *>().size());
-    QString out = QStringLiteral("players=%1").arg(players);
+    QWidget *focus = QApplication::focusWidget();
+    QString out = QStringLiteral("players=%1 focus=%2").arg(players).arg(
+        focus ? QString::fromLatin1(focus->metaObject()->className()) +
+                                                         (focus->parentWidget() ? QLatin1Char('/') + QString::fromLatin1(focus->parentWidget()->metaObject()->className()) : QString())
+                                                   : QStringLiteral("-"));
     ChannelPlayer *view = shownPlayer(root);
     if (!view)
         return out;

@@ -191,12 +191,24 @@ private slots:
         QVERIFY(waitLive([](const auto &v) { return v.value("picture") == "0" && v.value("window") == "1280x720"; },
                          5000));
 
-        // Down zaps to the next channel, which plays in full screen.
+        // Escape returns to the preview; Right moves to the channel list, Enter plays the
+        // previewed channel full screen again, and Down zaps to the next one.
+        send("key Escape");
+        QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "1"; }, 10000));
+        QVERIFY(!m_output.contains("screen homeScreen"));
+        QTest::qWait(200);
+        send("key Right");
+        QTest::qWait(200);
+        send("key Return");
+        QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "0"; }, 10000));
+        QCOMPARE(live().value("channel"), first);
         send("key Down");
         QVERIFY(waitLive([&](const auto &v) { return v.value("channel") != first && v.value("channel") != "-"; },
                          10000));
         const QString second = live().value("channel");
         QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1" && v.value("compact") == "0"; }, 30000));
+        const int framesOnSecond = live().value("frames").toInt();
+        QVERIFY(waitLive([&](const auto &v) { return v.value("frames").toInt() > framesOnSecond + 2; }, 30000));
 
         // Escape returns to the preview of that channel and stays on the contents screen.
         send("key Escape");
@@ -205,23 +217,23 @@ private slots:
         QVERIFY(!m_output.contains("screen homeScreen"));
         QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1"; }, 30000));
 
-        // While Live is open the player has threads of its own; once the screen is gone so are
-        // they, and so is the player.
-        const QStringList during = threads();
-        QVERIFY2(during.size() > before.size(), qPrintable(during.join(' ')));
+        // While Live is open the player runs threads of its own ("mpv/..."); once the screen is
+        // gone so are they, and so is the player. (The GL driver's threads stay with the
+        // process once a GL context has existed, and are not the player's.)
+        const auto playerThreads = [this] { return threads().filter(QRegularExpression(QStringLiteral("^mpv/"))); };
+        QVERIFY2(!playerThreads().isEmpty(), qPrintable(threads().join(' ')));
+        QVERIFY(before.filter(QRegularExpression(QStringLiteral("^mpv/"))).isEmpty());
         send("key Escape");
         QVERIFY2(waitFor("screen homeScreen", 10000), qPrintable(m_output));
         QVERIFY(waitLive([](const auto &v) { return v.value("players") == "0" && !v.contains("channel"); }, 10000));
-        QStringList added;
+        QStringList left;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         added = threads();
-                         for (const QString &name : before)
-                             added.removeOne(name);
-                         return added.isEmpty();
+                         left = playerThreads();
+                         return left.isEmpty();
                      },
                      10000),
-                 qPrintable(added.join(' ')));
+                 qPrintable(left.join(' ')));
     }
 
     void failingStreamEndsOnNoSignal()
@@ -229,7 +241,10 @@ private slots:
         send("click homeTile0");
         QVERIFY2(waitFor("screen contentsScreen", 10000), qPrintable(m_output));
         QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1"; }, 60000));
-        send("preview");
+        QTest::qWait(300);
+        send("key Right");
+        QTest::qWait(200);
+        send("key Return");
         QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "0" && v.value("playing") == "1"; }, 30000));
         const QString playing = live().value("channel");
 
@@ -250,6 +265,7 @@ private slots:
         setFaults(QByteArray());
         send("key Escape");
         QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "1"; }, 10000));
+        QTest::qWait(300);
         send("key Escape");
         QVERIFY2(waitFor("screen homeScreen", 10000), qPrintable(m_output));
         QVERIFY(waitLive([](const auto &v) { return v.value("players") == "0"; }, 10000));

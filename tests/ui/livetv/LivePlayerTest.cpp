@@ -128,7 +128,7 @@ private slots:
 
         // The bar's back leaves full screen once; the preview comes back as a new view.
         full->controlBar()->goBack();
-        QVERIFY(!screen->channelsScreen()->isPlayerFullScreen());
+        QTRY_VERIFY(!screen->channelsScreen()->isPlayerFullScreen());
         QVERIFY(!screen->isAppBarHidden());
         QTRY_VERIFY(!full);
         QVERIFY(shownPlayer(screen));
