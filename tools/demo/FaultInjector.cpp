@@ -4,13 +4,13 @@
 #include <memory>
 #include <thread>
 
-bool FaultInjector::add(const QString &spec)
+bool FaultInjector::add(const QString &rule)
 {
-    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+    const qsizetype eq = rule.indexOf(QLatin1Char('='));
     if (eq <= 0)
         return false;
-    const QString endpoint = spec.left(eq).trimmed();
-    const QString rest = spec.mid(eq + 1).trimmed();
+    const QString endpoint = rule.left(eq).trimmed();
+    const QString rest = rule.mid(eq + 1).trimmed();
     const QString kind = rest.section(QLatin1Char(':'), 0, 0);
     const QString arg = rest.section(QLatin1Char(':'), 1);
     Fault fault;

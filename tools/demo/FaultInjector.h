@@ -18,7 +18,7 @@ public:
     };
 
     // Parses "endpoint=kind[:argument]"; false when the text is not a fault.
-    bool add(const QString &spec);
+    bool add(const QString &rule);
     void clear();
     std::optional<Fault> faultFor(const QString &endpoint) const;
 
