@@ -3,18 +3,21 @@
 #include "player/VideoPlayer.h"
 #include "store/StorageKeys.h"
 #include "support/MediaFixtures.h"
+#include "support/TestEnv.h"
 #include "views/app/ScreenStack.h"
 #include "views/app/ViewServices.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/CategoryItem.h"
 #include "views/contents/ContentsScreen.h"
 #include "views/search/SearchView.h"
+#include "views/theme/AppTheme.h"
 #include "views/widgets/BackBtn.h"
 #include "views/widgets/LockInputWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/PinCodeWidget.h"
 #include "views/widgets/TextBtn.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,6 +224,38 @@ private slots:
         key(screen, Qt::Key_Down);
         QTest::qWait(80);
         QCOMPARE(m_world->bloc->state().selectedChannelCategoryIndex, expected);
+    }
+
+    // Screenshots of the category grid and, once a category is open, its channels; written
+    // under the build folder for review. The pictures must show more than one flat colour.
+    void gridModeScreenshots()
+    {
+        // The program's own theme and window background, as the user sees the screen.
+        AppTheme::apply(*qApp);
+        QPalette dark = m_stack->palette();
+        dark.setColor(QPalette::Window, QColor(0xFF101014));
+        m_stack->setPalette(dark);
+        m_stack->setAutoFillBackground(true);
+        m_world->load();
+        auto *screen = openChannels(true);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->checkFocusExist());
+        const QString folder = TestEnv::binDir() + QStringLiteral("/screenshots/livetv");
+        QVERIFY(QDir().mkpath(folder));
+        const auto shoot = [&](const QString &name) {
+            QTest::qWait(100);
+            const QImage image = m_stack->grab().toImage();
+            QVERIFY(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height() && colours.size() < 16; y += 7)
+                for (int x = 0; x < image.width() && colours.size() < 16; x += 7)
+                    colours.insert(image.pixel(x, y));
+            QVERIFY2(colours.size() >= 16, qPrintable(name));
+        };
+        shoot(QStringLiteral("channels-grid-categories"));
+        key(screen, Qt::Key_Return);
+        QVERIFY(screen->isCategoryOpened());
+        shoot(QStringLiteral("channels-grid-opened"));
     }
 
     void gridEnterOpensAndEscapeCloses()
