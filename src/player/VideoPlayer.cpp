@@ -179,12 +179,20 @@ void VideoPlayer::play()
     if (m_state.completed)
         seek(0);
     setProperty("pause", QStringLiteral("no"));
+    // Tracked at once: a pause and a play in quick succession leave the property where it
+    // was, and libmpv then reports no change at all.
+    m_paused = false;
+    setPlaying(m_loaded && !m_eofReached);
 }
 
 void VideoPlayer::pause()
 {
-    if (m_mpv)
-        setProperty("pause", QStringLiteral("yes"));
+    if (!m_mpv)
+        return;
+    setProperty("pause", QStringLiteral("yes"));
+    // See play(): an open followed by a pause may end where the property began.
+    m_paused = true;
+    setPlaying(false);
 }
 
 void VideoPlayer::playOrPause()

@@ -216,6 +216,9 @@ private slots:
         QTRY_VERIFY(!player->state().playing);
         view->rebuild();
         QTRY_VERIFY_WITH_TIMEOUT(m_liveRequests.load() > requests, 10000);
+        // The reopened stream settles paused (on a busy machine the pause may land a little
+        // after the open) and stays paused.
+        QTRY_VERIFY_WITH_TIMEOUT(!player->state().playing, 10000);
         QTest::qWait(500);
         QVERIFY(!player->state().playing);
     }

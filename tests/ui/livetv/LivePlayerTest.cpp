@@ -160,7 +160,7 @@ private slots:
         QTRY_VERIFY(!full);
         QVERIFY(shownPlayer(screen));
         QCOMPARE(shownPlayer(screen)->channel()->id, QStringLiteral("2"));
-        QVERIFY(player->state().playing);
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 10000);
 
         // Closing the screen takes the views and then the player with it.
         QPointer<VideoPlayer> watch(player);
