@@ -2,7 +2,8 @@
 // on the same live MPEG-TS and HLS streams served on 127.0.0.1. Both run headless (no video or
 // audio output) and are timed to the same moment, libmpv's "playback-restart": the first frame
 // is decoded and handed to the output. The mpv command is started once, idle, and driven over
-// its IPC socket so that neither side pays for process start-up. Under an X display the time to
+// its IPC socket so that neither side pays for process start-up; the two take turns on the
+// stream within each round. Under an X display the time to
 // the first frame drawn in a VideoView is measured as well.
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
@@ -17,11 +18,13 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,11 +32,15 @@
 
 namespace {
 
-constexpr int kIterations = 11;
+constexpr int kIterations = 21; // rounds of the paired comparison
+constexpr qint64 kSegmentMs = 2000; // length of an HLS segment of the live server
+constexpr qint64 kPhaseMs = 300;    // where in a segment period every paired open starts
+constexpr int kViewIterations = 11;
 constexpr int kTimeoutMs = 15000;
 
 std::unique_ptr<LiveStreamServer> g_server;
 std::map<std::string, std::vector<double>> g_samples; // milliseconds per benchmark name
+std::map<std::string, std::vector<bool>> g_oursFirst;  // per paired round: Tavrel opened first
 
 QString streamUrl(int kind)
 {
@@ -62,30 +69,6 @@ void record(benchmark::State &state, const std::string &name, double ms)
 {
     state.SetIterationTime(ms / 1000.0);
     g_samples[name].push_back(ms);
-}
-
-void BM_TavrelFirstFrame(benchmark::State &state)
-{
-    const int kind = static_cast<int>(state.range(0));
-    VideoPlayer::Config config;
-    config.videoOutput = QStringLiteral("null");
-    config.audioOutput = QStringLiteral("null");
-    VideoPlayer player(config);
-    bool started = false, failed = false;
-    QObject::connect(&player, &VideoPlayer::bufferingChanged, [&](bool buffering) { started = !buffering; });
-    QObject::connect(&player, &VideoPlayer::errorOccurred, [&](const QString &) { failed = true; });
-    const std::string name = std::string("tavrel/") + streamName(kind);
-    for (auto _ : state) {
-        started = failed = false;
-        QElapsedTimer clock;
-        clock.start();
-        player.open({streamUrl(kind)});
-        if (!waitUntil([&] { return started || failed; }) || failed) {
-            state.SkipWithError("the stream did not start");
-            return;
-        }
-        record(state, name, clock.nsecsElapsed() / 1e6);
-    }
 }
 
 // The mpv command, idle with an IPC socket, loading the stream on request.
@@ -117,12 +100,20 @@ public:
     {
         m_buffer.clear();
         m_socket.readAll();
-        const QByteArray line = "{\"command\":[\"loadfile\",\"" + url.toUtf8() + "\",\"replace\"]}\n";
+        const QByteArray line = "{\"command\":[\"set_property\",\"pause\",false]}\n"
+                                "{\"command\":[\"loadfile\",\"" +
+                                url.toUtf8() + "\",\"replace\"]}\n";
         m_socket.write(line);
         m_socket.flush();
     }
     // The events of the file loaded last: everything after its "start-file" (the previous
     // file's "end-file" comes before it).
+    // Rests between rounds without decoding, so that it takes no CPU from the other player.
+    void pause()
+    {
+        m_socket.write("{\"command\":[\"set_property\",\"pause\",true]}\n");
+        m_socket.flush();
+    }
     bool started() { return eventsOfNewFile().contains("\"event\":\"playback-restart\""); }
     bool failed() { return eventsOfNewFile().contains("\"reason\":\"error\""); }
 
@@ -143,24 +134,70 @@ private:
     QByteArray m_buffer;
 };
 
-void BM_MpvCommandFirstFrame(benchmark::State &state)
+// Both players stay alive and take turns on the same stream, the order alternating from one
+// round to the next, so that a drift in the machine's load or in where the live stream stands
+// falls on both alike. Each pauses once it has shown its first frame, so that neither decodes
+// while the other opens. The benchmark's own time is Tavrel's; both series are kept for the ratio.
+void BM_FirstFramePaired(benchmark::State &state)
 {
     const int kind = static_cast<int>(state.range(0));
+    VideoPlayer::Config config;
+    config.videoOutput = QStringLiteral("null");
+    config.audioOutput = QStringLiteral("null");
+    VideoPlayer player(config);
+    bool started = false, failed = false;
+    QObject::connect(&player, &VideoPlayer::bufferingChanged, [&](bool buffering) { started = !buffering; });
+    QObject::connect(&player, &VideoPlayer::errorOccurred, [&](const QString &) { failed = true; });
     MpvCommand mpv;
     if (!mpv.start()) {
         state.SkipWithError("the mpv command did not start");
         return;
     }
-    const std::string name = std::string("mpv/") + streamName(kind);
+    const std::string ours = std::string("tavrel/") + streamName(kind);
+    const std::string theirs = std::string("mpv/") + streamName(kind);
+    int round = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        mpv.load(streamUrl(kind));
-        if (!waitUntil([&] { return mpv.started() || mpv.failed(); }) || !mpv.started()) {
-            state.SkipWithError("the stream did not start in mpv");
+        double oursMs = 0, theirsMs = 0;
+        // Every open starts at the same point of the stream's clock: a live HLS playlist slides
+        // every segment and a live TS joins wherever the broadcast stands, so the time to the
+        // first frame depends on that point.
+        const auto waitForPhase = [] {
+            // Sleeps rather than polls, so that the wait takes no CPU from the players.
+            const qint64 delay = (kPhaseMs - g_server->msIntoSegment() + kSegmentMs) % kSegmentMs;
+            QThread::msleep(static_cast<unsigned long>(delay));
+        };
+        const auto runOurs = [&] {
+            waitForPhase();
+            started = failed = false;
+            QElapsedTimer clock;
+            clock.start();
+            player.open({streamUrl(kind)});
+            if (!waitUntil([&] { return started || failed; }) || failed)
+                return false;
+            oursMs = clock.nsecsElapsed() / 1e6;
+            player.pause();
+            return true;
+        };
+        const auto runTheirs = [&] {
+            waitForPhase();
+            QElapsedTimer clock;
+            clock.start();
+            mpv.load(streamUrl(kind));
+            if (!waitUntil([&] { return mpv.started() || mpv.failed(); }) || !mpv.started())
+                return false;
+            theirsMs = clock.nsecsElapsed() / 1e6;
+            mpv.pause();
+            return true;
+        };
+        const bool oursFirst = round++ % 2 == 0;
+        const bool ok = oursFirst ? (runOurs() && runTheirs()) : (runTheirs() && runOurs());
+        if (!ok) {
+            state.SkipWithError("a stream did not start");
             return;
         }
-        record(state, name, clock.nsecsElapsed() / 1e6);
+        record(state, ours, oursMs);
+        g_samples[theirs].push_back(theirsMs);
+        g_oursFirst[streamName(kind)].push_back(oursFirst);
     }
 }
 
@@ -211,8 +248,7 @@ double median(std::vector<double> values)
 
 } // namespace
 
-BENCHMARK(BM_TavrelFirstFrame)->Arg(0)->Arg(1)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MpvCommandFirstFrame)
+BENCHMARK(BM_FirstFramePaired)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(kIterations)
@@ -221,7 +257,7 @@ BENCHMARK(BM_MpvCommandFirstFrame)
 BENCHMARK(BM_TavrelViewFirstFrame)
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(kIterations)
+    ->Iterations(kViewIterations)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -238,7 +274,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ffmpeg could not make the stream fixtures\n");
         return 1;
     }
-    g_server = std::make_unique<LiveStreamServer>(ts, hls, 2.0);
+    g_server = std::make_unique<LiveStreamServer>(ts, hls, kSegmentMs / 1000.0);
     if (!g_server->isValid())
         return 1;
 
@@ -250,12 +286,32 @@ int main(int argc, char **argv)
     for (const char *stream : {"ts", "hls"}) {
         const double ours = median(g_samples[std::string("tavrel/") + stream]);
         const double theirs = median(g_samples[std::string("mpv/") + stream]);
-        std::printf("  live %-3s  tavrel %7.1f ms   mpv %7.1f ms   ratio %.2f", stream, ours, theirs,
-                    theirs > 0 ? ours / theirs : 0.0);
+        // A stream may favour whichever player opens first (or second) within a round, so the
+        // two are also compared position by position: Tavrel's opens made first against the mpv
+        // command's opens made first, and the same for second; the geometric mean of the two
+        // ratios cancels the position effect.
+        const auto &a = g_samples[std::string("tavrel/") + stream];
+        const auto &b = g_samples[std::string("mpv/") + stream];
+        const auto &first = g_oursFirst[stream];
+        std::vector<double> oursAt[2], theirsAt[2];
+        for (size_t i = 0; i < std::min({a.size(), b.size(), first.size()}); ++i) {
+            oursAt[first[i] ? 0 : 1].push_back(a[i]);
+            theirsAt[first[i] ? 1 : 0].push_back(b[i]);
+        }
+        const double firstRatio = median(theirsAt[0]) > 0 ? median(oursAt[0]) / median(theirsAt[0]) : 0;
+        const double secondRatio = median(theirsAt[1]) > 0 ? median(oursAt[1]) / median(theirsAt[1]) : 0;
+        std::printf("  live %-3s  tavrel %7.1f ms   mpv %7.1f ms   ratio %.2f   (opened first %.2f, second %.2f, "
+                    "position-balanced %.2f)",
+                    stream, ours, theirs, theirs > 0 ? ours / theirs : 0.0, firstRatio, secondRatio,
+                    std::sqrt(firstRatio * secondRatio));
         const double view = median(g_samples[std::string("tavrel-view/") + stream]);
         if (view > 0)
             std::printf("   (drawn in a VideoView: %.1f ms)", view);
         std::printf("\n");
+        if (qEnvironmentVariableIsSet("TAVREL_BENCH_SAMPLES")) {
+            for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                std::printf("    round %2zu  tavrel %7.1f  mpv %7.1f\n", i, a[i], b[i]);
+        }
     }
     g_server.reset();
     return 0;

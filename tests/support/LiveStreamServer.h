@@ -20,6 +20,8 @@ public:
     bool isValid() const { return !m_ts.empty() && !m_segments.empty(); }
     QString tsUrl() const { return m_server.url(QStringLiteral("/live.ts")); }
     QString hlsUrl() const { return m_server.url(QStringLiteral("/live.m3u8")); }
+    // Milliseconds since the newest HLS segment began (the playlist slides at each boundary).
+    qint64 msIntoSegment() const { return m_clock.elapsed() % qint64(m_segmentSeconds * 1000); }
 
 private:
     std::string playlist() const;
