@@ -1,9 +1,19 @@
 // Figures of the content grid with the benchmark catalogue (100,000 movies, 20,000 series):
 // the look-up index, one filter pass per category switch, sort change and search keystroke, and
-// the longest stall of the UI thread while the real screen switches categories, sorts and
-// follows a typed search.
+// the longest stall of the UI thread while the real screen loads the catalogue, switches
+// categories, sorts and follows a typed search. The screen is measured twice: fed the parsed
+// lists directly, and through the whole data path (the tavrel-demo program serving the benchmark
+// files over HTTP on 127.0.0.1, the catalogue repository with its store, the content controller).
 #include "blocs/HistoryWriter.h"
+#include "blocs/ViewingHistoryWriter.h"
 #include "blocs/content/ContentBloc.h"
+#include "blocs/content/RepositoryContentSource.h"
+#include "core/AppValues.h"
+#include "repositories/content/ContentRepository.h"
+#include "repositories/history/ViewingHistory.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/BoxStore.h"
+#include "store/StorageRepository.h"
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "views/app/MyApp.h"
 #include "views/contents/ContentGridIndex.h"
@@ -17,7 +27,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +81,14 @@ CategoryList categoriesOf(const ContentList &items)
     return categories;
 }
 
+QStringList searchQueries()
+{
+    QFile queries(dataDir() + QStringLiteral("/queries.txt"));
+    if (!queries.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(queries.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 struct Catalogue {
     ContentList movies, series;
     CategoryList movieCategories, seriesCategories;
@@ -88,9 +109,7 @@ const Catalogue &catalogue()
         }
         c.movieCategories = categoriesOf(c.movies);
         c.seriesCategories = categoriesOf(c.series);
-        QFile queries(dataDir() + QStringLiteral("/queries.txt"));
-        if (queries.open(QIODevice::ReadOnly))
-            c.queries = QString::fromUtf8(queries.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        c.queries = searchQueries();
         return c;
     }();
     return data;
@@ -283,18 +302,11 @@ Work work(const char *phase)
     return {app->m_longestWall, app->m_longestCpu};
 }
 
-// The whole screen on the UI thread: what a user would feel.
-void BM_ScreenUiStall(benchmark::State &state)
+// The whole screen on the UI thread, loading its catalogue through bloc: what a user would feel.
+void measureScreen(benchmark::State &state, const std::shared_ptr<ContentBloc> &bloc, long before)
 {
-    const auto &c = catalogue();
-    const long before = residentKiB();
-    auto source = std::make_shared<FixedSource>();
-    source->lists.movies = c.movies;
-    source->lists.series = c.series;
-    source->lists.movieCategories = c.movieCategories;
-    source->lists.seriesCategories = c.seriesCategories;
-    auto bloc = std::make_shared<ContentBloc>(source, std::make_shared<NoHistory>(), nullptr);
-
+    // Only the queries: the data-path run must not hold the benchmark's own parsed copy.
+    const QStringList queries = searchQueries();
     for (auto _ : state) {
         StallMeter meter;
         MyApp app;
@@ -309,9 +321,11 @@ void BM_ScreenUiStall(benchmark::State &state)
         meter.start();
         timedApp()->timeCall([&] { bloc->loadContents(); });
         const bool ready =
-            QTest::qWaitFor([&] { return bloc->state().status == ContentProcessStatus::LOADED; }, 20000) &&
+            QTest::qWaitFor([&] { return bloc->state().status == ContentProcessStatus::LOADED; }, 120000) &&
             QTest::qWaitFor([&] { return screen->isIndexReady(); }, 20000);
         if (!ready) {
+            fprintf(stderr, "status %d, %lld movies, index %s\n", int(bloc->state().status),
+                    static_cast<long long>(bloc->state().movies.size()), screen->isIndexReady() ? "ready" : "missing");
             state.SkipWithError("the catalogue did not load");
             return;
         }
@@ -338,7 +352,7 @@ void BM_ScreenUiStall(benchmark::State &state)
         const Work sortWork = work("sort");
 
         meter.start();
-        const QString typed = c.queries.value(0, QStringLiteral("Shadow"));
+        const QString typed = queries.value(0, QStringLiteral("Shadow"));
         for (int n = 1; n <= typed.size(); ++n) {
             timedApp()->timeCall([&] { bloc->searchTitle(true, typed.left(n)); });
             QTest::qWait(40);
@@ -374,13 +388,101 @@ void BM_ScreenUiStall(benchmark::State &state)
         state.counters["shown_after_search"] = double(screen->itemModel()->rowCount());
         state.counters["rss_MiB"] = double(residentKiB()) / 1024.0;
         state.counters["rss_before_screen_MiB"] = double(before) / 1024.0;
+        state.counters["movies"] = double(bloc->state().movies.size());
+        state.counters["series"] = double(bloc->state().series.size());
+        state.counters["channels"] = double(bloc->state().channels.size());
         bloc->clearSearch(true);
         QTest::qWait(50);
     }
 }
 
+void BM_ScreenUiStall(benchmark::State &state)
+{
+    const auto &c = catalogue();
+    const long before = residentKiB();
+    auto source = std::make_shared<FixedSource>();
+    source->lists.movies = c.movies;
+    source->lists.series = c.series;
+    source->lists.movieCategories = c.movieCategories;
+    source->lists.seriesCategories = c.seriesCategories;
+    auto bloc = std::make_shared<ContentBloc>(source, std::make_shared<NoHistory>(), nullptr);
+    measureScreen(state, bloc, before);
+}
+
+// The demo program in its own process (so its copy of the files is not counted in this
+// process's memory), serving the benchmark catalogue on a loopback port.
+class DemoProcess final {
+public:
+    bool start(int port)
+    {
+        m_process.setProgram(QStringLiteral(TAVREL_DEMO_PROGRAM));
+        m_process.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--catalogue"),
+                                dataDir(), QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")),
+                                QStringLiteral("--media"), m_dir.filePath(QStringLiteral("media")),
+                                QStringLiteral("--no-prepare")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                QTcpSocket probe;
+                probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+                return probe.waitForConnected(100);
+            },
+            30000);
+    }
+    ~DemoProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+// The same screen with the catalogue coming the way the program gets it: the Xtream answers of
+// the demo over HTTP into the catalogue repository (a fresh store, so nothing is cached), through
+// the content controller: 30,000 channels, 100,000 movies and 20,000 series in all.
+void BM_ScreenUiStallFromDemo(benchmark::State &state)
+{
+    constexpr int kPort = 18795;
+    DemoProcess demo;
+    if (!demo.start(kPort)) {
+        state.SkipWithError("tavrel-demo did not start");
+        return;
+    }
+    QTemporaryDir home;
+    AppValues &values = AppValues::instance();
+    values.localDataPath = home.filePath(QStringLiteral("localData"));
+    values.xtreamApiUrl = QStringLiteral("http://127.0.0.1:%1/player_api.php?username=demo&password=demo").arg(kPort);
+    values.isM3uPlaylist = false;
+    const long before = residentKiB();
+    {
+        auto storage = std::make_shared<StorageRepository>();
+        if (!QCoro::waitFor(storage->initCoreStorage()) ||
+            !QCoro::waitFor(storage->initDataStroage(QStringLiteral("bench")))) {
+            state.SkipWithError("the store did not open");
+            return;
+        }
+        auto repository = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
+        auto bloc =
+            std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history, storage);
+        measureScreen(state, bloc, before);
+        storage->flush();
+    }
+    BoxStore::closeAll();
+}
+
 } // namespace
 
+// First, so that its memory figure is the process's own with nothing left over from the others.
+BENCHMARK(BM_ScreenUiStallFromDemo)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CategorySwitchRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortChangeRows)->Unit(benchmark::kMillisecond);
@@ -393,7 +495,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (catalogue().movies.isEmpty()) {
+    if (!QFile::exists(dataDir() + QStringLiteral("/vod-100k.json"))) {
         fprintf(stderr, "benchmark catalogue missing under %s (run gen.py)\n", qPrintable(dataDir()));
         return 1;
     }

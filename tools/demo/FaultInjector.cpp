@@ -1,5 +1,7 @@
 #include "FaultInjector.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -53,20 +55,41 @@ std::optional<FaultInjector::Fault> FaultInjector::faultFor(const QString &endpo
     return *it;
 }
 
+namespace {
+
+// The HTTP library compresses a text or JSON body whenever the client accepts it, with brotli at
+// its highest quality when asked for "br": tens of seconds for a catalogue answer of tens of MB.
+// Large bodies go out as they are, from a provider of known length (never compressed).
+void setBody(httplib::Response &res, std::string body, const std::string &contentType)
+{
+    constexpr size_t kCompressLimit = 256 * 1024;
+    if (body.size() <= kCompressLimit) {
+        res.set_content(body, contentType);
+        return;
+    }
+    const auto shared = std::make_shared<std::string>(std::move(body));
+    res.set_content_provider(shared->size(), contentType,
+                             [shared](size_t offset, size_t length, httplib::DataSink &sink) {
+                                 return sink.write(shared->data() + offset, std::min(length, shared->size() - offset));
+                             });
+}
+
+} // namespace
+
 void FaultInjector::respond(const QString &endpoint, httplib::Response &res, std::string body,
                             const std::string &contentType, int status) const
 {
     const std::optional<Fault> fault = faultFor(endpoint);
     if (!fault) {
         res.status = status;
-        res.set_content(body, contentType);
+        setBody(res, std::move(body), contentType);
         return;
     }
     switch (fault->kind) {
     case Kind::Delay:
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->milliseconds));
         res.status = status;
-        res.set_content(body, contentType);
+        setBody(res, std::move(body), contentType);
         return;
     case Kind::ServerError:
         res.status = 500;

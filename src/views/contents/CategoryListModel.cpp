@@ -17,14 +17,15 @@ struct Tally {
 };
 
 template <class List>
-Tally tally(const List &list)
+Tally tally(const List &list, bool byCategory)
 {
     Tally t;
     t.all = int(list.size());
     for (const auto &item : list) {
         if (!item)
             continue;
-        ++t.byCategory[item->categoryId];
+        if (byCategory)
+            ++t.byCategory[item->categoryId];
         t.watched += item->watched ? 1 : 0;
         t.liked += item->liked ? 1 : 0;
         if constexpr (requires { item->progress; })
@@ -37,7 +38,8 @@ Tally tally(const List &list)
 
 CategoryListModel::CategoryListModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void CategoryListModel::setCategories(const CategoryList &categories, const ContentState &state, ContentsType kind)
+void CategoryListModel::setCategories(const CategoryList &categories, const ContentState &state, ContentsType kind,
+                                      const CountOf &countOf)
 {
     // Counts change only with the lists or with a mark; a selection or search change keeps them.
     // Screens redraw on their own too (a category chosen, a key pressed) while the state stays
@@ -58,9 +60,10 @@ void CategoryListModel::setCategories(const CategoryList &categories, const Cont
     beginResetModel();
     m_categories = categories;
     m_kind = kind;
-    const Tally t = kind == ContentsType::channel ? tally(state.channels)
-                    : kind == ContentsType::movie ? tally(state.movies)
-                                                  : tally(state.series);
+    const bool byCategory = !countOf;
+    const Tally t = kind == ContentsType::channel ? tally(state.channels, byCategory)
+                    : kind == ContentsType::movie ? tally(state.movies, byCategory)
+                                                  : tally(state.series, byCategory);
     m_counts.clear();
     m_titles.clear();
     m_counts.reserve(categories.size());
@@ -78,7 +81,7 @@ void CategoryListModel::setCategories(const CategoryList &categories, const Cont
         else if (category->id == CategoryModel::continueWatchingId)
             n = t.resumed;
         else
-            n = t.byCategory.value(category->id);
+            n = countOf ? countOf(category->id) : t.byCategory.value(category->id);
         m_counts.append(n);
         m_titles.append(category ? CategoryItem::title(*category) : QString());
     }

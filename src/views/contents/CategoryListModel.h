@@ -6,8 +6,11 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 // The categories of one kind for a list or grid view, with each category's item count worked
-// out once per catalogue in a single pass over the items.
+// out once per catalogue in a single pass over the items, or taken from counts made elsewhere
+// (a grid index built on a worker) so that only the marked items are counted here.
 class CategoryListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -15,7 +18,13 @@ public:
 
     explicit CategoryListModel(QObject *parent = nullptr);
 
-    void setCategories(const CategoryList &categories, const ContentState &state, ContentsType kind);
+    // Items per source category id, made from the very list the state holds.
+    using CountOf = std::function<int(const QString &categoryId)>;
+
+    // With countOf, the source categories are counted by it and only the pseudo-categories
+    // (favourites, watched, continue watching, all) are counted from the items.
+    void setCategories(const CategoryList &categories, const ContentState &state, ContentsType kind,
+                       const CountOf &countOf = {});
     const CategoryList &categories() const { return m_categories; }
     std::shared_ptr<CategoryModel> at(int row) const;
 

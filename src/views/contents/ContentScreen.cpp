@@ -363,7 +363,9 @@ void ContentScreen::redraw()
         m_stack->setCurrentWidget(m_loading);
         return;
     }
-    m_categoryModel->setCategories(categories, state, m_contentType);
+    // The index counted the source categories on its worker; only the marks are counted here.
+    m_categoryModel->setCategories(categories, state, m_contentType,
+                                   [&index](const QString &id) { return index->categoryCount(id); });
 
     std::vector<int> rows;
     if (m_selectedCategory) {

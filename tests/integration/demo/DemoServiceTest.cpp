@@ -420,7 +420,15 @@ private slots:
         QTemporaryDir files;
         const QByteArray live = R"([{"num":1,"name":"UK: One","stream_id":"10001","category_id":"7","tv_archive":1},)"
                                 R"({"num":2,"name":"UK: Two","stream_id":10002,"category_id":3,"tv_archive":0}])";
-        const QByteArray vod = R"([{"num":1,"name":"A","stream_id":200000,"category_id":"12"}])";
+        // Big enough that compressing it on every request would cost seconds: it goes out as is.
+        QJsonArray films;
+        for (int i = 0; i < 6000; ++i)
+            films.append(QJsonObject{{"num", i + 1},
+                                     {"name", QStringLiteral("Film %1").arg(i)},
+                                     {"stream_id", 200000 + i},
+                                     {"category_id", "12"}});
+        const QByteArray vod = QJsonDocument(films).toJson(QJsonDocument::Compact);
+        QVERIFY(vod.size() > 300 * 1024);
         const QByteArray series = R"([{"num":1,"name":"S","series_id":3000,"category_id":"5"}])";
         const QByteArray m3u = "#EXTM3U\n#EXTINF:-1 tvg-name=\"A\" group-title=\"G\",A\nhttp://x/movie/u/p/1.mkv\n";
         for (const auto &[name, data] : {std::pair{"live-30k.json", live}, {"vod-100k.json", vod},
@@ -435,6 +443,17 @@ private slots:
         startServer(options);
         QCOMPARE(QByteArray::fromStdString(get("/player_api.php?username=demo&password=demo&action=get_live_streams")), live);
         QCOMPARE(QByteArray::fromStdString(get("/get.php?username=demo&password=demo&type=m3u_plus")), m3u);
+        {
+            httplib::Client c = client();
+            c.set_decompress(false);
+            const auto res = c.Get("/player_api.php?username=demo&password=demo&action=get_vod_streams",
+                                   {{"Accept-Encoding", "gzip, deflate, br"}});
+            QVERIFY(res);
+            QCOMPARE(res->status, 200);
+            QVERIFY(!res->has_header("Content-Encoding"));
+            QCOMPARE(res->get_header_value("Content-Length"), std::to_string(vod.size()));
+            QCOMPARE(QByteArray::fromStdString(res->body), vod);
+        }
         const QJsonArray categories =
             parse(get("/player_api.php?username=demo&password=demo&action=get_live_categories")).toArray();
         QStringList ids;
