@@ -5,39 +5,12 @@
 #include "blocs/content/ContentSource.h"
 #include "core/AppValues.h"
 #include "store/StorageRepository.h"
+#include "support/MemoryCatalogue.h"
 
 #include <QCoroTask>
 #include <QTest>
 
 #include <memory>
-
-// A catalogue handed to the content controller as it is.
-class FixedSource final : public ContentSource {
-public:
-    CatalogueLists lists;
-    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override
-    {
-        std::optional<CatalogueLists> copy = lists;
-        co_return copy;
-    }
-    QCoro::Task<CategoryList> getCategories(ContentsType kind) override
-    {
-        CategoryList copy = kind == ContentsType::movie ? lists.movieCategories
-                            : kind == ContentsType::series ? lists.seriesCategories
-                                                           : lists.channelCategories;
-        co_return copy;
-    }
-    QCoro::Task<ContentList> getContents(ContentsType kind) override
-    {
-        ContentList copy = kind == ContentsType::movie ? lists.movies : lists.series;
-        co_return copy;
-    }
-    QCoro::Task<ChannelList> getChannels() override
-    {
-        ChannelList copy = lists.channels;
-        co_return copy;
-    }
-};
 
 // Marks are kept by the records themselves in these tests.
 class NoHistory final : public HistoryWriter {
@@ -46,11 +19,6 @@ public:
     QCoro::Task<bool> watched(ContentsType, QString) override { co_return true; }
     QCoro::Task<bool> saveToContinueWatching(ContentsType, QString, double) override { co_return true; }
 };
-
-inline std::shared_ptr<CategoryModel> category(const QString &id, const QString &title)
-{
-    return std::shared_ptr<CategoryModel>(new CategoryModel{id, title});
-}
 
 inline std::shared_ptr<ContentModel> movie(const QString &id, const QString &categoryId, const QString &title,
                                            const QString &rating, const QString &added, const QString &icon = {},
@@ -75,7 +43,7 @@ inline CategoryList pseudoCategories()
 // Loads the lists into a content controller and waits until they are published.
 inline std::shared_ptr<ContentBloc> loadedBloc(const CatalogueLists &lists, std::shared_ptr<StorageRepository> storage)
 {
-    auto source = std::make_shared<FixedSource>();
+    auto source = std::make_shared<MemorySource>();
     source->lists = lists;
     auto bloc = std::make_shared<ContentBloc>(source, std::make_shared<NoHistory>(), std::move(storage));
     bloc->loadContents();

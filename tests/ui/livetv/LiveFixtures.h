@@ -7,6 +7,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
+#include "support/MemoryCatalogue.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -15,30 +16,6 @@
 
 #include <atomic>
 #include <memory>
-
-// A catalogue held in memory, answered at once.
-class MemorySource final : public ContentSource {
-public:
-    CatalogueLists lists;
-    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override { co_return std::nullopt; }
-    QCoro::Task<CategoryList> getCategories(ContentsType kind) override
-    {
-        CategoryList copy = kind == ContentsType::movie    ? lists.movieCategories
-                            : kind == ContentsType::series ? lists.seriesCategories
-                                                           : lists.channelCategories;
-        co_return copy;
-    }
-    QCoro::Task<ContentList> getContents(ContentsType kind) override
-    {
-        ContentList copy = kind == ContentsType::movie ? lists.movies : lists.series;
-        co_return copy;
-    }
-    QCoro::Task<ChannelList> getChannels() override
-    {
-        ChannelList copy = lists.channels;
-        co_return copy;
-    }
-};
 
 // The content controller's marks written by the real viewing history.
 class HistoryAdapter final : public HistoryWriter {
@@ -54,11 +31,6 @@ public:
 private:
     ViewingHistory m_history;
 };
-
-inline std::shared_ptr<CategoryModel> category(const QString &id, const QString &title)
-{
-    return std::make_shared<CategoryModel>(CategoryModel{id, title});
-}
 
 inline std::shared_ptr<ChannelModel> channel(const QString &id, const QString &title, const QString &categoryId,
                                              bool liked = false)

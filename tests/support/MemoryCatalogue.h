@@ -1,0 +1,41 @@
+#pragma once
+
+#include "blocs/content/ContentSource.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+// A catalogue held in memory and handed to the content controller at once, the same lists for an
+// M3U playlist and for the per-kind requests of an Xtream one.
+class MemorySource final : public ContentSource {
+public:
+    CatalogueLists lists;
+    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString) override
+    {
+        std::optional<CatalogueLists> copy = lists;
+        co_return copy;
+    }
+    QCoro::Task<CategoryList> getCategories(ContentsType kind) override
+    {
+        CategoryList copy = kind == ContentsType::movie    ? lists.movieCategories
+                            : kind == ContentsType::series ? lists.seriesCategories
+                                                           : lists.channelCategories;
+        co_return copy;
+    }
+    QCoro::Task<ContentList> getContents(ContentsType kind) override
+    {
+        ContentList copy = kind == ContentsType::movie ? lists.movies : lists.series;
+        co_return copy;
+    }
+    QCoro::Task<ChannelList> getChannels() override
+    {
+        ChannelList copy = lists.channels;
+        co_return copy;
+    }
+};
+
+inline std::shared_ptr<CategoryModel> category(const QString &id, const QString &title)
+{
+    return std::make_shared<CategoryModel>(CategoryModel{id, title});
+}
