@@ -723,10 +723,9 @@ VideoView *PlayerControlBar::videoView() const
     return qobject_cast<VideoView *>(parentWidget());
 }
 
-void PlayerControlBar::showSubtitleChooser()
+// Both track choosers show their toast and their list dialog over this bar.
+TrackChooserUi PlayerControlBar::trackChooserUi()
 {
-    if (!m_services.repository || !m_player)
-        return;
     TrackChooserUi ui;
     ui.showToast = [this](const QString &text) { Popups::showToast(this, text); };
     ui.showDialog = [this](const QString &title, const QSize &size, const QMargins &margins, const TrackOffer &offer,
@@ -737,6 +736,14 @@ void PlayerControlBar::showSubtitleChooser()
                                 new SetSubtitleWidget(offer.tracks, offer.selectedIndex, std::move(onPick)),
                                 size.width(), size.height(), options);
     };
+    return ui;
+}
+
+void PlayerControlBar::showSubtitleChooser()
+{
+    if (!m_services.repository || !m_player)
+        return;
+    const TrackChooserUi ui = trackChooserUi();
     QPointer<PlayerControlBar> self(this);
     m_services.repository->setSubtitle(ui, *m_player, [self](const MediaTrack &track) {
         if (!self || !self->m_player)
@@ -750,16 +757,7 @@ void PlayerControlBar::showAudioChooser()
 {
     if (!m_services.repository || !m_player)
         return;
-    TrackChooserUi ui;
-    ui.showToast = [this](const QString &text) { Popups::showToast(this, text); };
-    ui.showDialog = [this](const QString &title, const QSize &size, const QMargins &margins, const TrackOffer &offer,
-                           std::function<void(int)> onPick) {
-        Popups::AlertOptions options;
-        options.contentPadding = margins;
-        Popups::showAlertDialog(this, title,
-                                new SetSubtitleWidget(offer.tracks, offer.selectedIndex, std::move(onPick)),
-                                size.width(), size.height(), options);
-    };
+    const TrackChooserUi ui = trackChooserUi();
     QPointer<PlayerControlBar> self(this);
     m_services.repository->setAutioTrack(ui, *m_player, [self](const MediaTrack &track) {
         if (self && self->m_player)

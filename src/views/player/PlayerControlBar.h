@@ -12,6 +12,8 @@
 
 #include <functional>
 
+struct TrackChooserUi;
+
 class LoadingWidget;
 class NosignalWidget;
 class PlayerSettingsDrawer;
@@ -109,6 +111,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    TrackChooserUi trackChooserUi();
     void buildLayers();
     QWidget *buildTopBar();
     QWidget *buildMiddleBar();
