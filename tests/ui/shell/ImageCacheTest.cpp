@@ -135,6 +135,10 @@ private slots:
         QCOMPARE(cache.inFlight(), 3);
         QCOMPARE(cache.waiting(), 5);
         QTRY_COMPARE(m_busy.load(), 3);
+        // No fourth request reaches the server while three are held. (Checked now: once requests
+        // are aborted, the server may still be holding their handlers while the next ones come in.)
+        QTest::qWait(100);
+        QCOMPARE(m_peakBusy.load(), 3);
         // The view of six of them goes away: queued ones are dropped, running ones aborted.
         delete owner;
         QCOMPARE(cache.waiting(), 0);
@@ -147,7 +151,6 @@ private slots:
         QTRY_COMPARE(cache.inFlight(), 0);
         QTest::qWait(100);
         QCOMPARE(delivered, 2);
-        QVERIFY(m_peakBusy.load() <= 3);
     }
 };
 
