@@ -15,7 +15,7 @@
 #include "store/BoxStore.h"
 #include "store/StorageRepository.h"
 #include "repositories/content/xtream/XtreamMappers.h"
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 #include "views/contents/ContentGridIndex.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItemModel.h"

@@ -3,7 +3,7 @@
 // time the event loop stayed busy without returning to wait (the longest stall a user feels).
 #include "blocs/content/ContentBloc.h"
 #include "repositories/content/xtream/XtreamMappers.h"
-#include "views/app/ScreenStack.h"
+#include "views/base/ScreenStack.h"
 #include "views/channels/ChannelsScreen.h"
 
 #include <benchmark/benchmark.h>

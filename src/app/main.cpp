@@ -1,7 +1,7 @@
 #include "app/AppWindow.h"
 #include "app/ServiceSetup.h"
 #include "app/Startup.h"
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 
 #include <QApplication>

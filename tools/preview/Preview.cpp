@@ -2,7 +2,7 @@
 // look can be reviewed without running the program. Runs under the offscreen platform.
 
 #include "core/AppValues.h"
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 #include "views/widgets/AppVersionWidget.h"
 #include "views/widgets/BackgroundWidget.h"
 #include "views/widgets/CheckItem.h"

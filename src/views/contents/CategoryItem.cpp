@@ -1,7 +1,7 @@
 #include "views/contents/CategoryItem.h"
 
 #include "repositories/util/UtilRepository.h"
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"

@@ -2,7 +2,7 @@
 
 #include "blocs/content/ContentState.h"
 #include "models/ContentsType.h"
-#include "views/app/AfterLayoutMixin.h"
+#include "views/base/AfterLayoutMixin.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "views/contents/OrderByBtn.h"
 
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 

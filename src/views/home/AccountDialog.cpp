@@ -1,7 +1,7 @@
 #include "views/home/AccountDialog.h"
 
 #include "core/AppValues.h"
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/DialogOverlay.h"

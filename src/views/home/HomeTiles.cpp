@@ -1,6 +1,6 @@
 #include "views/home/HomeTiles.h"
 
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "models/ChannelModel.h"
 #include "models/ProgramModel.h"
 #include "repositories/util/UtilRepository.h"
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/images/NetworkImage.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"

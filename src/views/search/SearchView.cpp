@@ -1,7 +1,7 @@
 #include "views/search/SearchView.h"
 
 #include "blocs/content/ContentBloc.h"
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 

@@ -5,7 +5,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"

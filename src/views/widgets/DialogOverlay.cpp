@@ -1,6 +1,6 @@
 #include "views/widgets/DialogOverlay.h"
 
-#include "views/app/ScreenStack.h"
+#include "views/base/ScreenStack.h"
 #include "views/theme/AppColors.h"
 
 #include <QKeyEvent>

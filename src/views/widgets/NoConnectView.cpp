@@ -1,6 +1,6 @@
 #include "views/widgets/NoConnectView.h"
 
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/platform/Platform.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"

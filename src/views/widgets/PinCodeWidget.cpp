@@ -1,7 +1,7 @@
 #include "views/widgets/PinCodeWidget.h"
 
-#include "views/app/AfterLayoutMixin.h"
-#include "views/app/ViewServices.h"
+#include "views/base/AfterLayoutMixin.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/DialogOverlay.h"

@@ -1,6 +1,6 @@
 #include "views/widgets/PlaylistNoContentView.h"
 
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/NormalBtn.h"

@@ -1,6 +1,6 @@
 #include "views/widgets/Popups.h"
 
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/LoadingWidget.h"

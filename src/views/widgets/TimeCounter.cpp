@@ -1,6 +1,6 @@
 #include "views/widgets/TimeCounter.h"
 
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/theme/AppFonts.h"
 
 #include <QLocale>

@@ -16,7 +16,7 @@
 #include "app/Startup.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"

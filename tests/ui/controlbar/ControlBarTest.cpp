@@ -14,7 +14,7 @@
 #include "support/LoopbackServer.h"
 #include "support/MediaFixtures.h"
 #include "support/TestEnv.h"
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/platform/Platform.h"
 #include "views/player/NosignalWidget.h"

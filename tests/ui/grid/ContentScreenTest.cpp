@@ -3,7 +3,7 @@
 
 #include "blocs/episods/EpisodsBloc.h"
 #include "store/StorageKeys.h"
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"

@@ -5,7 +5,7 @@
 #include "support/TestEnv.h"
 
 #include "store/StorageKeys.h"
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"

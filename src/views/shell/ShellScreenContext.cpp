@@ -1,9 +1,9 @@
-#include "views/app/ShellScreenContext.h"
+#include "views/shell/ShellScreenContext.h"
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/playlist/PlayListBloc.h"
 #include "blocs/user/UserBloc.h"
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 #include "views/home/HomeScreen.h"
 #include "views/widgets/NoConnectView.h"
 

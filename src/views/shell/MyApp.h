@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/app/ScreenStack.h"
+#include "views/base/ScreenStack.h"
 
 #include <QWidget>
 

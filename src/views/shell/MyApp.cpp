@@ -1,6 +1,6 @@
-#include "views/app/MyApp.h"
+#include "views/shell/MyApp.h"
 
-#include "views/app/ShellScreenContext.h"
+#include "views/shell/ShellScreenContext.h"
 #include "views/theme/AppTheme.h"
 
 #include <QApplication>

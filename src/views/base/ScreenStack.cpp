@@ -1,4 +1,4 @@
-#include "views/app/ScreenStack.h"
+#include "views/base/ScreenStack.h"
 
 #include <QResizeEvent>
 

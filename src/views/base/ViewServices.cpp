@@ -1,4 +1,4 @@
-#include "views/app/ViewServices.h"
+#include "views/base/ViewServices.h"
 
 #include "core/AppValues.h"
 

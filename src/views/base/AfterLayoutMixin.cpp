@@ -1,4 +1,4 @@
-#include "views/app/AfterLayoutMixin.h"
+#include "views/base/AfterLayoutMixin.h"
 
 #include <QEvent>
 #include <QPointer>

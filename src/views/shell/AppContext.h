@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+class ContentBloc;
+class ContentRepository;
+class DataEncodeRepository;
+class EpisodsBloc;
+class LocalizationBloc;
+class PlayListBloc;
+class PlayerRepository;
+class PlaylistRepository;
+class StorageRepository;
+class UserBloc;
+class UtilRepository;
+
+// Everything the screens share for the whole run: the repositories, the player repository and
+// exactly one instance of each state controller. Start-up builds it once, in start-up order, and
+// hands it to the root; the root gives each screen the part it needs through the screen's own
+// services struct. Nothing else makes a controller.
+struct AppContext final {
+    std::shared_ptr<StorageRepository> storage;
+    std::shared_ptr<UtilRepository> util;
+    std::shared_ptr<DataEncodeRepository> encode;
+    std::shared_ptr<PlaylistRepository> playlists;
+    std::shared_ptr<ContentRepository> catalogue;
+    std::shared_ptr<PlayerRepository> player;
+
+    std::shared_ptr<LocalizationBloc> localization;
+    std::shared_ptr<PlayListBloc> playList;
+    std::shared_ptr<UserBloc> user;
+    std::shared_ptr<ContentBloc> content;
+    std::shared_ptr<EpisodsBloc> episods;
+};
