@@ -17,11 +17,8 @@
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
 #include "store/StorageRepository.h"
-#include "views/shell/MyApp.h"
 #include "views/base/ViewServices.h"
-#include "views/contents/ContentsScreen.h"
-#include "views/home/HomeScreen.h"
-#include "views/splash/SplashScreen.h"
+#include "views/shell/MyApp.h"
 
 #include <QApplication>
 
@@ -31,70 +28,22 @@
 namespace {
 // A configuration object without fields; registered first and ready at once.
 struct AppConfig final {};
-} // namespace
-
-namespace {
-
-std::shared_ptr<ContentBloc> makeContentBloc()
-{
-    ServiceRegistry &r = ServiceRegistry::instance();
-    auto storage = r.get<StorageRepository>();
-    return std::make_shared<ContentBloc>(
-        std::make_shared<RepositoryContentSource>(r.get<ContentRepository>()),
-        std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage)), storage);
-}
-
-std::shared_ptr<EpisodsBloc> makeEpisodsBloc(ContentBloc *content)
-{
-    auto storage = ServiceRegistry::instance().get<StorageRepository>();
-    return std::make_shared<EpisodsBloc>(
-        content, std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage)), storage);
-}
 
 // The playlist controller's selection: the session's select step for the screen that asked,
 // without leaving that screen.
-QCoro::Task<> selectWithoutNavigating(QObject *context, QString playlistId)
+QCoro::Task<> selectWithoutNavigating(std::weak_ptr<PlaylistRepository> playlists, QObject *context, QString playlistId)
 {
     auto *screen = qobject_cast<QWidget *>(context);
     MyApp *app = MyApp::of(screen);
-    auto repository = ServiceRegistry::instance().get<PlaylistRepository>();
+    auto repository = playlists.lock();
     if (!app || !repository)
         co_return;
     co_await repository->select(app->screenContext(screen), playlistId, false);
 }
 
-// The root whose home screen asked for a route. The program has one window; a root that is not
-// shown (a test's leftover) is passed over.
-MyApp *shownRoot()
+std::shared_ptr<HistoryWriter> historyWriter(const std::shared_ptr<StorageRepository> &storage)
 {
-    MyApp *fallback = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        auto *app = qobject_cast<MyApp *>(top);
-        if (!app)
-            app = top->findChild<MyApp *>();
-        if (!app)
-            continue;
-        if (app->isVisible())
-            return app;
-        fallback = fallback ? fallback : app;
-    }
-    return fallback;
-}
-
-// Live, movies or series under the shared app bar, on the root's content controller; the screen
-// makes and disposes its own video player and pops itself when it leaves.
-QWidget *openContents(ContentsType kind)
-{
-    MyApp *app = shownRoot();
-    if (!app)
-        return nullptr;
-    ServiceRegistry &r = ServiceRegistry::instance();
-    ContentsScreen::Services services;
-    services.content = app->controller<ContentBloc>();
-    services.catalogue = r.get<ContentRepository>();
-    services.storage = r.get<StorageRepository>();
-    services.player = r.get<PlayerRepository>();
-    return new ContentsScreen(kind, std::move(services));
+    return std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
 }
 
 } // namespace
@@ -122,53 +71,39 @@ void registerServices(ServiceRegistry &registry)
         return std::make_shared<ContentRepository>(r.get<StorageRepository>(), r.get<UtilRepository>());
     });
     registry.registerLazySingleton<DataEncodeRepository>([] { return std::make_shared<DataEncodeRepository>(); });
-    // Nothing asks the registry for these: the screens use the root's own instances.
-    registry.registerLazySingleton<PlayListBloc>(
-        [] { return std::make_shared<PlayListBloc>(selectWithoutNavigating); });
-    registry.registerLazySingleton<ContentBloc>(makeContentBloc);
-    registry.registerLazySingleton<EpisodsBloc>([] {
-        // A controller of its own to mark series in, since nothing else would hold one here.
-        static std::shared_ptr<ContentBloc> content = makeContentBloc();
-        return makeEpisodsBloc(content.get());
-    });
-    registry.registerLazySingleton<LocalizationBloc>(
-        [] { return std::make_shared<LocalizationBloc>(ServiceRegistry::instance().get<StorageRepository>()); });
-    registry.registerLazySingleton<UserBloc>([] { return std::make_shared<UserBloc>(); });
 }
 
-void provideControllers()
+AppContext makeAppContext(ServiceRegistry &registry)
 {
-    MyApp::provideController<PlayListBloc>(
-        [](MyApp &) { return std::make_shared<PlayListBloc>(selectWithoutNavigating); });
-    MyApp::provideController<ContentBloc>([](MyApp &) { return makeContentBloc(); });
-    MyApp::provideController<EpisodsBloc>(
-        [](MyApp &app) { return makeEpisodsBloc(app.controller<ContentBloc>().get()); });
-    MyApp::provideController<LocalizationBloc>([](MyApp &) {
-        return std::make_shared<LocalizationBloc>(ServiceRegistry::instance().get<StorageRepository>());
-    });
+    AppContext c;
+    c.storage = registry.get<StorageRepository>();
+    c.util = registry.get<UtilRepository>();
+    c.encode = registry.get<DataEncodeRepository>();
+    c.playlists = registry.get<PlaylistRepository>();
+    c.catalogue = registry.get<ContentRepository>();
+    c.player = registry.get<PlayerRepository>();
+
+    c.localization = std::make_shared<LocalizationBloc>(c.storage);
+    c.playList = std::make_shared<PlayListBloc>(
+        [playlists = std::weak_ptr<PlaylistRepository>(c.playlists)](QObject *context, QString playlistId) {
+            return selectWithoutNavigating(playlists, context, std::move(playlistId));
+        });
+    c.user = std::make_shared<UserBloc>();
+    c.content = std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(c.catalogue),
+                                              historyWriter(c.storage), c.storage);
+    // The episode controller marks series in the one content controller the screens show.
+    c.episods = std::make_shared<EpisodsBloc>(c.content.get(), historyWriter(c.storage), c.storage);
+    return c;
 }
 
-void connectScreens()
+void connectViewServices(const AppContext &context)
 {
-    provideControllers();
     ViewServices &hooks = ViewServices::instance();
     hooks.text = [](const QString &key, const QString &fallback) { return UtilRepository::getText(key, fallback); };
-    hooks.lockCode = [] {
-        auto util = ServiceRegistry::instance().get<UtilRepository>();
+    hooks.lockCode = [util = context.util] {
         return util ? util->getLockCode() : AppValues::instance().defaultLockCode;
     };
-    hooks.timeFormat = [] {
-        auto util = ServiceRegistry::instance().get<UtilRepository>();
-        return util ? util->getTimeFormat() : QStringLiteral("hh:mm a");
-    };
-    HomeScreen::routes().contents = openContents;
-    // The splash screen hands itself to the session, which then leads on to the home screen.
-    SplashScreen::setSessionStart([](QWidget *screen) {
-        MyApp *app = MyApp::of(screen);
-        auto repository = ServiceRegistry::instance().get<PlaylistRepository>();
-        if (app && repository)
-            repository->load(app->screenContext(screen));
-    });
+    hooks.timeFormat = [util = context.util] { return util ? util->getTimeFormat() : QStringLiteral("hh:mm a"); };
 }
 
 bool openCoreStore()

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "views/shell/AppContext.h"
+
 class ServiceRegistry;
 
-// The composition root's wiring: which services exist and how they are made.
+// The composition root's wiring: which services exist, how they are made, and the one
+// application context the screens share.
 namespace ServiceSetup {
 
 // Registers every repository, in a fixed order, as a single instance created on first use.
 void registerServices(ServiceRegistry &registry);
-// Tells the root how to make the state controllers whose constructors need services.
-void provideControllers();
-// Everything the screens reach through hooks: controller factories, the shared widgets' texts,
-// PIN and clock format, and the splash screen's session start.
-void connectScreens();
+// The repositories of the registry and exactly one instance of each state controller, made in
+// start-up order. Call once, after the core box is open.
+AppContext makeAppContext(ServiceRegistry &registry);
+// What the shared widgets read (translated texts, the PIN in force, the clock format) from the
+// context's utility service.
+void connectViewServices(const AppContext &context);
 // Opens the core box in the local data folder; false when it cannot be opened.
 bool openCoreStore();
 // Prepares the video library for use on this thread.

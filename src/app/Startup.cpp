@@ -6,6 +6,7 @@
 #include "core/PlatformInfo.h"
 #include "core/ServiceRegistry.h"
 #include "views/platform/Platform.h"
+#include "views/shell/MyApp.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -54,6 +55,13 @@ void Startup::setUpWindow(QWidget *window)
     window->resize(1280, 720);
     Platform::setResizable(false);
     Platform::center();
+}
+
+MyApp *Startup::makeRoot()
+{
+    AppContext context = ServiceSetup::makeAppContext(ServiceRegistry::instance());
+    ServiceSetup::connectViewServices(context);
+    return new MyApp(std::move(context));
 }
 
 void Startup::shutdown()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class MyApp;
 class QWidget;
 
 // Runs the start-up steps in order. Each step waits for the one before; a failing step ends
@@ -17,6 +18,10 @@ public:
 
     // Window set-up: 1280 x 720, fixed size, titled, centred.
     static void setUpWindow(QWidget *window);
+
+    // The root of the user interface over the one application context (repositories and one
+    // instance of each state controller); it starts with the splash screen.
+    static MyApp *makeRoot();
 
     // Orderly end of the run: lets pending store writes reach their files.
     static void shutdown();

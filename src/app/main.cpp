@@ -1,8 +1,6 @@
 #include "app/AppWindow.h"
-#include "app/ServiceSetup.h"
 #include "app/Startup.h"
 #include "views/shell/MyApp.h"
-#include "views/splash/SplashScreen.h"
 
 #include <QApplication>
 
@@ -16,8 +14,7 @@ int main(int argc, char *argv[])
 
     AppWindow window;
     Startup::setUpWindow(&window);
-    ServiceSetup::connectScreens();
-    window.setRoot(new MyApp(new SplashScreen));
+    window.setRoot(Startup::makeRoot());
     window.show();
 
     const int code = app.exec();

@@ -1,5 +1,7 @@
 #include "models/CastModel.h"
 
+#include "models/JsonRecord.h"
+
 #include "models/TmdbImage.h"
 
 std::shared_ptr<CastModel> CastModel::fromJson(const JsonRecord &json)
@@ -14,4 +16,9 @@ std::shared_ptr<CastModel> CastModel::fromJson(const JsonRecord &json)
 QJsonObject CastModel::toJson() const
 {
     return QJsonObject{{"id", id}, {"name", name}, {"profileImage", profileImage}};
+}
+
+std::shared_ptr<CastModel> CastModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

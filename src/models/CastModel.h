@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/JsonRecord.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A cast member of a movie.
 struct CastModel final {
@@ -14,6 +14,6 @@ struct CastModel final {
     const QString profileImage{};
 
     static std::shared_ptr<CastModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<CastModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<CastModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

@@ -1,5 +1,7 @@
 #include "models/CastMovieModel.h"
 
+#include "models/JsonRecord.h"
+
 #include "models/TmdbImage.h"
 
 std::shared_ptr<CastMovieModel> CastMovieModel::fromJson(const JsonRecord &json)
@@ -24,4 +26,9 @@ QJsonObject CastMovieModel::toJson() const
                        {"releaseDate", releaseDate},
                        {"key", key},
                        {"voteAverage", voteAverage}};
+}
+
+std::shared_ptr<CastMovieModel> CastMovieModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

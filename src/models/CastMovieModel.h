@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/JsonRecord.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A movie a cast member played in.
 struct CastMovieModel final {
@@ -18,6 +18,6 @@ struct CastMovieModel final {
     const QString voteAverage{};
 
     static std::shared_ptr<CastMovieModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<CastMovieModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<CastMovieModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

@@ -1,5 +1,7 @@
 #include "models/CategoryModel.h"
 
+#include "models/JsonRecord.h"
+
 std::shared_ptr<CategoryModel> CategoryModel::fromJson(const JsonRecord &json)
 {
     return std::make_shared<CategoryModel>(CategoryModel{.id = json.toText("id"), .title = json.title("title")});
@@ -8,4 +10,9 @@ std::shared_ptr<CategoryModel> CategoryModel::fromJson(const JsonRecord &json)
 QJsonObject CategoryModel::toJson() const
 {
     return QJsonObject{{"id", id}, {"title", title}};
+}
+
+std::shared_ptr<CategoryModel> CategoryModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/JsonRecord.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A category of channels, movies or series. Besides the source's own there are the
 // pseudo-categories below, made directly by the catalogue code and recognised by id.
@@ -19,6 +19,6 @@ struct CategoryModel final {
     const QString title{};
 
     static std::shared_ptr<CategoryModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<CategoryModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<CategoryModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

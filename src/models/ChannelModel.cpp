@@ -1,5 +1,7 @@
 #include "models/ChannelModel.h"
 
+#include "models/JsonRecord.h"
+
 #include <QJsonArray>
 
 std::shared_ptr<ChannelModel> ChannelModel::fromJson(const JsonRecord &json)
@@ -36,4 +38,9 @@ QJsonObject ChannelModel::toJson() const
                        {"programs", programList},
                        {"liked", liked},
                        {"watched", watched}};
+}
+
+std::shared_ptr<ChannelModel> ChannelModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

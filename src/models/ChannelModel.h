@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/JsonRecord.h"
 #include "models/ProgramModel.h"
 
 #include <QJsonObject>
@@ -8,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A live channel. Shared by reference between states and screens; only `programs`, `liked` and
 // `watched` change after creation.
@@ -24,6 +25,6 @@ struct ChannelModel final {
     bool watched = false;
 
     static std::shared_ptr<ChannelModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<ChannelModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<ChannelModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

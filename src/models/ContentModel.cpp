@@ -1,5 +1,7 @@
 #include "models/ContentModel.h"
 
+#include "models/JsonRecord.h"
+
 #include <QJsonArray>
 
 std::shared_ptr<ContentModel> ContentModel::fromJson(const JsonRecord &json)
@@ -48,4 +50,9 @@ QJsonObject ContentModel::toJson() const
                        {"progress", progress},
                        {"seasons", seasonList},
                        {"episods", episodList}};
+}
+
+std::shared_ptr<ContentModel> ContentModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/EpisodModel.h"
-#include "models/JsonRecord.h"
 #include "models/SeasonModel.h"
 
 #include <QJsonObject>
@@ -9,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A movie or a series. Only `liked`, `watched`, `progress`, `seasons` and `episods` change after
 // creation; the season and episode lists are filled only for series of M3U playlists.
@@ -30,6 +31,6 @@ struct ContentModel final {
     QList<std::shared_ptr<EpisodModel>> episods{};
 
     static std::shared_ptr<ContentModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<ContentModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<ContentModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

@@ -1,5 +1,7 @@
 #include "models/EpisodModel.h"
 
+#include "models/JsonRecord.h"
+
 std::shared_ptr<EpisodModel> EpisodModel::fromJson(const JsonRecord &json)
 {
     return std::make_shared<EpisodModel>(EpisodModel{
@@ -22,4 +24,9 @@ QJsonObject EpisodModel::toJson() const
     return QJsonObject{{"id", id},         {"seriesId", seriesId},   {"title", title},       {"icon", icon},
                        {"season", season}, {"extension", extension}, {"overview", overview}, {"m3uUrl", m3uUrl},
                        {"liked", liked},   {"watched", watched},     {"progress", progress}};
+}
+
+std::shared_ptr<EpisodModel> EpisodModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

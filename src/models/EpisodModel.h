@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/JsonRecord.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // An episode of a series. Only `liked`, `watched` and `progress` change after creation.
 struct EpisodModel final {
@@ -22,6 +22,6 @@ struct EpisodModel final {
     double progress = 0.0; // fraction watched, 0 to 1
 
     static std::shared_ptr<EpisodModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<EpisodModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<EpisodModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

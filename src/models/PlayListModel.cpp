@@ -1,5 +1,7 @@
 #include "models/PlayListModel.h"
 
+#include "models/JsonRecord.h"
+
 std::shared_ptr<PlayListModel> PlayListModel::fromJson(const JsonRecord &json)
 {
     return std::make_shared<PlayListModel>(PlayListModel{
@@ -14,4 +16,9 @@ std::shared_ptr<PlayListModel> PlayListModel::fromJson(const JsonRecord &json)
 QJsonObject PlayListModel::toJson() const
 {
     return QJsonObject{{"id", id}, {"url", url}, {"title", title}, {"isProtected", isProtected}};
+}
+
+std::shared_ptr<PlayListModel> PlayListModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/JsonRecord.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A playlist of the user as the playlist service keeps it.
 struct PlayListModel final {
@@ -15,6 +15,6 @@ struct PlayListModel final {
     const bool isProtected = false;
 
     static std::shared_ptr<PlayListModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<PlayListModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<PlayListModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

@@ -1,5 +1,7 @@
 #include "models/ProgramModel.h"
 
+#include "models/JsonRecord.h"
+
 std::shared_ptr<ProgramModel> ProgramModel::fromJson(const JsonRecord &json)
 {
     return std::make_shared<ProgramModel>(ProgramModel{
@@ -21,4 +23,9 @@ QJsonObject ProgramModel::toJson() const
                        {"stopTimestamp", stopTimestamp},
                        {"description", description},
                        {"hasArchive", hasArchive}};
+}
+
+std::shared_ptr<ProgramModel> ProgramModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/JsonRecord.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A programme-guide entry. Title and description stay in the guide's Base64 form and are decoded
 // only for display.
@@ -18,6 +18,6 @@ struct ProgramModel final {
     const bool hasArchive = false;
 
     static std::shared_ptr<ProgramModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<ProgramModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<ProgramModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

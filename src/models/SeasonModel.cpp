@@ -1,5 +1,7 @@
 #include "models/SeasonModel.h"
 
+#include "models/JsonRecord.h"
+
 std::shared_ptr<SeasonModel> SeasonModel::fromJson(const JsonRecord &json)
 {
     json.checkTextOrAbsent("releaseDate");
@@ -14,4 +16,9 @@ std::shared_ptr<SeasonModel> SeasonModel::fromJson(const JsonRecord &json)
 QJsonObject SeasonModel::toJson() const
 {
     return QJsonObject{{"title", title}, {"cover", cover}, {"seasonNumber", seasonNumber}};
+}
+
+std::shared_ptr<SeasonModel> SeasonModel::fromJson(const QJsonObject &json)
+{
+    return fromJson(JsonRecord(json));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/JsonRecord.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+
+class JsonRecord;
 
 // A season of a series.
 struct SeasonModel final {
@@ -14,6 +14,6 @@ struct SeasonModel final {
     const QString seasonNumber{};
 
     static std::shared_ptr<SeasonModel> fromJson(const JsonRecord &json);
-    static std::shared_ptr<SeasonModel> fromJson(const QJsonObject &json) { return fromJson(JsonRecord(json)); }
+    static std::shared_ptr<SeasonModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

@@ -2,14 +2,13 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
-#include "core/ServiceRegistry.h"
 #include "player/PlayerRepository.h"
 #include "store/StorageRepository.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
-#include "views/channels/ChannelsScreen.h"
 #include "views/channels/ChannelPlayer.h"
+#include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentScreen.h"
 #include "views/search/SearchView.h"
 #include "views/widgets/AssetImages.h"
@@ -52,8 +51,8 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, QWidget *pa
     setObjectName(QStringLiteral("contentsScreen"));
     if (m_contentType != ContentsType::movie && m_contentType != ContentsType::series)
         m_contentType = ContentsType::channel;
-    const QString mode = m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode"))
-                                            : QString();
+    const QString mode =
+        m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode")) : QString();
     m_isGridMode = !mode.isEmpty() && mode != QLatin1String("list");
     m_player = new VideoPlayer(m_services.playerConfig, this);
     if (!m_services.makeVideo) {
@@ -61,6 +60,7 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, QWidget *pa
         players.repository = m_services.player;
         players.storage = m_services.storage;
         players.contentBloc = m_services.content;
+        players.episodsBloc = m_services.episods;
         m_services.makeVideo = ChannelPlayer::liveFactory(std::move(players));
     }
 
@@ -189,6 +189,7 @@ void ContentsScreen::buildBody()
         services.catalogue = m_services.catalogue;
         services.storage = m_services.storage;
         services.makeVideo = m_services.makeVideo;
+        services.openCatchUp = m_services.openCatchUp;
         ChannelsScreen::Inputs inputs;
         inputs.player = m_player;
         inputs.isCategoryOpened = m_liveOpened;
@@ -216,11 +217,10 @@ void ContentsScreen::buildBody()
         ContentScreen::Services services;
         services.content = m_services.content;
         services.storage = m_services.storage;
-        // Null where the program registered none (widget tests): series then open without
-        // loading their episodes first.
-        services.episods = ServiceRegistry::instance().get<EpisodsBloc>();
-        // No detail or search screen is wired yet: opening an item opens nothing and gives the
-        // navigation guard back at once.
+        // Null (widget tests): series then open without loading their episodes first.
+        services.episods = m_services.episods;
+        services.makeScreen = m_services.makeItemScreen;
+        services.openSearch = m_services.openSearch;
         ContentScreen::Inputs inputs;
         inputs.gridMode = m_isGridMode;
         inputs.categoryOpened = isCategoryOpened(kind);

@@ -15,6 +15,9 @@ class BackBtn;
 class ChannelsScreen;
 class ContentBloc;
 class ContentRepository;
+class EpisodsBloc;
+struct ChannelModel;
+struct ContentModel;
 class PlayerRepository;
 class SearchView;
 class StorageRepository;
@@ -38,6 +41,16 @@ public:
         LiveVideoSlot::Factory makeVideo;
         // Called once the screen has left (the host pops it); null pops it from its screen stack.
         std::function<void(ContentsScreen *)> close;
+        // An M3U series loads its episodes here before it opens; null (widget tests): it opens
+        // without.
+        std::shared_ptr<EpisodsBloc> episods;
+        // Handed on to the bodies: the screen an opened movie or series leads to (with `player`,
+        // the player screen of a movie resumed from "continue-watching"), the search screen, and
+        // the catch-up page of a channel. Unset: nothing opens.
+        std::function<QWidget *(ContentsType kind, const std::shared_ptr<ContentModel> &item, bool player)>
+            makeItemScreen;
+        std::function<void()> openSearch;
+        std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
     };
 
     ContentsScreen(ContentsType kind, Services services, QWidget *parent = nullptr);

@@ -2,15 +2,13 @@
 
 #include "blocs/localization/LocalizationBloc.h"
 #include "blocs/user/UserBloc.h"
-#include "core/ServiceRegistry.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
-#include "views/shell/MyApp.h"
+#include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
 #include "views/home/AccountDialog.h"
 #include "views/home/HomeTiles.h"
 #include "views/platform/Platform.h"
-#include "views/splash/SplashScreen.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AppVersionWidget.h"
 #include "views/widgets/AssetImages.h"
@@ -29,14 +27,6 @@
 
 namespace {
 
-HomeScreen::Routes makeDefaultRoutes()
-{
-    HomeScreen::Routes r;
-    r.pickFile = [](const QString &title) { return Platform::pickVideoFile(title); };
-    r.exit = [](int code) { Platform::exitProcess(code); };
-    return r;
-}
-
 QWidget *column(const QList<QWidget *> &items, const QList<int> &gaps, QWidget *parent)
 {
     auto *holder = new QWidget(parent);
@@ -53,29 +43,24 @@ QWidget *column(const QList<QWidget *> &items, const QList<int> &gaps, QWidget *
 
 } // namespace
 
-HomeScreen::Routes &HomeScreen::routes()
+HomeScreen::HomeScreen(Services services, QWidget *parent) : QWidget(parent), m_services(std::move(services))
 {
-    static Routes r = makeDefaultRoutes();
-    return r;
-}
-
-HomeScreen::HomeScreen(MyApp *app, QWidget *parent) : QWidget(parent), m_app(app)
-{
+    if (!m_services.pickFile)
+        m_services.pickFile = [](const QString &title) { return Platform::pickVideoFile(title); };
+    if (!m_services.exit)
+        m_services.exit = [](int code) { Platform::exitProcess(code); };
     setObjectName(QStringLiteral("homeScreen"));
     setFocusPolicy(Qt::StrongFocus);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new BackgroundWidget(nullptr, this));
 
-    if (app) {
-        auto user = app->controller<UserBloc>();
-        m_expiry = expiryText(user->state().expireAt);
-        user->listen([this](const UserState &state) { updateHeader(state.expireAt); }, this);
-        // A new language: every text is looked up again.
-        app->controller<LocalizationBloc>()->listen([this](const LocalizationState &) { rebuild(); }, this);
-    } else {
-        m_expiry = expiryText(QString());
-    }
+    m_expiry = expiryText(m_services.user ? m_services.user->state().expireAt : QString());
+    if (m_services.user)
+        m_services.user->listen([this](const UserState &state) { updateHeader(state.expireAt); }, this);
+    // A new language: every text is looked up again.
+    if (m_services.localization)
+        m_services.localization->listen([this](const LocalizationState &) { rebuild(); }, this);
     rebuild();
 }
 
@@ -225,7 +210,7 @@ void HomeScreen::handleKey(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (isExitDialogOpen()) {
-            routes().exit(0);
+            exitProgram(0);
             return;
         }
         if (const int focused = focusedTile(); focused >= 0)
@@ -264,32 +249,37 @@ void HomeScreen::moveTo(int index)
     });
 }
 
+void HomeScreen::exitProgram(int code)
+{
+    m_services.exit(code);
+}
+
 void HomeScreen::activate(int index)
 {
-    const Routes &r = routes();
+    const Services &r = m_services;
     switch (index) {
     case HomeTiles::Live:
-        if (r.contents && m_navigationAllowed)
-            openScreen(r.contents(ContentsType::channel));
+        if (r.makeContents && m_navigationAllowed)
+            openScreen(r.makeContents(ContentsType::channel));
         return;
     case HomeTiles::Movies:
-        if (r.contents && m_navigationAllowed)
-            openScreen(r.contents(ContentsType::movie));
+        if (r.makeContents && m_navigationAllowed)
+            openScreen(r.makeContents(ContentsType::movie));
         return;
     case HomeTiles::Series:
-        if (r.contents && m_navigationAllowed)
-            openScreen(r.contents(ContentsType::series));
+        if (r.makeContents && m_navigationAllowed)
+            openScreen(r.makeContents(ContentsType::series));
         return;
     case HomeTiles::Account:
         AccountDialog::show(this, m_expiry);
         return;
     case HomeTiles::ChangePlaylist:
-        if (r.playlists && m_navigationAllowed)
-            openScreen(r.playlists());
+        if (r.makePlaylists && m_navigationAllowed)
+            openScreen(r.makePlaylists());
         return;
     case HomeTiles::Settings:
-        if (r.settings && m_navigationAllowed)
-            openScreen(r.settings());
+        if (r.makeSettings && m_navigationAllowed)
+            openScreen(r.makeSettings());
         return;
     case HomeTiles::Reload:
         reload();
@@ -304,11 +294,16 @@ void HomeScreen::activate(int index)
 
 void HomeScreen::openScreen(QWidget *screen)
 {
-    if (!screen || !m_app)
+    ScreenStack *stack = ScreenStack::of(this);
+    if (!screen)
         return;
+    if (!stack) {
+        delete screen;
+        return;
+    }
     m_navigationAllowed = false;
     QPointer<HomeScreen> self(this);
-    m_app->push(screen, [self](const QVariant &) {
+    stack->push(screen, [self](const QVariant &) {
         if (self)
             self->m_navigationAllowed = true;
     });
@@ -316,35 +311,34 @@ void HomeScreen::openScreen(QWidget *screen)
 
 void HomeScreen::openFile()
 {
-    const Routes &r = routes();
-    if (!r.filePlayer || !m_navigationAllowed)
+    const Services &r = m_services;
+    if (!r.makeFilePlayer || !m_navigationAllowed)
         return;
-    const QString path =
-        r.pickFile ? r.pickFile(ViewServices::getText(QStringLiteral("file"), QStringLiteral("File"))) : QString();
+    const QString path = r.pickFile(ViewServices::getText(QStringLiteral("file"), QStringLiteral("File")));
     if (path.isEmpty())
         return;
-    openScreen(r.filePlayer(path));
+    openScreen(r.makeFilePlayer(path));
 }
 
 void HomeScreen::reload()
 {
-    if (auto content = ServiceRegistry::instance().get<ContentRepository>())
-        content->clearLocalContentsData();
-    if (m_app)
-        m_app->replaceAll(new SplashScreen);
+    if (m_services.catalogue)
+        m_services.catalogue->clearLocalContentsData();
+    ScreenStack *stack = ScreenStack::of(this);
+    if (stack && m_services.makeSplash)
+        stack->replaceAll(m_services.makeSplash());
 }
 
 void HomeScreen::showExitDialog()
 {
     if (m_exitDialog)
         return;
-    const Routes &r = routes();
     QPointer<HomeScreen> self(this);
     DialogOverlay *dialog = Popups::showYesNoAlertDialog(
         this, ViewServices::getText(QStringLiteral("exit"), QStringLiteral("Exit")),
         ViewServices::getText(QStringLiteral("exit_description"),
                               QStringLiteral("Click Yes to exit the app. Click No to cancel.")),
-        220, [exit = r.exit] { exit(0); }, {});
+        220, [exit = m_services.exit] { exit(0); }, {});
     dialog->setObjectName(QStringLiteral("exitDialog"));
     m_exitDialog = dialog;
     // Enter anywhere in the dialog ends the program; the dialog lives beside the screen on the
@@ -369,7 +363,7 @@ bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && m_exitDialog) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            routes().exit(0);
+            exitProgram(0);
             return true;
         }
     }

@@ -7,11 +7,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class ContentRepository;
 class DialogOverlay;
 class IconBtn;
-class MyApp;
+class LocalizationBloc;
 class QLabel;
+class UserBloc;
 
 // The main menu: eight tiles (Live, Movies, Account, Series, Change Playlist, Settings, Reload,
 // File), the expiry of the selected account in the header, the account and exit dialogs. From
@@ -20,23 +23,27 @@ class QLabel;
 class HomeScreen final : public QWidget {
     Q_OBJECT
 public:
-    // The screens the tiles open. Each is set by the part of the program that builds that screen;
-    // a tile whose route is unset highlights and takes focus but opens nothing.
-    struct Routes {
-        std::function<QWidget *(ContentsType kind)> contents; // channel, movie or series
-        std::function<QWidget *()> playlists;
-        std::function<QWidget *()> settings;
-        std::function<QWidget *(const QString &filePath)> filePlayer;
-        // Asks for a local video file; empty when cancelled. Defaults to the platform dialog.
+    // What the screen reads and the screens its tiles open. A tile whose screen hook is unset (or
+    // answers null) highlights and takes focus but opens nothing.
+    struct Services {
+        std::shared_ptr<UserBloc> user;                           // the expiry in the header
+        std::shared_ptr<LocalizationBloc> localization;           // a new language redraws the texts
+        std::shared_ptr<ContentRepository> catalogue;             // Reload clears its stored copy
+        std::function<QWidget *(ContentsType kind)> makeContents; // channel, movie or series
+        std::function<QWidget *()> makePlaylists;
+        std::function<QWidget *()> makeSettings;
+        std::function<QWidget *(const QString &filePath)> makeFilePlayer;
+        // The screen Reload starts over with (the splash screen).
+        std::function<QWidget *()> makeSplash;
+        // Asks for a local video file; empty when cancelled. Unset: the platform dialog.
         std::function<QString(const QString &title)> pickFile;
-        // Ends the program with the code. Defaults to the platform's exit.
+        // Ends the program with the code. Unset: the platform's exit.
         std::function<void(int code)> exit;
     };
-    static Routes &routes();
 
     static constexpr int kFocusDelayMs = 50;
 
-    explicit HomeScreen(MyApp *app, QWidget *parent = nullptr);
+    explicit HomeScreen(Services services, QWidget *parent = nullptr);
     ~HomeScreen() override;
 
     // The expiry as the header shows it: a local "yyyy-MM-dd" date of the seconds since
@@ -73,7 +80,9 @@ private:
     void reload();
     void openFile();
 
-    QPointer<MyApp> m_app;
+    void exitProgram(int code);
+
+    Services m_services;
     QWidget *m_page = nullptr;
     QLabel *m_header = nullptr;
     QList<IconBtn *> m_tiles;

@@ -12,6 +12,8 @@
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "views/player/NosignalWidget.h"
+#include "views/player/PictureInPicture.h"
+#include "views/player/PlayerBottomBar.h"
 #include "views/player/PlayerGlyphButton.h"
 #include "views/player/PlayerIndicator.h"
 #include "views/player/PlayerSettingsDrawer.h"
@@ -65,7 +67,8 @@ QString contentTitle(ContentsType kind, const PlayerContent &content)
 } // namespace
 
 PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices services, QWidget *parent)
-    : QWidget(parent), m_options(options), m_services(std::move(services)), m_player(m_options.player)
+    : QWidget(parent), m_options(options), m_services(std::move(services)), m_player(m_options.player),
+      m_reload(bool(m_options.onRefresh))
 {
     setMouseTracking(true);
     recordViewed();
@@ -88,7 +91,6 @@ PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices servic
         connect(m_player, &VideoPlayer::errorOccurred, this, &PlayerControlBar::onError);
         connect(m_player, &VideoPlayer::completedChanged, this, &PlayerControlBar::onCompleted);
         connect(m_player, &VideoPlayer::volumeChanged, this, &PlayerControlBar::refreshVolume);
-        connect(m_player, &VideoPlayer::playingChanged, this, &PlayerControlBar::refreshPlayButton);
     }
 
     buildLayers();
@@ -224,95 +226,28 @@ QWidget *PlayerControlBar::buildMiddleBar()
 
 QWidget *PlayerControlBar::buildBottomBar()
 {
-    auto *bar = new ShadeBar(m_controls);
-    auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(15, 15, 15, 30);
-    column->setSpacing(0);
-    using Glyph = PlayerGlyphButton::Glyph;
-
-    if (m_options.kind == ContentsType::channel || m_options.kind == ContentsType::program) {
-        m_banner = new ProgramBanner(m_options.kind, m_services.contentBloc, bar);
-        m_banner->setChannel(m_options.content.channel);
-        column->addWidget(m_banner);
-    }
-    column->addWidget(new SeekBar(m_player, PlayerRepository::setPlayerTheme(), bar));
-    column->addWidget(new PlayerIndicator(m_player, bar));
-
-    auto *row = new QHBoxLayout;
-    auto *left = new QHBoxLayout;
-    auto *audio = new PlayerGlyphButton(Glyph::AudioTrack, 40, bar);
-    auto *subtitle = new PlayerGlyphButton(Glyph::Subtitle, 40, bar);
-    connect(audio, &QAbstractButton::clicked, this, &PlayerControlBar::showAudioChooser);
-    connect(subtitle, &QAbstractButton::clicked, this, &PlayerControlBar::showSubtitleChooser);
-    left->addWidget(audio);
-    left->addSpacing(30);
-    left->addWidget(subtitle);
-    left->addStretch(1);
-
-    auto *middle = new QHBoxLayout;
-    auto *previous = new PlayerGlyphButton(Glyph::Previous, 40, bar);
-    auto *rewind = new PlayerGlyphButton(Glyph::Rewind, 40, bar);
-    m_playButton = new PlayerGlyphButton(Glyph::Pause, 40, bar);
-    auto *forward = new PlayerGlyphButton(Glyph::FastForward, 40, bar);
-    auto *next = new PlayerGlyphButton(Glyph::Next, 40, bar);
-    connect(previous, &QAbstractButton::clicked, this, [this] {
+    PlayerBottomBar::Options options;
+    options.player = m_player;
+    options.kind = m_options.kind;
+    options.channel = m_options.content.channel;
+    options.contentBloc = m_services.contentBloc;
+    options.withList = bool(m_options.onList);
+    m_bottomBar = new PlayerBottomBar(options, m_controls);
+    m_banner = m_bottomBar->banner();
+    connect(m_bottomBar, &PlayerBottomBar::audioClicked, this, &PlayerControlBar::showAudioChooser);
+    connect(m_bottomBar, &PlayerBottomBar::subtitleClicked, this, &PlayerControlBar::showSubtitleChooser);
+    connect(m_bottomBar, &PlayerBottomBar::skipClicked, this, [this](bool next) {
         if (m_options.onSkip)
-            m_options.onSkip(false);
+            m_options.onSkip(next);
     });
-    connect(next, &QAbstractButton::clicked, this, [this] {
-        if (m_options.onSkip)
-            m_options.onSkip(true);
+    connect(m_bottomBar, &PlayerBottomBar::loopClicked, this, &PlayerControlBar::toggleLoop);
+    connect(m_bottomBar, &PlayerBottomBar::settingsClicked, this, &PlayerControlBar::openSettings);
+    connect(m_bottomBar, &PlayerBottomBar::fullScreenClicked, this, &PlayerControlBar::toggleFullScreen);
+    connect(m_bottomBar, &PlayerBottomBar::listClicked, this, [this] {
+        if (m_options.onList)
+            m_options.onList();
     });
-    connect(rewind, &QAbstractButton::clicked, this, [this] {
-        if (m_player)
-            PlayerRepository::seekPreview(*m_player);
-    });
-    connect(forward, &QAbstractButton::clicked, this, [this] {
-        if (m_player)
-            PlayerRepository::seekForward(*m_player);
-    });
-    connect(m_playButton, &QAbstractButton::clicked, this, [this] {
-        if (m_player)
-            m_player->playOrPause();
-    });
-    for (QWidget *button :
-         {static_cast<QWidget *>(previous), static_cast<QWidget *>(rewind), static_cast<QWidget *>(m_playButton),
-          static_cast<QWidget *>(forward), static_cast<QWidget *>(next)}) {
-        middle->addStretch(1);
-        middle->addWidget(button);
-    }
-    middle->addStretch(1);
-
-    auto *right = new QHBoxLayout;
-    m_loopButton = new PlayerGlyphButton(Glyph::Image, 35, bar);
-    auto *settings = new PlayerGlyphButton(Glyph::Settings, 40, bar);
-    auto *fullScreen = new PlayerGlyphButton(Glyph::FullScreen, 40, bar);
-    connect(m_loopButton, &QAbstractButton::clicked, this, &PlayerControlBar::toggleLoop);
-    connect(settings, &QAbstractButton::clicked, this, &PlayerControlBar::openSettings);
-    connect(fullScreen, &QAbstractButton::clicked, this, &PlayerControlBar::toggleFullScreen);
-    right->addStretch(1);
-    right->addWidget(m_loopButton);
-    right->addSpacing(30);
-    right->addWidget(settings);
-    right->addSpacing(30);
-    right->addWidget(fullScreen);
-
-    row->addLayout(left, 1);
-    row->addLayout(middle, 2);
-    row->addLayout(right, 1);
-    column->addLayout(row);
-
-    if (m_options.kind != ContentsType::movie && m_options.onList) {
-        auto *list = new PlayerGlyphButton(Glyph::ListDown, 40, bar);
-        connect(list, &QAbstractButton::clicked, this, [this] {
-            if (m_options.onList)
-                m_options.onList();
-        });
-        column->addWidget(list, 0, Qt::AlignHCenter);
-    }
-    refreshLoopButton();
-    refreshPlayButton();
-    return bar;
+    return m_bottomBar;
 }
 
 void PlayerControlBar::refreshTitle()
@@ -345,17 +280,10 @@ void PlayerControlBar::refreshVolume()
         m_volumeSlider->setValue(qRound(m_player->state().volume));
 }
 
-void PlayerControlBar::refreshPlayButton()
-{
-    if (m_playButton && m_player)
-        m_playButton->setGlyph(m_player->state().playing ? PlayerGlyphButton::Glyph::Pause
-                                                         : PlayerGlyphButton::Glyph::Play);
-}
-
 void PlayerControlBar::refreshLoopButton()
 {
-    if (m_loopButton)
-        m_loopButton->setImage(m_loop ? QStringLiteral("exit-loop.png") : QStringLiteral("loop.png"));
+    if (m_bottomBar)
+        m_bottomBar->setLooping(m_loop);
 }
 
 void PlayerControlBar::refreshLayout()
@@ -393,27 +321,10 @@ void PlayerControlBar::refreshLayout()
 void PlayerControlBar::placeHint()
 {
     // The hint sits in the corner diagonally opposite the window's corner, turned to point out.
-    int turn = 0;
-    QPoint at;
-    const int far = kHintMargin, nearX = width() - kHintSide - kHintMargin, nearY = height() - kHintSide - kHintMargin;
-    switch (m_pictureCorner) {
-    case Platform::Corner::BottomRight:
-        turn = -90;
-        at = QPoint(far, far);
-        break;
-    case Platform::Corner::TopRight:
-        turn = 180;
-        at = QPoint(far, nearY);
-        break;
-    case Platform::Corner::TopLeft:
-        turn = 90;
-        at = QPoint(nearX, nearY);
-        break;
-    case Platform::Corner::BottomLeft:
-        turn = 0;
-        at = QPoint(nearX, far);
-        break;
-    }
+    const PictureInPicture::Hint hint =
+        PictureInPicture::hintPlacement(m_pictureCorner, size(), kHintSide, kHintMargin);
+    const int turn = hint.turn;
+    const QPoint at = hint.at;
     const QPixmap picture =
         AssetImages::scaledToWidth(QStringLiteral("pip_out.png"), kHintSide, Qt::white, devicePixelRatioF());
     m_pictureHint->setPixmap(picture.transformed(QTransform().rotate(turn), Qt::SmoothTransformation));
@@ -444,65 +355,33 @@ void PlayerControlBar::setStatus(PlayerStatus status)
     emit statusChanged(status);
 }
 
-void PlayerControlBar::requestRefresh()
+void PlayerControlBar::apply(const ReloadPolicy::Outcome &outcome)
 {
-    // Without a host to rebuild there is nothing to reload: the failure stands.
-    if (!m_options.onRefresh) {
-        m_reloadCount = kReloadLimit;
-        return;
+    if (outcome.reopen) {
+        // From the event loop: reopening from inside the player's own report would re-enter it.
+        QTimer::singleShot(0, this, [this] {
+            m_reload.reopenStarted();
+            if (m_options.onRefresh)
+                m_options.onRefresh();
+        });
     }
-    // One reload per failure: the player reports the end of buffering and the error together,
-    // and reopening from inside the player's own report would re-enter it.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    ++m_reloadCount;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        if (m_options.onRefresh)
-            m_options.onRefresh();
-    });
+    if (outcome.status)
+        setStatus(*outcome.status);
 }
 
 void PlayerControlBar::onPlaying(bool playing)
 {
-    if (!playing)
-        return;
-    m_reloadCount = 0;
-    setStatus(PlayerStatus::playing);
+    apply(m_reload.playing(playing));
 }
 
 void PlayerControlBar::onBuffering(bool buffering)
 {
-    if (!buffering && m_reloadCount < kReloadLimit) {
-        if (!m_refreshPending && m_player && m_player->state().playing) {
-            // Buffering ended on a picture: nothing to reload.
-            setStatus(PlayerStatus::playing);
-            return;
-        }
-        requestRefresh();
-        setStatus(PlayerStatus::playing);
-        return;
-    }
-    // Opening a stream reports buffering; that is no sign the stream works, so the reload count
-    // is kept until the player actually plays.
-    setStatus(buffering ? PlayerStatus::buffering : PlayerStatus::playing);
+    apply(m_reload.buffering(buffering, m_player && m_player->state().playing));
 }
 
 void PlayerControlBar::onError()
 {
-    if (m_refreshPending) {
-        setStatus(PlayerStatus::playing);
-        return;
-    }
-    if (m_reloadCount < kReloadLimit) {
-        requestRefresh();
-        if (m_reloadCount < kReloadLimit || m_refreshPending) {
-            setStatus(PlayerStatus::playing);
-            return;
-        }
-    }
-    setStatus(PlayerStatus::error);
+    apply(m_reload.failed());
 }
 
 void PlayerControlBar::onCompleted(bool completed)
@@ -650,31 +529,12 @@ void PlayerControlBar::goBackAction()
 
 Platform::Corner PlayerControlBar::cornerFromNumber(int number)
 {
-    switch (number) {
-    case 1:
-        return Platform::Corner::TopRight;
-    case 2:
-        return Platform::Corner::TopLeft;
-    case 3:
-        return Platform::Corner::BottomLeft;
-    default:
-        return Platform::Corner::BottomRight;
-    }
+    return PictureInPicture::cornerFromNumber(number);
 }
 
 int PlayerControlBar::cornerNumber(Platform::Corner corner)
 {
-    switch (corner) {
-    case Platform::Corner::TopRight:
-        return 1;
-    case Platform::Corner::TopLeft:
-        return 2;
-    case Platform::Corner::BottomLeft:
-        return 3;
-    case Platform::Corner::BottomRight:
-        break;
-    }
-    return 0;
+    return PictureInPicture::cornerNumber(corner);
 }
 
 void PlayerControlBar::setPictureMode(bool on)
@@ -685,15 +545,9 @@ void PlayerControlBar::setPictureMode(bool on)
     if (on) {
         hideControls();
         closeSettings();
-        Platform::setSize(m_pictureSize);
-        Platform::alignTo(m_pictureCorner);
-        Platform::setTitleBarHidden(true);
-        Platform::setAlwaysOnTop(true);
+        PictureInPicture::enter(m_pictureSize, m_pictureCorner);
     } else {
-        Platform::setSize(QSize(kNormalWidth, kNormalHeight));
-        Platform::center();
-        Platform::setAlwaysOnTop(false);
-        Platform::setTitleBarHidden(false);
+        PictureInPicture::leave(QSize(kNormalWidth, kNormalHeight));
         m_aspect = 0;
     }
     refreshLayout();

@@ -2,6 +2,7 @@
 
 #include "models/ContentsType.h"
 #include "models/PlayerStatus.h"
+#include "player/ReloadPolicy.h"
 #include "views/platform/Platform.h"
 #include "views/player/PlayerServices.h"
 
@@ -16,6 +17,7 @@ struct TrackChooserUi;
 
 class LoadingWidget;
 class NosignalWidget;
+class PlayerBottomBar;
 class PlayerSettingsDrawer;
 class ProgramBanner;
 class QLabel;
@@ -46,7 +48,7 @@ public:
     };
 
     static constexpr int kHideMs = 7000;
-    static constexpr int kReloadLimit = 3;
+    static constexpr int kReloadLimit = ReloadPolicy::kLimit;
     static constexpr int kNormalWidth = 1280;
     static constexpr int kNormalHeight = 720;
     static constexpr int kFourThreeWidth = 1080;
@@ -64,7 +66,7 @@ public:
     bool isPictureMode() const { return m_pictureMode; }
     bool isLooping() const { return m_loop; }
     PlayerStatus status() const { return m_status; }
-    int reloadCount() const { return m_reloadCount; }
+    int reloadCount() const { return m_reload.count(); }
     QString title() const { return m_title; }
     Platform::Corner pictureCorner() const { return m_pictureCorner; }
     QSize pictureSize() const { return m_pictureSize; }
@@ -121,11 +123,10 @@ private:
     void refreshTitle();
     void refreshTitleBar();
     void refreshVolume();
-    void refreshPlayButton();
     void refreshLoopButton();
     void placeHint();
     void setStatus(PlayerStatus status);
-    void requestRefresh();
+    void apply(const ReloadPolicy::Outcome &outcome);
     void onPlaying(bool playing);
     void onBuffering(bool buffering);
     void onError();
@@ -144,8 +145,7 @@ private:
     bool m_loop = false;
     PlayerStatus m_status = PlayerStatus::none;
     int m_titleBarHeight = 0;
-    int m_reloadCount = 0;
-    bool m_refreshPending = false;
+    ReloadPolicy m_reload;
     QString m_title;
     QString m_recordedId;
     Platform::Corner m_pictureCorner = Platform::Corner::BottomRight;
@@ -163,7 +163,6 @@ private:
     QLabel *m_titleLabel = nullptr;
     QSlider *m_volumeSlider = nullptr;
     ProgramBanner *m_banner = nullptr;
-    PlayerGlyphButton *m_playButton = nullptr;
-    PlayerGlyphButton *m_loopButton = nullptr;
+    PlayerBottomBar *m_bottomBar = nullptr;
     PlayerSettingsDrawer *m_drawer = nullptr;
 };

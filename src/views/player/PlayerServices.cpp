@@ -1,19 +1,10 @@
 #include "views/player/PlayerServices.h"
 
-#include "core/ServiceRegistry.h"
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
 #include "player/PlayerRepository.h"
 #include "store/StorageRepository.h"
-
-PlayerServices PlayerServices::fromRegistry()
-{
-    PlayerServices services;
-    services.repository = ServiceRegistry::instance().get<PlayerRepository>();
-    services.storage = ServiceRegistry::instance().get<StorageRepository>();
-    return services;
-}
 
 QString PlayerContent::id() const
 {

@@ -20,9 +20,6 @@ struct PlayerServices final {
     std::shared_ptr<StorageRepository> storage;
     std::shared_ptr<ContentBloc> contentBloc;
     std::shared_ptr<EpisodsBloc> episodsBloc;
-
-    // The repositories from the service registry; the controllers stay empty.
-    static PlayerServices fromRegistry();
 };
 
 // The item under the control bar: a channel (live or catch-up), a movie, an episode, or the full

@@ -1,14 +1,32 @@
 #include "views/shell/MyApp.h"
 
+#include "views/shell/ScreenFactory.h"
 #include "views/shell/ShellScreenContext.h"
 #include "views/theme/AppTheme.h"
 
 #include <QApplication>
 
-MyApp::MyApp(QWidget *firstScreen, QWidget *parent) : QWidget(parent), m_stack(new ScreenStack(this))
+namespace {
+void applyTheme()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         AppTheme::apply(*app);
+}
+} // namespace
+
+MyApp::MyApp(AppContext context, QWidget *parent)
+    : QWidget(parent), m_context(std::move(context)), m_stack(new ScreenStack(this))
+{
+    m_screens = std::make_unique<ScreenFactory>(m_context);
+    applyTheme();
+    m_stack->setGeometry(rect());
+    m_stack->push(m_screens->splash());
+}
+
+MyApp::MyApp(QWidget *firstScreen, QWidget *parent) : QWidget(parent), m_stack(new ScreenStack(this))
+{
+    m_screens = std::make_unique<ScreenFactory>(m_context);
+    applyTheme();
     m_stack->setGeometry(rect());
     if (firstScreen)
         m_stack->push(firstScreen);
@@ -16,15 +34,9 @@ MyApp::MyApp(QWidget *firstScreen, QWidget *parent) : QWidget(parent), m_stack(n
 
 MyApp::~MyApp()
 {
-    // Screens go before the controllers they read.
+    // Screens go before the factory and the controllers they read.
     delete m_stack;
     m_stack = nullptr;
-}
-
-std::unordered_map<std::type_index, MyApp::Factory> &MyApp::controllerFactories()
-{
-    static std::unordered_map<std::type_index, Factory> factories;
-    return factories;
 }
 
 std::shared_ptr<ScreenContext> MyApp::screenContext(QWidget *screen)

@@ -4,7 +4,7 @@
 #include "blocs/playlist/PlayListBloc.h"
 #include "blocs/user/UserBloc.h"
 #include "views/shell/MyApp.h"
-#include "views/home/HomeScreen.h"
+#include "views/shell/ScreenFactory.h"
 #include "views/widgets/NoConnectView.h"
 
 ShellScreenContext::ShellScreenContext(MyApp *app, QWidget *screen) : m_app(app), m_screen(screen)
@@ -13,44 +13,44 @@ ShellScreenContext::ShellScreenContext(MyApp *app, QWidget *screen) : m_app(app)
 
 ScreenContext::PlaylistList ShellScreenContext::playlists() const
 {
-    return m_app ? m_app->controller<PlayListBloc>()->state().playlistsOrEmpty() : PlaylistList{};
+    return m_app && m_app->context().playList ? m_app->context().playList->state().playlistsOrEmpty() : PlaylistList{};
 }
 
 std::optional<QString> ShellScreenContext::selectedPlaylistId() const
 {
-    return m_app ? m_app->controller<PlayListBloc>()->state().selectedPlaylistId : std::nullopt;
+    return m_app && m_app->context().playList ? m_app->context().playList->state().selectedPlaylistId : std::nullopt;
 }
 
 void ShellScreenContext::updatePlayList(const PlaylistList &playlists)
 {
-    if (m_app)
-        m_app->controller<PlayListBloc>()->updatePlayList(playlists);
+    if (m_app && m_app->context().playList)
+        m_app->context().playList->updatePlayList(playlists);
 }
 
 void ShellScreenContext::selectPlayList(const QString &playlistId, bool alreadySelected)
 {
-    if (!m_app)
+    if (!m_app || !m_app->context().playList)
         return;
     QObject *context = m_screen ? static_cast<QObject *>(m_screen.data()) : m_app.data();
-    m_app->controller<PlayListBloc>()->selectPlayList(context, playlistId, alreadySelected);
+    m_app->context().playList->selectPlayList(context, playlistId, alreadySelected);
 }
 
 void ShellScreenContext::loadContents(const QString &m3uUrl)
 {
-    if (m_app)
-        m_app->controller<ContentBloc>()->loadContents(m3uUrl);
+    if (m_app && m_app->context().content)
+        m_app->context().content->loadContents(m3uUrl);
 }
 
 void ShellScreenContext::clearContents()
 {
-    if (m_app)
-        m_app->controller<ContentBloc>()->clear();
+    if (m_app && m_app->context().content)
+        m_app->context().content->clear();
 }
 
 void ShellScreenContext::updateExpired(const QString &expDate)
 {
-    if (m_app)
-        m_app->controller<UserBloc>()->updateExpired(expDate);
+    if (m_app && m_app->context().user)
+        m_app->context().user->updateExpired(expDate);
 }
 
 void ShellScreenContext::showNoConnectAlert(std::function<void()> reload)
@@ -72,5 +72,5 @@ void ShellScreenContext::showNoConnectAlert(std::function<void()> reload)
 void ShellScreenContext::showHome()
 {
     if (m_app)
-        m_app->replaceAll(new HomeScreen(m_app));
+        m_app->replaceAll(m_app->screens().home());
 }

@@ -1,7 +1,6 @@
 #include "views/splash/SplashScreen.h"
 
 #include "core/AppValues.h"
-#include "core/ServiceRegistry.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
@@ -21,12 +20,6 @@
 
 namespace {
 
-SplashScreen::SessionStart &sessionStart()
-{
-    static SplashScreen::SessionStart start;
-    return start;
-}
-
 QLabel *identityLine(const QString &key, const QString &fallback, const QString &value, QWidget *parent)
 {
     auto *label = new QLabel(ViewServices::getText(key, fallback) + QStringLiteral(" : ") + value, parent);
@@ -38,28 +31,24 @@ QLabel *identityLine(const QString &key, const QString &fallback, const QString 
 }
 
 // Obtains the device id, then starts the session, unless the screen went away meanwhile.
-QCoro::Task<> obtainDeviceIdThenStart(QPointer<SplashScreen> screen, std::shared_ptr<UtilRepository> util)
+QCoro::Task<> obtainDeviceIdThenStart(QPointer<SplashScreen> screen, std::shared_ptr<UtilRepository> util,
+                                      std::function<void(QWidget *)> startSession)
 {
     const bool ready = util ? co_await util->getDeviceId() : true;
     if (!ready || !screen)
         co_return;
-    if (sessionStart())
-        sessionStart()(screen.data());
+    if (startSession)
+        startSession(screen.data());
     emit screen->sessionStarted();
 }
 
 } // namespace
 
-void SplashScreen::setSessionStart(SessionStart start)
-{
-    sessionStart() = std::move(start);
-}
-
-SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent)
+SplashScreen::SplashScreen(Services services, QWidget *parent) : QWidget(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("splashScreen"));
     AppValues &values = AppValues::instance();
-    if (auto storage = ServiceRegistry::instance().get<StorageRepository>()) {
+    if (const auto &storage = m_services.storage) {
         values.macAddress = storage->getCoreData(QString(StorageKeys::macAddress));
         values.deviceKey = storage->getCoreData(QString(StorageKeys::deviceKey));
     }
@@ -112,5 +101,5 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent)
 
 void SplashScreen::start()
 {
-    obtainDeviceIdThenStart(QPointer<SplashScreen>(this), ServiceRegistry::instance().get<UtilRepository>());
+    obtainDeviceIdThenStart(QPointer<SplashScreen>(this), m_services.util, m_services.startSession);
 }

@@ -3,8 +3,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
+class StorageRepository;
+class UtilRepository;
 
 // The first screen: logo and spinner while the playlist service session runs, with the MAC
 // address and device key of the previous run at the top left so the user can register
@@ -14,12 +17,17 @@ class QLabel;
 class SplashScreen final : public QWidget {
     Q_OBJECT
 public:
-    // Starts the service session for the screen (its context). Wired at start-up to the
-    // playlist service client; unset (tests), the screen only obtains the device id.
-    using SessionStart = std::function<void(QWidget *screen)>;
-    static void setSessionStart(SessionStart start);
+    struct Services {
+        // The stored identity of the previous run; without it none is shown.
+        std::shared_ptr<StorageRepository> storage;
+        // Obtains the device id; without it the session starts at once.
+        std::shared_ptr<UtilRepository> util;
+        // Starts the service session for the screen (its context); unset, the screen only obtains
+        // the device id.
+        std::function<void(QWidget *screen)> startSession;
+    };
 
-    explicit SplashScreen(QWidget *parent = nullptr);
+    explicit SplashScreen(Services services, QWidget *parent = nullptr);
 
     // The identity lines; null when they are not shown.
     QLabel *macAddressLine() const { return m_macLine; }
@@ -32,6 +40,7 @@ signals:
 private:
     void start();
 
+    Services m_services;
     QLabel *m_macLine = nullptr;
     QLabel *m_keyLine = nullptr;
 };

@@ -12,7 +12,6 @@
 //   threads          prints "threads" and the names of the process's threads, comma-separated
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
-#include "app/ServiceSetup.h"
 #include "app/Startup.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
@@ -172,8 +171,7 @@ int main(int argc, char *argv[])
         return 1;
     AppWindow window;
     Startup::setUpWindow(&window);
-    ServiceSetup::connectScreens();
-    auto *root = new MyApp(new SplashScreen);
+    MyApp *root = Startup::makeRoot();
     window.setRoot(root);
     window.show();
 

@@ -1,14 +1,13 @@
 #include "blocs/localization/LocalizationBloc.h"
 #include "blocs/user/UserBloc.h"
 #include "core/AppValues.h"
-#include "core/ServiceRegistry.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
-#include "views/shell/MyApp.h"
 #include "views/base/ViewServices.h"
 #include "views/home/HomeScreen.h"
+#include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/IconBtn.h"
@@ -32,17 +31,23 @@ class HomeScreensTest final : public QObject {
 
     QTemporaryDir m_dir;
     std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<UtilRepository> m_util;
     std::unique_ptr<MyApp> m_app;
     HomeScreen *m_home = nullptr;
     QList<int> m_exits;
     int m_opened = 0;
+    std::shared_ptr<UserBloc> m_user;
+    std::shared_ptr<LocalizationBloc> m_localization;
+    std::shared_ptr<ContentRepository> m_catalogue;
+    // What the next home screen is made with; each case starts from init()'s.
+    HomeScreen::Services m_services;
 
     // A fresh root 1280 x 720 with a home screen on it, active so focus works.
     void openHome(QSize size = QSize(1280, 720))
     {
         m_app = std::make_unique<MyApp>();
         m_app->resize(size);
-        m_home = new HomeScreen(m_app.get());
+        m_home = new HomeScreen(m_services);
         m_app->push(m_home);
         m_app->show();
         m_app->activateWindow();
@@ -70,19 +75,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         AppValues::instance().localDataPath = m_dir.filePath(QStringLiteral("localData"));
         QVERIFY(QDir().mkpath(AppValues::instance().localDataPath));
-        ServiceRegistry &registry = ServiceRegistry::instance();
-        registry.registerLazySingleton<StorageRepository>([] { return std::make_shared<StorageRepository>(); });
-        registry.registerLazySingleton<UtilRepository>(
-            [] { return std::make_shared<UtilRepository>(ServiceRegistry::instance().get<StorageRepository>()); });
-        registry.registerLazySingleton<ContentRepository>([] {
-            ServiceRegistry &r = ServiceRegistry::instance();
-            return std::make_shared<ContentRepository>(r.get<StorageRepository>(), r.get<UtilRepository>());
-        });
-        m_storage = registry.get<StorageRepository>();
+        m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
-        MyApp::provideController<LocalizationBloc>([](MyApp &) {
-            return std::make_shared<LocalizationBloc>(ServiceRegistry::instance().get<StorageRepository>());
-        });
+        m_util = std::make_shared<UtilRepository>(m_storage);
+        m_catalogue = std::make_shared<ContentRepository>(m_storage, m_util);
         ViewServices::instance().text = [](const QString &key, const QString &fallback) {
             return UtilRepository::getText(key, fallback);
         };
@@ -92,17 +88,20 @@ private slots:
     {
         m_exits.clear();
         m_opened = 0;
-        HomeScreen::Routes &routes = HomeScreen::routes();
-        routes.exit = [this](int code) { m_exits.append(code); };
-        routes.contents = [this](ContentsType) {
+        m_user = std::make_shared<UserBloc>();
+        m_localization = std::make_shared<LocalizationBloc>(m_storage);
+        m_services = HomeScreen::Services{};
+        m_services.user = m_user;
+        m_services.localization = m_localization;
+        m_services.catalogue = m_catalogue;
+        m_services.exit = [this](int code) { m_exits.append(code); };
+        m_services.makeContents = [this](ContentsType) {
             ++m_opened;
             auto *screen = new QWidget;
             screen->setObjectName(QStringLiteral("openedScreen"));
             return screen;
         };
-        routes.playlists = nullptr;
-        routes.settings = nullptr;
-        routes.filePlayer = nullptr;
+        m_services.makeSplash = [this] { return new SplashScreen(SplashScreen::Services{m_storage, m_util, {}}); };
     }
 
     void cleanup()
@@ -218,11 +217,12 @@ private slots:
     void cancelledFilePickLeavesNavigationAllowed()
     {
         int pickerCalls = 0;
-        HomeScreen::routes().pickFile = [&pickerCalls](const QString &) {
+        QString picked;
+        m_services.pickFile = [&pickerCalls, &picked](const QString &) {
             ++pickerCalls;
-            return QString();
+            return picked;
         };
-        HomeScreen::routes().filePlayer = [this](const QString &) {
+        m_services.makeFilePlayer = [this](const QString &) {
             ++m_opened;
             return new QWidget;
         };
@@ -232,11 +232,10 @@ private slots:
         QCOMPARE(m_opened, 0);
         QVERIFY(m_home->isNavigationAllowed());
 
-        HomeScreen::routes().pickFile = [](const QString &) { return QStringLiteral("/tmp/clip.mkv"); };
+        picked = QStringLiteral("/tmp/clip.mkv");
         m_home->activate(File);
         QCOMPARE(m_opened, 1);
         QVERIFY(!m_home->isNavigationAllowed());
-        HomeScreen::routes().pickFile = nullptr;
     }
 
     void escapeAndWindowCloseAskBeforeExiting()
@@ -277,7 +276,7 @@ private slots:
 
     void closingBeforeHomeClosesTheWindow()
     {
-        MyApp app(new SplashScreen);
+        MyApp app(new SplashScreen(SplashScreen::Services{m_storage, m_util, {}}));
         app.resize(1280, 720);
         app.show();
         QVERIFY(app.close());
@@ -288,7 +287,7 @@ private slots:
         openHome();
         QCOMPARE(m_home->headerText(), QStringLiteral("Current playlist expires: Unlimited"));
         const qint64 stamp = 1893456000; // 2030-01-01 00:00 UTC
-        m_app->controller<UserBloc>()->updateExpired(QString::number(stamp));
+        m_user->updateExpired(QString::number(stamp));
         const QString date = QDateTime::fromSecsSinceEpoch(stamp).toString(QStringLiteral("yyyy-MM-dd"));
         QTRY_COMPARE_WITH_TIMEOUT(m_home->headerText(), QStringLiteral("Current playlist expires: ") + date, 1000);
 
@@ -334,7 +333,7 @@ private slots:
         openHome();
         reach(Series);
         QCOMPARE(m_home->tile(Live)->options().title, QStringLiteral("Live"));
-        m_app->controller<LocalizationBloc>()->selectLanguage(QStringLiteral("fr"));
+        m_localization->selectLanguage(QStringLiteral("fr"));
         QTRY_COMPARE_WITH_TIMEOUT(m_home->tile(Live)->options().title, QStringLiteral("Direct"), 1000);
         QCOMPARE(m_home->headerText(), QStringLiteral("Expire le : Unlimited"));
         // The selection and the focus survive the redraw.
@@ -378,10 +377,9 @@ private slots:
         m_storage->saveCoreData(QString(StorageKeys::deviceKey), key);
         AppValues::instance().deviceId.clear();
         QWidget *started = nullptr;
-        SplashScreen::setSessionStart([&started](QWidget *screen) { started = screen; });
-
         MyApp app;
-        auto *splash = new SplashScreen;
+        auto *splash = new SplashScreen(
+            SplashScreen::Services{m_storage, m_util, [&started](QWidget *screen) { started = screen; }});
         app.push(splash);
         QCOMPARE(AppValues::instance().macAddress, mac);
         QCOMPARE(AppValues::instance().deviceKey, key);
@@ -394,7 +392,6 @@ private slots:
         // The device id is obtained first, then the session starts with this screen.
         QTRY_COMPARE_WITH_TIMEOUT(started, splash, 2000);
         QVERIFY(!AppValues::instance().deviceId.isEmpty());
-        SplashScreen::setSessionStart(nullptr);
     }
 };
 

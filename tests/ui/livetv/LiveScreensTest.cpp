@@ -30,8 +30,8 @@ void fillCatalogue(MemorySource &source, int perCategory = 4)
     source.lists.channelCategories = {category(QStringLiteral("recent"), QString()),
                                       category(QStringLiteral("all"), QString()),
                                       category(QStringLiteral("favorites"), QString())};
-    const QStringList titles{QStringLiteral("News"), QStringLiteral("Sport"), QStringLiteral("XXX Night"),
-                             QStringLiteral("Kids"), QStringLiteral("Music"), QStringLiteral("Docs"),
+    const QStringList titles{QStringLiteral("News"),  QStringLiteral("Sport"), QStringLiteral("XXX Night"),
+                             QStringLiteral("Kids"),  QStringLiteral("Music"), QStringLiteral("Docs"),
                              QStringLiteral("Films"), QStringLiteral("Local")};
     for (int c = 0; c < titles.size(); ++c) {
         const QString id = QString::number(100 + c);
@@ -342,13 +342,15 @@ private slots:
         }
         QCOMPARE(screen->selectedChannel(), screen->channels().last());
         // Each skip counts as viewed.
-        QTRY_VERIFY(m_world->storage->getWatchedContents(QStringLiteral("channel")).contains(screen->selectedChannel()->id));
+        QTRY_VERIFY(
+            m_world->storage->getWatchedContents(QStringLiteral("channel")).contains(screen->selectedChannel()->id));
     }
 
     void adultCategoryAsksPinOnEveryMove()
     {
         // An adult channel outside an adult category asks too.
-        m_world->source->lists.channels[0] = channel(QStringLiteral("x0"), QStringLiteral("Adult Zone"), QStringLiteral("100"));
+        m_world->source->lists.channels[0] =
+            channel(QStringLiteral("x0"), QStringLiteral("Adult Zone"), QStringLiteral("100"));
         m_world->load();
         auto *screen = openChannels(false);
         QVERIFY(screen);
@@ -403,9 +405,12 @@ private slots:
     void categoryCountsAndTitles()
     {
         ContentState state;
-        auto m1 = std::make_shared<ContentModel>(ContentModel{.id = QStringLiteral("1"), .categoryId = QStringLiteral("c")});
-        auto m2 = std::make_shared<ContentModel>(ContentModel{.id = QStringLiteral("2"), .categoryId = QStringLiteral("c")});
-        auto m3 = std::make_shared<ContentModel>(ContentModel{.id = QStringLiteral("3"), .categoryId = QStringLiteral("d")});
+        auto m1 =
+            std::make_shared<ContentModel>(ContentModel{.id = QStringLiteral("1"), .categoryId = QStringLiteral("c")});
+        auto m2 =
+            std::make_shared<ContentModel>(ContentModel{.id = QStringLiteral("2"), .categoryId = QStringLiteral("c")});
+        auto m3 =
+            std::make_shared<ContentModel>(ContentModel{.id = QStringLiteral("3"), .categoryId = QStringLiteral("d")});
         m1->progress = 0.4;
         m2->watched = true;
         m3->watched = true;
@@ -433,7 +438,8 @@ private slots:
         m_stack->show();
         auto *host = new QWidget;
         m_stack->push(host);
-        for (const QString &title : {QStringLiteral("XXX Movies"), QStringLiteral("aDuLt Films"), QStringLiteral("Comedy")}) {
+        for (const QString &title :
+             {QStringLiteral("XXX Movies"), QStringLiteral("aDuLt Films"), QStringLiteral("Comedy")}) {
             int ran = 0;
             const int depth = m_stack->depth();
             CategoryItem::choose(host, CategoryModel{QStringLiteral("x"), title}, [&ran] { ++ran; });
@@ -453,8 +459,11 @@ private slots:
     {
         m_world->load();
         int closes = 0;
-        ContentsScreen::Services services{m_world->bloc, m_world->catalogue, m_world->storage, nullptr,
-                                          {QStringLiteral("null"), QStringLiteral("null")}, {}, {}};
+        ContentsScreen::Services services;
+        services.content = m_world->bloc;
+        services.catalogue = m_world->catalogue;
+        services.storage = m_world->storage;
+        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
         auto *screen = new ContentsScreen(ContentsType::channel, services);
@@ -497,8 +506,11 @@ private slots:
         m_world->storage->saveCoreData(QStringLiteral("content-category-view-mode"), QStringLiteral("grid"));
         m_world->load();
         int closes = 0;
-        ContentsScreen::Services services{m_world->bloc, m_world->catalogue, m_world->storage, nullptr,
-                                          {QStringLiteral("null"), QStringLiteral("null")}, {}, {}};
+        ContentsScreen::Services services;
+        services.content = m_world->bloc;
+        services.catalogue = m_world->catalogue;
+        services.storage = m_world->storage;
+        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
         auto *screen = new ContentsScreen(ContentsType::channel, services);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/ContentsType.h"
+#include "views/shell/AppContext.h"
+
+class QWidget;
+
+// Makes every screen of the program with its share of the application context, and sets the
+// hooks by which one screen opens the next. The root owns it; screens never see it, only the
+// hooks it gave them. Each make function answers a new screen (the caller pushes it).
+class ScreenFactory final {
+public:
+    // The context belongs to the root and outlives the factory.
+    explicit ScreenFactory(const AppContext &context);
+
+    const AppContext &context() const { return m_context; }
+
+    QWidget *splash();
+    QWidget *home();
+    // Live, movies or series under the shared app bar.
+    QWidget *contents(ContentsType kind);
+
+private:
+    const AppContext &m_context;
+};
