@@ -16,7 +16,7 @@
 #include "store/StorageRepository.h"
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "views/shell/MyApp.h"
-#include "views/contents/ContentGridIndex.h"
+#include "blocs/catalogue/ContentGridIndex.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"

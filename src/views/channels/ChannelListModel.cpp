@@ -10,7 +10,9 @@
 #include <QPainterPath>
 #include <QUrl>
 
-ChannelListModel::ChannelListModel(QObject *parent) : QAbstractListModel(parent) {}
+ChannelListModel::ChannelListModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 void ChannelListModel::setChannels(ChannelList channels)
 {

@@ -33,7 +33,7 @@ public:
         bool play = true;
         std::shared_ptr<ChannelModel> channel;
         bool disposeOnBack = false;
-        std::function<void()> onBack; // called on the next turn of the event loop, once
+        std::function<void()> onBack;          // called on the next turn of the event loop, once
         std::function<void(bool next)> onSkip; // live kind only
         // Called when the control bar asks for a reload; the view then rebuilds itself. Without
         // it the bar's reload requests change nothing.

@@ -1,13 +1,16 @@
 #include "views/channels/ChannelsScreen.h"
 
+#include "blocs/catalogue/CatalogueFilter.h"
 #include "blocs/content/ContentBloc.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "views/base/AfterLayoutMixin.h"
+#include "views/base/GridNavigation.h"
 #include "views/base/ViewServices.h"
 #include "views/channels/ChannelListModel.h"
+#include "views/channels/ChannelPreviewPanel.h"
 #include "views/contents/CategoryItem.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/theme/AppColors.h"
@@ -98,22 +101,6 @@ QWidget *panel(QWidget *parent)
     return w;
 }
 
-NormalBtn *makeButton(const QString &label, int width, QWidget *parent)
-{
-    NormalBtn::Options options;
-    options.label = label;
-    options.width = width;
-    options.height = 45;
-    options.fill = AppColors::kPurple;
-    return new NormalBtn(options, parent);
-}
-
-QString favoriteLabel(bool liked)
-{
-    return liked ? ViewServices::getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove from Favorite"))
-                 : ViewServices::getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add to Favorite"));
-}
-
 } // namespace
 
 ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent)
@@ -142,10 +129,10 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
     row->setSpacing(0);
     m_categoryPanel = panel(m_mainPage);
     m_channelPanel = panel(m_mainPage);
-    m_previewColumn = new QWidget(m_mainPage);
+    m_preview = new ChannelPreviewPanel(m_mainPage);
     row->addWidget(m_categoryPanel, 20);
     row->addWidget(m_channelPanel, 25);
-    row->addWidget(m_previewColumn, 36);
+    row->addWidget(m_preview, 36);
 
     m_categoryModel = new CategoryListModel(this);
     m_categoryView = new KeyPassListView(m_categoryPanel);
@@ -172,48 +159,11 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
     auto *channelLayout = new QVBoxLayout(m_channelPanel);
     channelLayout->setContentsMargins(0, 10, 0, 20);
     channelLayout->addWidget(m_channelView);
-    connect(m_channelView, &QListView::clicked, this, [this](const QModelIndex &index) { chooseChannelRow(index.row()); });
+    connect(m_channelView, &QListView::clicked, this,
+            [this](const QModelIndex &index) { chooseChannelRow(index.row()); });
 
-    // Preview: the video in the upper half, title, guide and buttons below.
-    auto *previewLayout = new QVBoxLayout(m_previewColumn);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->setSpacing(0);
-    m_previewHost = new QWidget(m_previewColumn);
-    auto *hostLayout = new QVBoxLayout(m_previewHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_infoPanel = new QWidget(m_previewColumn);
-    previewLayout->addWidget(m_previewHost, 1);
-    previewLayout->addWidget(m_infoPanel, 1);
-    auto *info = new QVBoxLayout(m_infoPanel);
-    info->setContentsMargins(20, 20, 20, 20);
-    info->setSpacing(0);
-    m_titleLabel = new QLabel(m_infoPanel);
-    m_titleLabel->setWordWrap(true);
-    m_titleLabel->setFont(AppFonts::textDarkTheme(AppFonts::Style::TitleLarge).font());
-    m_titleLabel->setStyleSheet(QStringLiteral("color: white;"));
-    info->addWidget(m_titleLabel);
-    info->addSpacing(20);
-    for (int i = 0; i < 4; ++i) {
-        auto *label = new QLabel(m_infoPanel);
-        label->setFont(AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(17).font());
-        label->setStyleSheet(i == 0 ? QStringLiteral("color: #FFC107;") : QStringLiteral("color: white;"));
-        label->setContentsMargins(0, 0, 0, 10);
-        label->hide();
-        info->addWidget(label);
-        m_programRows.append(label);
-    }
-    info->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_catchUpBtn = makeButton(ViewServices::getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")), 120,
-                              m_infoPanel);
-    m_favoriteBtn = makeButton(favoriteLabel(false), 180, m_infoPanel);
-    buttons->addWidget(m_catchUpBtn);
-    buttons->addSpacing(20);
-    buttons->addWidget(m_favoriteBtn);
-    info->addLayout(buttons);
-    connect(m_catchUpBtn, &NormalBtn::clicked, this, &ChannelsScreen::onCatchUp);
-    connect(m_favoriteBtn, &NormalBtn::clicked, this, &ChannelsScreen::toggleFavorite);
+    connect(m_preview, &ChannelPreviewPanel::catchUpClicked, this, &ChannelsScreen::onCatchUp);
+    connect(m_preview, &ChannelPreviewPanel::favoriteClicked, this, &ChannelsScreen::toggleFavorite);
 
     m_gridColumns = Popups::isFullScreen(this) ? 4 : 3;
     if (m_services.content) {
@@ -224,6 +174,21 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
 }
 
 ChannelsScreen::~ChannelsScreen() = default;
+
+NormalBtn *ChannelsScreen::catchUpButton() const
+{
+    return m_preview->catchUpButton();
+}
+
+NormalBtn *ChannelsScreen::favoriteButton() const
+{
+    return m_preview->favoriteButton();
+}
+
+QList<QLabel *> ChannelsScreen::programRows() const
+{
+    return m_preview->programRows();
+}
 
 QWidget *ChannelsScreen::noContentView() const
 {
@@ -265,34 +230,19 @@ void ChannelsScreen::build(const ContentState &state)
     m_selectedCategoryIndex = state.selectedChannelCategoryIndex;
     m_selectedChannelIndex = state.selectedChannelIndex;
 
-    const QString search = state.searchTitle.toLower();
-    if (m_isGridMode && !m_isCategoryOpened && !search.isEmpty()) {
-        CategoryList kept;
-        for (const auto &category : m_categories) {
-            if (CategoryItem::title(*category).toLower().contains(search))
-                kept.append(category);
-        }
-        m_categories = kept;
-    }
+    // The category grid is what the search filters; an opened category filters its channels.
+    const auto title = [](const CategoryModel &category) { return CategoryItem::title(category); };
+    m_categories = CatalogueFilter::visibleCategories(
+        m_categories, m_isGridMode && !m_isCategoryOpened ? state.searchTitle : QString(), title, {});
     if (m_categories.isEmpty()) {
         m_pages->setCurrentWidget(m_noContentPage);
         return;
     }
-    const QStringList locked =
-        m_services.storage ? m_services.storage->getLockedCategories(QStringLiteral("channel")) : QStringList();
-    if (!locked.isEmpty()) {
-        const QSet<QString> lockedIds(locked.begin(), locked.end());
-        m_categories.removeIf([&lockedIds](const auto &category) { return lockedIds.contains(category->id); });
-    }
-    if (!m_categories.isEmpty()) {
-        const int i = m_selectedCategoryIndex;
-        if (i == -1)
-            m_selectedCategory = m_categories.size() >= 2 ? m_categories[1] : m_categories[0];
-        else if (i < 0 || i >= m_categories.size())
-            m_selectedCategory = m_categories[0];
-        else
-            m_selectedCategory = m_categories[i];
-    }
+    if (m_services.storage)
+        m_categories = CatalogueFilter::visibleCategories(
+            m_categories, QString(), title, m_services.storage->getLockedCategories(QStringLiteral("channel")));
+    if (const auto selected = CatalogueFilter::selectedCategory(m_categories, m_selectedCategoryIndex))
+        m_selectedCategory = selected;
 
     refilterChannels(state);
     if (!m_channels.isEmpty() && m_isFirstBuild) {
@@ -324,10 +274,7 @@ void ChannelsScreen::refilterChannels(const ContentState &state)
     const ChannelList &all = state.channels;
     if (!sameRecords(m_titleSource, all)) {
         m_titleSource = all;
-        m_lowerTitles.clear();
-        m_lowerTitles.reserve(all.size());
-        for (const auto &channel : all)
-            m_lowerTitles.push_back(channel->title.toLower());
+        m_titles = TitleIndex::build(all);
     }
 
     QSet<QString> watched;
@@ -335,30 +282,29 @@ void ChannelsScreen::refilterChannels(const ContentState &state)
         const QStringList ids = m_services.storage->getWatchedContents(QStringLiteral("channel"));
         watched = QSet<QString>(ids.begin(), ids.end());
     }
+    const std::vector<char> found = m_titles.matches(searching ? search : QString());
+    const auto keep = [&](int i) {
+        const ChannelModel &channel = *all[i];
+        if (!found[size_t(i)])
+            return false;
+        if (categoryId == CategoryModel::allId)
+            return true;
+        if (categoryId == CategoryModel::recentId)
+            return watched.contains(channel.id);
+        if (categoryId == CategoryModel::favoritesId)
+            return channel.liked;
+        return channel.categoryId == categoryId;
+    };
     std::vector<int> kept;
     kept.reserve(all.size());
-    for (int i = 0; i < all.size(); ++i) {
-        const ChannelModel &channel = *all[i];
-        bool keep;
-        if (categoryId == CategoryModel::allId)
-            keep = true;
-        else if (categoryId == CategoryModel::recentId)
-            keep = watched.contains(channel.id);
-        else if (categoryId == CategoryModel::favoritesId)
-            keep = channel.liked;
-        else
-            keep = channel.categoryId == categoryId;
-        if (keep && searching && !search.isEmpty())
-            keep = m_lowerTitles[i].contains(search);
-        if (keep)
-            kept.push_back(i);
-    }
     if (sort == QLatin1String("a-z") || sort == QLatin1String("z-a")) {
-        const bool ascending = sort == QLatin1String("a-z");
-        std::stable_sort(kept.begin(), kept.end(), [this, ascending](int a, int b) {
-            const int c = QString::compare(m_lowerTitles[a], m_lowerTitles[b]);
-            return ascending ? c < 0 : c > 0;
-        });
+        for (const int i : sort == QLatin1String("a-z") ? m_titles.orderAZ() : m_titles.orderZA())
+            if (keep(i))
+                kept.push_back(i);
+    } else {
+        for (int i = 0; i < all.size(); ++i)
+            if (keep(i))
+                kept.push_back(i);
     }
     ChannelList shown;
     shown.reserve(qsizetype(kept.size()));
@@ -379,11 +325,11 @@ void ChannelsScreen::layoutPanels()
     const bool showChannels = !m_isGridMode || m_isCategoryOpened;
     m_categoryPanel->setVisible(showCategories);
     m_channelPanel->setVisible(showChannels);
-    m_previewColumn->setVisible(showChannels);
+    m_preview->setVisible(showChannels);
     auto *row = static_cast<QHBoxLayout *>(m_mainPage->layout());
     row->setStretchFactor(m_categoryPanel, m_isGridMode ? 1 : 20);
     row->setStretchFactor(m_channelPanel, m_isGridMode ? 5 : 25);
-    row->setStretchFactor(m_previewColumn, m_isGridMode ? 4 : 36);
+    row->setStretchFactor(m_preview, m_isGridMode ? 4 : 36);
     m_categoryPanel->layout()->setContentsMargins(m_isGridMode ? 10 : 0, 10, m_isGridMode ? 10 : 0, 20);
     m_categoryView->setGridColumns(m_isGridMode ? m_gridColumns : 0, CategoryItem::kGridTileHeight + 20);
     m_categoryModel->setMarks(m_selectedCategoryIndex, !m_isGridMode && m_isCategoryFocused, m_isGridMode);
@@ -394,54 +340,16 @@ void ChannelsScreen::layoutPanels()
 void ChannelsScreen::refreshPreview()
 {
     const bool none = !m_selectedChannel || m_selectedChannel->id == QLatin1String("none");
-    m_previewHost->setVisible(!none);
-    m_infoPanel->setVisible(!none);
-    if (none)
-        return;
-    showVideo();
-    m_titleLabel->setText(m_selectedChannel->title);
-    const int lines = m_upcomingPrograms.isEmpty() ? 6 : 2;
-    m_titleLabel->setMaximumHeight(QFontMetrics(m_titleLabel->font()).lineSpacing() * lines);
-    refreshGuide();
-    const QString label = favoriteLabel(m_selectedChannel->liked);
-    if (m_favoriteBtn->label() != label) {
-        auto *fresh = makeButton(label, 180, m_infoPanel);
-        m_favoriteBtn->parentWidget()->layout();
-        if (auto *buttons = qobject_cast<QHBoxLayout *>(m_catchUpBtn->parentWidget()->layout()->itemAt(
-                m_catchUpBtn->parentWidget()->layout()->count() - 1)
-                                                             ->layout()))
-            buttons->replaceWidget(m_favoriteBtn, fresh);
-        m_favoriteBtn->deleteLater();
-        m_favoriteBtn = fresh;
-        connect(m_favoriteBtn, &NormalBtn::clicked, this, &ChannelsScreen::toggleFavorite);
-    }
-}
-
-void ChannelsScreen::refreshGuide()
-{
-    const QString format = ViewServices::instance().timeFormat();
-    for (int i = 0; i < m_programRows.size(); ++i) {
-        QLabel *row = m_programRows[i];
-        if (i >= m_upcomingPrograms.size()) {
-            row->hide();
-            continue;
-        }
-        const ProgramModel &program = *m_upcomingPrograms[i];
-        const auto time = [&format](const QString &stamp) {
-            return QDateTime::fromSecsSinceEpoch(stamp.toLongLong()).toString(format);
-        };
-        const QString text = time(program.startTimestamp) + QStringLiteral(" - ") + time(program.stopTimestamp) +
-                             QStringLiteral("    ") + UtilRepository::decodeBase64(program.title);
-        row->setText(QFontMetrics(row->font()).elidedText(text, Qt::ElideRight, std::max(100, m_infoPanel->width() - 40)));
-        row->show();
-    }
+    m_preview->show(none ? nullptr : m_selectedChannel.get(), m_upcomingPrograms);
+    if (!none)
+        showVideo();
 }
 
 void ChannelsScreen::showVideo()
 {
     if (!m_services.makeVideo)
         return;
-    QWidget *host = m_isPlayerFullScreen ? m_fullPage : m_previewHost;
+    QWidget *host = m_isPlayerFullScreen ? m_fullPage : m_preview->videoHost();
     if (m_slot && m_slot->parentWidget() != host) {
         // One view per player: the old one goes before the other place makes its own.
         delete m_slot;
@@ -641,8 +549,8 @@ void ChannelsScreen::exitFullScreen()
             self->scrollTo(self->m_categoryView, self->m_selectedCategoryIndex - 3, 50);
         if (self->m_selectedChannelIndex > 8)
             self->scrollTo(self->m_channelView, self->m_selectedChannelIndex - 3, 50);
-        QListView *view = self->m_isCategoryFocused ? static_cast<QListView *>(self->m_categoryView)
-                                                    : self->m_channelView;
+        QListView *view =
+            self->m_isCategoryFocused ? static_cast<QListView *>(self->m_categoryView) : self->m_channelView;
         view->setFocus();
     });
     if (m_selectedChannel && !m_selectedChannel->programs.isEmpty()) {
@@ -780,38 +688,24 @@ void ChannelsScreen::handleKeyboard(int key)
         goBack();
         break;
     case Qt::Key_Down:
-    case Qt::Key_Up: {
-        const int sign = key == Qt::Key_Down ? 1 : -1;
+    case Qt::Key_Up:
         if (categoriesActive) {
-            const int target = m_selectedCategoryIndex < 0 ? 0 : m_selectedCategoryIndex + sign * step;
-            if (target >= 0 && target < categoryCount)
+            if (const int target = GridNavigation::move(m_selectedCategoryIndex, categoryCount, step, key); target >= 0)
                 moveCategory(target, true);
-        } else {
-            const int target = m_selectedChannelIndex < 0 ? 0 : m_selectedChannelIndex + sign;
-            if (target >= 0 && target < channelCount)
-                moveChannel(target);
+        } else if (const int target = GridNavigation::move(m_selectedChannelIndex, channelCount, 1, key); target >= 0) {
+            moveChannel(target);
         }
         break;
-    }
     case Qt::Key_Left:
-        if (m_isGridMode) {
-            if (m_isCategoryOpened)
-                break;
-            const int target = m_selectedCategoryIndex < 0 ? 0 : m_selectedCategoryIndex - 1;
-            if (target >= 0)
-                moveCategory(target, true);
-        } else if (!m_isCategoryFocused) {
-            selectCategory(std::max(m_selectedCategoryIndex, 0), true, true);
-        }
-        break;
     case Qt::Key_Right:
         if (m_isGridMode) {
             if (m_isCategoryOpened)
                 break;
-            const int target = m_selectedCategoryIndex < 0 ? 0 : m_selectedCategoryIndex + 1;
-            if (target < categoryCount)
+            if (const int target = GridNavigation::move(m_selectedCategoryIndex, categoryCount, step, key); target >= 0)
                 moveCategory(target, true);
-        } else if (m_isCategoryFocused) {
+        } else if (key == Qt::Key_Left && !m_isCategoryFocused) {
+            selectCategory(std::max(m_selectedCategoryIndex, 0), true, true);
+        } else if (key == Qt::Key_Right && m_isCategoryFocused) {
             selectChannel(std::max(m_selectedChannelIndex, 0));
         }
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocs/catalogue/TitleIndex.h"
 #include "blocs/content/ContentState.h"
 #include "views/channels/LiveVideoSlot.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class CategoryListModel;
+class ChannelPreviewPanel;
 class ChannelListModel;
 class ContentBloc;
 class ContentRepository;
@@ -97,9 +99,10 @@ public:
     QListView *categoryView() const { return m_categoryView; }
     QListView *channelView() const { return m_channelView; }
     LiveVideoSlot *videoSlot() const { return m_slot; }
-    NormalBtn *catchUpButton() const { return m_catchUpBtn; }
-    NormalBtn *favoriteButton() const { return m_favoriteBtn; }
-    QList<QLabel *> programRows() const { return m_programRows; }
+    NormalBtn *catchUpButton() const;
+    NormalBtn *favoriteButton() const;
+    QList<QLabel *> programRows() const;
+    ChannelPreviewPanel *previewPanel() const { return m_preview; }
     QWidget *noContentView() const;
     bool isLoadingShown() const;
 
@@ -112,7 +115,6 @@ private:
     void refilterChannels(const ContentState &state);
     void layoutPanels();
     void refreshPreview();
-    void refreshGuide();
     void enterFullScreen();
     void showVideo();
     void moveCategory(int target, bool isKeyboard);
@@ -149,7 +151,7 @@ private:
     // The last filter's inputs and lower-cased titles of the catalogue, so that a state change
     // that only moves the selection does not sort 30,000 channels again.
     ChannelList m_titleSource;
-    std::vector<QString> m_lowerTitles;
+    TitleIndex m_titles; // of m_titleSource
     struct FilterKey {
         ChannelList source;
         QString categoryId;
@@ -165,16 +167,10 @@ private:
     QWidget *m_fullPage;
     QWidget *m_categoryPanel;
     QWidget *m_channelPanel;
-    QWidget *m_previewColumn;
-    QWidget *m_previewHost;
-    QWidget *m_infoPanel;
+    ChannelPreviewPanel *m_preview;
     KeyPassListView *m_categoryView;
     KeyPassListView *m_channelView;
     CategoryListModel *m_categoryModel;
     ChannelListModel *m_channelModel;
-    QLabel *m_titleLabel;
-    QList<QLabel *> m_programRows;
-    NormalBtn *m_catchUpBtn;
-    NormalBtn *m_favoriteBtn;
     QPointer<LiveVideoSlot> m_slot;
 };

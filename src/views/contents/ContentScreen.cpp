@@ -1,15 +1,17 @@
 #include "views/contents/ContentScreen.h"
 
+#include "blocs/catalogue/CatalogueFilter.h"
+#include "blocs/catalogue/ContentGridIndex.h"
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
 #include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageRepository.h"
+#include "views/base/GridNavigation.h"
 #include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
 #include "views/contents/CategoryItem.h"
 #include "views/contents/CategoryListModel.h"
-#include "views/contents/ContentGridIndex.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"
 #include "views/contents/ContentItemDelegate.h"
@@ -312,28 +314,17 @@ void ContentScreen::redraw()
     const ContentList items = series ? state.series : state.movies;
     const QString search = state.searchTitle;
 
-    if (m_gridMode && !m_categoryOpened && !search.isEmpty()) {
-        const QString needle = search.toLower();
-        CategoryList kept;
-        for (const auto &category : categories) {
-            if (category && CategoryItem::title(*category).toLower().contains(needle))
-                kept.append(category);
-        }
-        categories = kept;
-    }
+    // The category grid is what the search filters; an opened category filters its items.
+    const auto title = [](const CategoryModel &category) { return CategoryItem::title(category); };
+    categories =
+        CatalogueFilter::visibleCategories(categories, m_gridMode && !m_categoryOpened ? search : QString(), title, {});
     if (categories.isEmpty()) {
         m_stack->setCurrentWidget(m_noContent);
         return;
     }
-    if (m_services.storage) {
-        const QStringList hidden = m_services.storage->getLockedCategories(contentsTypeName(m_contentType));
-        if (!hidden.isEmpty()) {
-            const QSet<QString> hiddenIds(hidden.begin(), hidden.end());
-            categories.removeIf([&](const std::shared_ptr<CategoryModel> &category) {
-                return !category || hiddenIds.contains(category->id);
-            });
-        }
-    }
+    if (m_services.storage)
+        categories = CatalogueFilter::visibleCategories(
+            categories, QString(), title, m_services.storage->getLockedCategories(contentsTypeName(m_contentType)));
 
     // The shown list changes shape when a search stops filtering it (a category opened from the
     // filtered grid): keep the chosen category rather than whatever now stands at its index.
@@ -347,14 +338,7 @@ void ContentScreen::redraw()
             }
         }
     }
-    if (categories.isEmpty())
-        m_selectedCategory = nullptr;
-    else if (m_selectedCategoryIndex < 0)
-        m_selectedCategory = categories.size() >= 2 ? categories[1] : categories[0];
-    else if (m_selectedCategoryIndex >= categories.size())
-        m_selectedCategory = categories[0];
-    else
-        m_selectedCategory = categories[m_selectedCategoryIndex];
+    m_selectedCategory = CatalogueFilter::selectedCategory(categories, m_selectedCategoryIndex);
 
     // A big catalogue is indexed on a worker; until the index is there the screen keeps showing
     // the loading view rather than filtering 100,000 items on the UI thread.
@@ -624,27 +608,23 @@ void ContentScreen::keyPressEvent(QKeyEvent *event)
         back();
         break;
     case Qt::Key_Down:
-    case Qt::Key_Up: {
-        const int sign = event->key() == Qt::Key_Down ? 1 : -1;
+    case Qt::Key_Up:
         if (!m_focusOnItems) {
-            const int next = category < 0 ? 0 : category + sign * (m_gridMode ? categoryColumns() : 1);
-            if (next >= 0 && next < categories)
+            const int next =
+                GridNavigation::move(category, categories, m_gridMode ? categoryColumns() : 1, event->key());
+            if (next >= 0)
                 moveToCategory(next);
-        } else {
-            const int next = item < 0 ? 0 : item + sign * itemColumns();
-            if (next >= 0 && next < items)
-                moveToItem(next);
+        } else if (const int next = GridNavigation::move(item, items, itemColumns(), event->key()); next >= 0) {
+            moveToItem(next);
         }
         break;
-    }
     case Qt::Key_Right:
         if (categoryGrid) {
-            const int next = category < 0 ? 0 : category + 1;
-            if (next < categories)
+            if (const int next = GridNavigation::move(category, categories, categoryColumns(), Qt::Key_Right);
+                next >= 0)
                 moveToCategory(next);
         } else if (m_gridMode || m_focusOnItems) {
-            const int next = item < 0 ? 0 : item + 1;
-            if (next < items)
+            if (const int next = GridNavigation::move(item, items, itemColumns(), Qt::Key_Right); next >= 0)
                 moveToItem(next);
         } else if (category < 0) {
             selectCategory(0);
@@ -654,8 +634,7 @@ void ContentScreen::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Left:
         if (categoryGrid) {
-            const int next = category < 0 ? 0 : std::max(0, category - 1);
-            if (next < categories)
+            if (const int next = GridNavigation::move(category, categories, categoryColumns(), Qt::Key_Left); next >= 0)
                 moveToCategory(next);
         } else if (m_focusOnItems) {
             if (!m_gridMode && item >= 0 && item % itemColumns() == 0)

@@ -109,18 +109,20 @@ bool ProgramBanner::isOnAir(const ProgramModel &program, const QDateTime &now)
     return startDay == now.toLocalTime().date() && start < current && current < stop;
 }
 
+QString ProgramBanner::clockText(qint64 secondsSinceEpoch)
+{
+    static const QRegularExpression marker(QStringLiteral("(?<![A-Za-z'])a(?![A-Za-z'])"));
+    QString format = ViewServices::instance().timeFormat();
+    format.replace(marker, QStringLiteral("AP"));
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toLocalTime(), format);
+}
+
 QString ProgramBanner::entryText(const ProgramModel &program)
 {
     bool ok = false;
     const qint64 start = seconds(program.startTimestamp, &ok);
-    QString time;
-    if (ok) {
-        static const QRegularExpression marker(QStringLiteral("(?<![A-Za-z'])a(?![A-Za-z'])"));
-        QString format = ViewServices::instance().timeFormat();
-        format.replace(marker, QStringLiteral("AP"));
-        time = QLocale(QLocale::English, QLocale::UnitedStates)
-                   .toString(QDateTime::fromSecsSinceEpoch(start).toLocalTime(), format);
-    }
+    const QString time = ok ? clockText(start) : QString();
     return time + QStringLiteral("   ") + UtilRepository::decodeBase64(program.title);
 }
 

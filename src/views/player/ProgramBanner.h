@@ -44,6 +44,9 @@ public:
     static bool isOnAir(const ProgramModel &program, const QDateTime &now);
     // Start time in the user's clock format, three spaces, the decoded title.
     static QString entryText(const ProgramModel &program);
+    // A time of day in the user's clock format, the AM/PM marker in capitals; every programme
+    // time on screen is written this way.
+    static QString clockText(qint64 secondsSinceEpoch);
 
 private:
     QWidget *makeEntry(const std::shared_ptr<ProgramModel> &program, bool isLeft, QLabel **text, QWidget **badge);

@@ -1,6 +1,6 @@
 #include "GridFixture.h"
 
-#include "views/contents/ContentGridIndex.h"
+#include "blocs/catalogue/ContentGridIndex.h"
 
 #include <QRandomGenerator>
 #include <QTest>

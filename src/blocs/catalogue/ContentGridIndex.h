@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocs/catalogue/TitleIndex.h"
 #include "blocs/content/ContentState.h"
 
 #include <QHash>
@@ -18,7 +19,7 @@ public:
 
     struct Query {
         QString categoryId;
-        QString search;          // matched against titles in lower case; empty keeps all
+        QString search; // matched against titles in lower case; empty keeps all
         bool applySearch = false;
         int orderMode = byNumber;
     };
@@ -29,7 +30,7 @@ public:
 
     // True when the index was built from this very list (same records in the same storage).
     bool isFor(const ContentList &items) const;
-    int size() const { return int(m_offsets.size()) - 1; }
+    int size() const { return m_titles.size(); }
 
     // Positions in `items` (the list the index was built from) of the items shown for the query,
     // in the order of its mode.
@@ -50,8 +51,7 @@ private:
     const std::vector<int> *order(int mode) const;
 
     ContentList m_items; // keeps the indexed list alive and identifiable
-    QString m_lowerTitles; // every title in lower case, each followed by '\n'
-    std::vector<int> m_offsets; // start of each title in m_lowerTitles, plus the end
-    std::vector<int> m_byAdded, m_byRating, m_byTitleAZ, m_byTitleZA;
+    TitleIndex m_titles;
+    std::vector<int> m_byAdded, m_byRating;
     QHash<QString, int> m_categoryCounts;
 };

@@ -1,4 +1,4 @@
-#include "views/contents/ContentGridIndex.h"
+#include "blocs/catalogue/ContentGridIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,66 +22,28 @@ std::shared_ptr<const ContentGridIndex> ContentGridIndex::build(const ContentLis
 {
     auto index = std::make_shared<ContentGridIndex>();
     index->m_items = items;
+    index->m_titles = TitleIndex::build(items);
+    index->m_titles.prepareOrders();
     const int n = int(items.size());
-
-    qsizetype total = 0;
-    for (const auto &item : items)
-        total += (item ? item->title.size() : 0) + 1;
-    index->m_lowerTitles.reserve(total);
-    index->m_offsets.reserve(size_t(n) + 1);
     std::vector<qint64> added(size_t(n), 0);
     std::vector<double> rating(size_t(n), 0.0);
     for (int i = 0; i < n; ++i) {
         const ContentModel *item = items[i].get();
-        index->m_offsets.push_back(int(index->m_lowerTitles.size()));
-        if (!item) {
-            index->m_lowerTitles.append(QLatin1Char('\n'));
+        if (!item)
             continue;
-        }
-        const qsizetype start = index->m_lowerTitles.size();
-        index->m_lowerTitles.append(item->title.toLower());
-        // The separator must not occur inside a title, or a search could match across two.
-        for (qsizetype c = start; c < index->m_lowerTitles.size(); ++c) {
-            if (index->m_lowerTitles.at(c) == QLatin1Char('\n'))
-                index->m_lowerTitles[c] = QLatin1Char(' ');
-        }
-        index->m_lowerTitles.append(QLatin1Char('\n'));
         added[size_t(i)] = addedKey(item->added);
         rating[size_t(i)] = ratingKey(item->rating);
         ++index->m_categoryCounts[item->categoryId];
     }
-    index->m_offsets.push_back(int(index->m_lowerTitles.size()));
 
     std::vector<int> identity(static_cast<size_t>(n));
     std::iota(identity.begin(), identity.end(), 0);
-
     index->m_byAdded = identity;
     std::stable_sort(index->m_byAdded.begin(), index->m_byAdded.end(),
                      [&](int a, int b) { return added[size_t(a)] < added[size_t(b)]; });
     index->m_byRating = identity;
     std::stable_sort(index->m_byRating.begin(), index->m_byRating.end(),
                      [&](int a, int b) { return rating[size_t(a)] > rating[size_t(b)]; });
-
-    const QString &blob = index->m_lowerTitles;
-    const std::vector<int> &offsets = index->m_offsets;
-    auto title = [&](int i) {
-        return QStringView(blob).mid(offsets[size_t(i)], offsets[size_t(i) + 1] - offsets[size_t(i)] - 1);
-    };
-    index->m_byTitleAZ = identity;
-    std::stable_sort(index->m_byTitleAZ.begin(), index->m_byTitleAZ.end(),
-                     [&](int a, int b) { return title(a).compare(title(b)) < 0; });
-    // Z to A: the runs of equal titles in reverse, each run keeping the catalogue order.
-    index->m_byTitleZA.reserve(size_t(n));
-    int runEnd = n;
-    while (runEnd > 0) {
-        int runStart = runEnd - 1;
-        while (runStart > 0 &&
-               title(index->m_byTitleAZ[size_t(runStart - 1)]) == title(index->m_byTitleAZ[size_t(runEnd - 1)]))
-            --runStart;
-        index->m_byTitleZA.insert(index->m_byTitleZA.end(), index->m_byTitleAZ.begin() + runStart,
-                                  index->m_byTitleAZ.begin() + runEnd);
-        runEnd = runStart;
-    }
     return index;
 }
 
@@ -111,9 +73,9 @@ const std::vector<int> *ContentGridIndex::order(int mode) const
     case byRating:
         return &m_byRating;
     case byTitleAZ:
-        return &m_byTitleAZ;
+        return &m_titles.orderAZ();
     case byTitleZA:
-        return &m_byTitleZA;
+        return &m_titles.orderZA();
     default:
         return nullptr;
     }
@@ -128,23 +90,15 @@ std::vector<int> ContentGridIndex::rows(const ContentList &items, const Query &q
         keep[size_t(i)] = item && inCategory(*item, query.categoryId);
     }
     if (query.applySearch && !query.search.isEmpty()) {
-        std::vector<char> found(size_t(n), 0);
-        const QString needle = query.search.toLower();
-        if (needle.contains(QLatin1Char('\n'))) {
+        std::vector<char> found;
+        if (query.search.contains(QLatin1Char('\n'))) {
             // The indexed titles use line breaks as separators; such a search reads the titles.
+            const QString needle = query.search.toLower();
+            found.assign(size_t(n), 0);
             for (int i = 0; i < n; ++i)
                 found[size_t(i)] = items[i] && items[i]->title.toLower().contains(needle);
         } else {
-            qsizetype from = 0;
-            while (from < m_lowerTitles.size()) {
-                const qsizetype at = m_lowerTitles.indexOf(needle, from);
-                if (at < 0)
-                    break;
-                const auto next = std::upper_bound(m_offsets.begin(), m_offsets.end(), int(at));
-                const int item = int(next - m_offsets.begin()) - 1;
-                found[size_t(item)] = 1;
-                from = m_offsets[size_t(item) + 1];
-            }
+            found = m_titles.matches(query.search);
         }
         for (int i = 0; i < n; ++i)
             keep[size_t(i)] = keep[size_t(i)] && found[size_t(i)];

@@ -1,0 +1,76 @@
+#include "blocs/catalogue/TitleIndex.h"
+
+#include <algorithm>
+#include <numeric>
+
+void TitleIndex::append(const QString &title)
+{
+    m_offsets.push_back(int(m_text.size()));
+    const qsizetype start = m_text.size();
+    m_text.append(title.toLower());
+    // The separator must not occur inside a title, or a search could match across two.
+    for (qsizetype c = start; c < m_text.size(); ++c) {
+        if (m_text.at(c) == QLatin1Char('\n'))
+            m_text[c] = QLatin1Char(' ');
+    }
+    m_text.append(QLatin1Char('\n'));
+}
+
+std::vector<char> TitleIndex::matches(const QString &search) const
+{
+    const int n = size();
+    if (search.isEmpty())
+        return std::vector<char>(size_t(n), 1);
+    std::vector<char> found(size_t(n), 0);
+    const QString needle = search.toLower();
+    if (needle.contains(QLatin1Char('\n'))) {
+        // Line breaks inside titles were stored as spaces: such a needle matches no title.
+        return found;
+    }
+    qsizetype from = 0;
+    while (from < m_text.size()) {
+        const qsizetype at = m_text.indexOf(needle, from);
+        if (at < 0)
+            break;
+        const auto next = std::upper_bound(m_offsets.begin(), m_offsets.end(), int(at));
+        const int item = int(next - m_offsets.begin()) - 1;
+        found[size_t(item)] = 1;
+        from = m_offsets[size_t(item) + 1];
+    }
+    return found;
+}
+
+void TitleIndex::prepareOrders() const
+{
+    if (m_az)
+        return;
+    const int n = size();
+    auto az = std::make_shared<std::vector<int>>(size_t(n));
+    std::iota(az->begin(), az->end(), 0);
+    std::stable_sort(az->begin(), az->end(), [this](int a, int b) { return title(a).compare(title(b)) < 0; });
+    // Z to A: the runs of equal titles in reverse, each run keeping the catalogue order.
+    auto za = std::make_shared<std::vector<int>>();
+    za->reserve(size_t(n));
+    int runEnd = n;
+    while (runEnd > 0) {
+        int runStart = runEnd - 1;
+        while (runStart > 0 && title((*az)[size_t(runStart - 1)]) == title((*az)[size_t(runEnd - 1)]))
+            --runStart;
+        za->insert(za->end(), az->begin() + runStart, az->begin() + runEnd);
+        runEnd = runStart;
+    }
+    m_za = std::move(za);
+    m_az = std::move(az);
+}
+
+const std::vector<int> &TitleIndex::orderAZ() const
+{
+    prepareOrders();
+    return *m_az;
+}
+
+const std::vector<int> &TitleIndex::orderZA() const
+{
+    prepareOrders();
+    return *m_za;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+// The titles of one catalogue list in lower case, kept in one text so that a search is a single
+// substring scan over the whole list, and the list's A-Z and Z-A orders (equal titles keep the
+// catalogue order). Built once per list; reading it from several threads is safe once
+// prepareOrders() has run.
+class TitleIndex final {
+public:
+    TitleIndex() = default;
+
+    // Items are records with a `title`; a null item counts as an empty title.
+    template <class List> static TitleIndex build(const List &items)
+    {
+        TitleIndex index;
+        qsizetype total = 0;
+        for (const auto &item : items)
+            total += (item ? item->title.size() : 0) + 1;
+        index.m_text.reserve(total);
+        index.m_offsets.reserve(size_t(items.size()) + 1);
+        for (const auto &item : items)
+            index.append(item ? item->title : QString());
+        index.m_offsets.push_back(int(index.m_text.size()));
+        return index;
+    }
+
+    int size() const { return m_offsets.empty() ? 0 : int(m_offsets.size()) - 1; }
+    QStringView title(int i) const
+    {
+        return QStringView(m_text).mid(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)] - 1);
+    }
+
+    // One flag per item: its title contains `search`, in any case. An empty search matches all.
+    std::vector<char> matches(const QString &search) const;
+
+    // Positions of the items sorted by title; built on first use (or by prepareOrders).
+    const std::vector<int> &orderAZ() const;
+    const std::vector<int> &orderZA() const;
+    void prepareOrders() const;
+
+private:
+    void append(const QString &title);
+
+    QString m_text;             // every title in lower case, each followed by '\n'
+    std::vector<int> m_offsets; // start of each title in m_text, plus the end
+    mutable std::shared_ptr<const std::vector<int>> m_az, m_za;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "blocs/content/ContentState.h"
+
+#include <QList>
+#include <QWidget>
+
+class NormalBtn;
+class QLabel;
+
+// The right-hand column of the live-TV body: the preview video in the upper half (the screen
+// puts its video slot in videoHost()), and below it the channel's title, up to four guide rows
+// (the programme on air in amber), and the Catch Up and favourite buttons.
+class ChannelPreviewPanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChannelPreviewPanel(QWidget *parent = nullptr);
+
+    QWidget *videoHost() const { return m_videoHost; }
+    NormalBtn *catchUpButton() const { return m_catchUpBtn; }
+    NormalBtn *favoriteButton() const { return m_favoriteBtn; }
+    QList<QLabel *> programRows() const { return m_programRows; }
+
+    // The channel shown (null: the panel shows nothing below the video) and its guide rows: the
+    // programme on air first. The title takes six lines without a guide, two with one.
+    void show(const ChannelModel *channel, const ProgramList &programs);
+
+signals:
+    void catchUpClicked();
+    void favoriteClicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refreshGuide();
+    void setFavoriteLabel(const QString &label);
+
+    QWidget *m_videoHost;
+    QWidget *m_info;
+    QLabel *m_title;
+    QList<QLabel *> m_programRows;
+    NormalBtn *m_catchUpBtn;
+    NormalBtn *m_favoriteBtn;
+    ProgramList m_programs;
+};

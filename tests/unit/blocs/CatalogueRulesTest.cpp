@@ -1,0 +1,103 @@
+// The catalogue rules the live-TV and grid screens share: which categories show, which one a
+// selected index stands for, title search and order, and arrow keys over a grid.
+#include "blocs/catalogue/CatalogueFilter.h"
+#include "blocs/catalogue/TitleIndex.h"
+#include "views/base/GridNavigation.h"
+
+#include <QtTest>
+
+namespace {
+std::shared_ptr<CategoryModel> category(const QString &id, const QString &title)
+{
+    return std::make_shared<CategoryModel>(CategoryModel{.id = id, .title = title});
+}
+std::shared_ptr<ChannelModel> channel(const QString &title)
+{
+    return std::make_shared<ChannelModel>(ChannelModel{.id = title, .title = title});
+}
+} // namespace
+
+class CatalogueRulesTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void categoriesFilteredBySearchAndHidden()
+    {
+        const CategoryList all{category("recent", "Recent"), category("all", "All"), nullptr,
+                               category("7", "Sports HD"),   category("8", "News"),  category("9", "Adult sports")};
+        const auto ids = [](const CategoryList &list) {
+            QStringList out;
+            for (const auto &c : list)
+                out.append(c->id);
+            return out;
+        };
+        QCOMPARE(ids(CatalogueFilter::visibleCategories(all, QString(), {}, {})),
+                 QStringList({"recent", "all", "7", "8", "9"}));
+        QCOMPARE(ids(CatalogueFilter::visibleCategories(all, "SPORT", {}, {})), QStringList({"7", "9"}));
+        QCOMPARE(ids(CatalogueFilter::visibleCategories(all, "sport", {}, {"9"})), QStringList({"7"}));
+        // The title as the screen shows it is what the search reads.
+        const auto shown = [](const CategoryModel &c) {
+            return c.id == "all" ? QStringLiteral("Everything") : c.title;
+        };
+        QCOMPARE(ids(CatalogueFilter::visibleCategories(all, "every", shown, {})), QStringList({"all"}));
+    }
+
+    void selectedIndexStandsForACategory_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("expected"); // position in the list, -1 for none
+        QTest::newRow("no selection picks the second") << 4 << -1 << 1;
+        QTest::newRow("no selection, one category") << 1 << -1 << 0;
+        QTest::newRow("in range") << 4 << 3 << 3;
+        QTest::newRow("past the end picks the first") << 4 << 4 << 0;
+        QTest::newRow("empty list") << 0 << -1 << -1;
+    }
+    void selectedIndexStandsForACategory()
+    {
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(int, expected);
+        CategoryList list;
+        for (int i = 0; i < count; ++i)
+            list.append(category(QString::number(i), QString::number(i)));
+        const auto chosen = CatalogueFilter::selectedCategory(list, index);
+        QCOMPARE(chosen ? int(list.indexOf(chosen)) : -1, expected);
+    }
+
+    void titleSearchAndOrders()
+    {
+        const QList<std::shared_ptr<ChannelModel>> list{channel("beta"),  channel("Alpha"), channel("ÉTÉ"),
+                                                        channel("alpha"), nullptr,          channel("line\nbreak")};
+        const TitleIndex index = TitleIndex::build(list);
+        QCOMPARE(index.size(), 6);
+        QCOMPARE(index.matches("ALPHA"), (std::vector<char>{0, 1, 0, 1, 0, 0}));
+        QCOMPARE(index.matches("été"), (std::vector<char>{0, 0, 1, 0, 0, 0}));
+        QCOMPARE(index.matches(""), (std::vector<char>(6, 1)));
+        // A search never matches across two titles.
+        QCOMPARE(index.matches("ta\nal"), (std::vector<char>(6, 0)));
+        QCOMPARE(index.matches("aal"), (std::vector<char>(6, 0)));
+        // Equal titles keep the catalogue order both ways; the null item is the empty title.
+        QCOMPARE(index.orderAZ(), (std::vector<int>{4, 1, 3, 0, 5, 2}));
+        QCOMPARE(index.orderZA(), (std::vector<int>{2, 5, 0, 1, 3, 4}));
+    }
+
+    void arrowKeysOverAGrid()
+    {
+        // 7 cells in 3 columns:  0 1 2 / 3 4 5 / 6
+        static_assert(GridNavigation::move(-1, 7, 3, Qt::Key_Down) == 0);
+        static_assert(GridNavigation::move(1, 7, 3, Qt::Key_Down) == 4);
+        static_assert(GridNavigation::move(4, 7, 3, Qt::Key_Down) == -1); // no cell below
+        static_assert(GridNavigation::move(3, 7, 3, Qt::Key_Down) == 6);
+        static_assert(GridNavigation::move(1, 7, 3, Qt::Key_Up) == -1);
+        static_assert(GridNavigation::move(5, 7, 3, Qt::Key_Right) == 6); // rows run on
+        static_assert(GridNavigation::move(6, 7, 3, Qt::Key_Right) == -1);
+        static_assert(GridNavigation::move(0, 7, 3, Qt::Key_Left) == -1);
+        static_assert(GridNavigation::move(0, 0, 3, Qt::Key_Down) == -1);
+        static_assert(GridNavigation::move(2, 7, 3, Qt::Key_Return) == -1);
+        QCOMPARE(GridNavigation::move(2, 3, 1, Qt::Key_Up), 1);
+    }
+};
+
+QTEST_MAIN(CatalogueRulesTest)
+#include "CatalogueRulesTest.moc"
