@@ -15,6 +15,7 @@
 #include "views/contents/CategoryListModel.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
+#include "views/widgets/KeyPassListView.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/PlaylistNoContentView.h"
@@ -35,58 +36,6 @@
 #include <numeric>
 
 // ---- KeyPassListView ----------------------------------------------------------------------
-
-KeyPassListView::KeyPassListView(QWidget *parent) : QListView(parent)
-{
-    setUniformItemSizes(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    setSpacing(0);
-    Popups::setScrollBehavior(this);
-}
-
-void KeyPassListView::setGridColumns(int columns, int rowHeight)
-{
-    m_columns = columns;
-    m_rowHeight = rowHeight;
-    if (columns > 0) {
-        setFlow(QListView::LeftToRight);
-        setWrapping(true);
-        setResizeMode(QListView::Adjust);
-    } else {
-        setFlow(QListView::TopToBottom);
-        setWrapping(false);
-        setGridSize(QSize());
-    }
-    applyGrid();
-}
-
-void KeyPassListView::applyGrid()
-{
-    if (m_columns <= 0)
-        return;
-    const int width = std::max(1, viewport()->width() / m_columns);
-    setGridSize(QSize(width, m_rowHeight));
-}
-
-void KeyPassListView::keyPressEvent(QKeyEvent *event)
-{
-    // The screen's key table moves the selection; the view itself moves nothing.
-    event->ignore();
-}
-
-void KeyPassListView::resizeEvent(QResizeEvent *event)
-{
-    QListView::resizeEvent(event);
-    applyGrid();
-}
 
 // ---- ChannelsScreen -----------------------------------------------------------------------
 
@@ -261,57 +210,17 @@ void ChannelsScreen::refilterChannels(const ContentState &state)
 {
     const QString search = state.searchTitle.toLower();
     const bool searching = !m_isGridMode || (m_isCategoryOpened && !search.isEmpty());
-    const QString sort = m_services.storage ? m_services.storage->getCoreData(StorageKeys::sortChannelType) : QString();
-    const QString &categoryId = m_selectedCategory->id;
-    const bool pseudo = categoryId == CategoryModel::recentId || categoryId == CategoryModel::favoritesId;
-
-    // Only the selection moved: the shown list stays as it is.
-    if (!pseudo && m_filterKey.valid && sameRecords(m_filterKey.source, state.channels) &&
-        m_filterKey.categoryId == categoryId && m_filterKey.search == (searching ? search : QString()) &&
-        m_filterKey.sort == sort)
-        return;
-
-    const ChannelList &all = state.channels;
-    if (!sameRecords(m_titleSource, all)) {
-        m_titleSource = all;
-        m_titles = TitleIndex::build(all);
-    }
-
-    QSet<QString> watched;
-    if (categoryId == CategoryModel::recentId && m_services.storage) {
-        const QStringList ids = m_services.storage->getWatchedContents(QStringLiteral("channel"));
-        watched = QSet<QString>(ids.begin(), ids.end());
-    }
-    const std::vector<char> found = m_titles.matches(searching ? search : QString());
-    const auto keep = [&](int i) {
-        const ChannelModel &channel = *all[i];
-        if (!found[size_t(i)])
-            return false;
-        if (categoryId == CategoryModel::allId)
-            return true;
-        if (categoryId == CategoryModel::recentId)
-            return watched.contains(channel.id);
-        if (categoryId == CategoryModel::favoritesId)
-            return channel.liked;
-        return channel.categoryId == categoryId;
+    ChannelFilter::Query query;
+    query.categoryId = m_selectedCategory->id;
+    query.search = searching ? search : QString();
+    query.sort = m_services.storage ? m_services.storage->getCoreData(StorageKeys::sortChannelType) : QString();
+    const auto watched = [storage = m_services.storage] {
+        const QStringList ids = storage ? storage->getWatchedContents(QStringLiteral("channel")) : QStringList();
+        return QSet<QString>(ids.begin(), ids.end());
     };
-    std::vector<int> kept;
-    kept.reserve(all.size());
-    if (sort == QLatin1String("a-z") || sort == QLatin1String("z-a")) {
-        for (const int i : sort == QLatin1String("a-z") ? m_titles.orderAZ() : m_titles.orderZA())
-            if (keep(i))
-                kept.push_back(i);
-    } else {
-        for (int i = 0; i < all.size(); ++i)
-            if (keep(i))
-                kept.push_back(i);
-    }
-    ChannelList shown;
-    shown.reserve(qsizetype(kept.size()));
-    for (int i : kept)
-        shown.append(all[i]);
-    m_channels = shown;
-    m_filterKey = {all, categoryId, searching ? search : QString(), sort, true};
+    // No answer: only the selection moved, and the shown list stays as it is.
+    if (auto shown = m_filter.filter(state.channels, query, watched))
+        m_channels = std::move(*shown);
 }
 
 void ChannelsScreen::layoutPanels()

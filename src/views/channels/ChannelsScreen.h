@@ -1,11 +1,11 @@
 #pragma once
 
-#include "blocs/catalogue/TitleIndex.h"
+#include "blocs/catalogue/ChannelFilter.h"
 #include "blocs/content/ContentState.h"
 #include "views/channels/LiveVideoSlot.h"
+#include "views/widgets/KeyPassListView.h"
 
 #include <QCoroTask>
-#include <QListView>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,24 +23,6 @@ class QStackedLayout;
 class StorageRepository;
 class VideoPlayer;
 class NormalBtn;
-
-// A list view that leaves every key to the screen around it, so the screen's key table decides.
-class KeyPassListView final : public QListView {
-    Q_OBJECT
-public:
-    explicit KeyPassListView(QWidget *parent = nullptr);
-    // Grid layout: columns fill the width, rows are `rowHeight` high.
-    void setGridColumns(int columns, int rowHeight);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void applyGrid();
-    int m_columns = 0;
-    int m_rowHeight = 0;
-};
 
 // The live-TV body of the contents screen: channel categories, the channels of the selected
 // category, and the preview of the selected channel with its guide. Choosing the selected
@@ -150,15 +132,7 @@ private:
 
     // The last filter's inputs and lower-cased titles of the catalogue, so that a state change
     // that only moves the selection does not sort 30,000 channels again.
-    ChannelList m_titleSource;
-    TitleIndex m_titles; // of m_titleSource
-    struct FilterKey {
-        ChannelList source;
-        QString categoryId;
-        QString search;
-        QString sort;
-        bool valid = false;
-    } m_filterKey;
+    ChannelFilter m_filter;
 
     QStackedLayout *m_pages;
     QWidget *m_loadingPage;
