@@ -147,14 +147,28 @@ void VideoPlayer::open(const QStringList &playlist, int index)
     if (!m_mpv || playlist.isEmpty())
         return;
     index = std::clamp(index, 0, static_cast<int>(playlist.size()) - 1);
-    const PlaylistMode mode = m_state.playlistMode;
-    const double volume = m_state.volume, rate = m_state.rate;
+    const PlayerState old = m_state;
     m_state = PlayerState{};
-    m_state.playlistMode = mode;
-    m_state.volume = volume;
-    m_state.rate = rate;
+    m_state.playlistMode = old.playlistMode;
+    m_state.volume = old.volume;
+    m_state.rate = old.rate;
     m_state.playlist = playlist;
     m_state.playlistIndex = index;
+    // What the listeners showed of the previous media is gone with it: a pause glyph, a
+    // held display, a position or track list must not outlive it when this media fails.
+    if (old.playing)
+        emit playingChanged(false);
+    if (old.completed)
+        emit completedChanged(false);
+    if (old.position != 0)
+        emit positionChanged(0);
+    if (old.duration != 0)
+        emit durationChanged(0);
+    if (old.audioTracks != m_state.audioTracks || old.subtitleTracks != m_state.subtitleTracks ||
+        !(old.audioTrack == m_state.audioTrack) || !(old.subtitleTrack == m_state.subtitleTrack))
+        emit tracksChanged();
+    if (!m_mpv)
+        return; // a listener disposed the player
     m_eofReached = false;
     m_live = false;
     m_reportedPosition = -1;

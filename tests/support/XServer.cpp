@@ -9,6 +9,12 @@ XServer::XServer() = default;
 
 XServer::~XServer()
 {
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.terminate();
+        if (!m_windowManager.waitForFinished(3000))
+            m_windowManager.kill();
+        m_windowManager.waitForFinished(3000);
+    }
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(3000))
@@ -25,10 +31,10 @@ bool XServer::start()
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Xvfb picks a free display number and writes it to the inherited pipe.
     m_process.setChildProcessModifier([fds] { close(fds[0]); });
-    m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QString::number(fds[1]),
-                                             QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+    m_process.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp")});
     close(fds[1]);
     if (!m_process.waitForStarted(5000)) {
         close(fds[0]);
@@ -54,4 +60,30 @@ QString XServer::run(const QString &program, const QStringList &args) const
     tool.start(program, args);
     tool.waitForFinished(10000);
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+bool XServer::startWindowManager()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    m_windowManager.setProcessEnvironment(env);
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(5000))
+        return false;
+    // A running manager announces itself on the root window.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+        if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id")))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+void XServer::pressKey(const QString &name) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
 }

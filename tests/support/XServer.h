@@ -10,6 +10,12 @@ public:
     XServer();
     ~XServer();
     bool start();
+    // Starts a window manager (openbox) on the display, as on a desktop: windows get frames,
+    // activation and keyboard focus, and full screen is the manager's. True once it runs.
+    bool startWindowManager();
+    // Presses a key on the display as the keyboard would (xdotool key names: Return, Escape,
+    // Down, ...): it goes to the window that has the focus.
+    void pressKey(const QString &name) const;
     // ":N", usable as DISPLAY.
     QString display() const { return m_display; }
 
@@ -18,5 +24,6 @@ public:
 
 private:
     QProcess m_process;
+    QProcess m_windowManager;
     QString m_display;
 };

@@ -152,6 +152,13 @@ LiveVideoSlot::Factory ChannelPlayer::liveFactory(PlayerServices services)
     };
 }
 
+void ChannelPlayer::setFullScreen(bool fullScreen, std::function<void()> onBack)
+{
+    m_options.onBack = std::move(onBack);
+    m_backSent = false;
+    setPreview(!fullScreen);
+}
+
 void ChannelPlayer::setPreview(bool preview)
 {
     m_preview = preview;

@@ -71,6 +71,7 @@ protected:
 
 private:
     void setPreview(bool preview);
+    void setFullScreen(bool fullScreen, std::function<void()> onBack) override;
 
     void openStream();
     void backAction();

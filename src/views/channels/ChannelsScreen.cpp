@@ -13,6 +13,7 @@
 #include "views/channels/ChannelPreviewPanel.h"
 #include "views/contents/CategoryItem.h"
 #include "views/contents/CategoryListModel.h"
+#include "views/platform/Platform.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/KeyPassListView.h"
@@ -259,10 +260,18 @@ void ChannelsScreen::showVideo()
     if (!m_services.makeVideo)
         return;
     QWidget *host = m_isPlayerFullScreen ? m_fullPage : m_preview->videoHost();
+    QPointer<ChannelsScreen> self(this);
+    const auto back = m_isPlayerFullScreen ? std::function<void()>([self] {
+        if (self)
+            self->exitFullScreen();
+    })
+                                           : std::function<void()>([] {});
     if (m_slot && m_slot->parentWidget() != host) {
-        // One view per player: the old one goes before the other place makes its own.
-        delete m_slot;
-        m_slot = nullptr;
+        // The view moves to the other place rather than being made anew: the player has one
+        // drawing surface, and dropping it would end the stream and start it over.
+        host->layout()->addWidget(m_slot);
+        m_slot->setFullScreen(m_isPlayerFullScreen, back);
+        m_slot->show();
     }
     if (m_slot) {
         if (m_slot->channel() != m_selectedChannel)
@@ -274,12 +283,7 @@ void ChannelsScreen::showVideo()
     args.channel = m_selectedChannel;
     args.play = m_isPlayerActive;
     args.fullScreen = m_isPlayerFullScreen;
-    QPointer<ChannelsScreen> self(this);
-    args.onBack = m_isPlayerFullScreen ? std::function<void()>([self] {
-        if (self)
-            self->exitFullScreen();
-    })
-                                       : std::function<void()>([] {});
+    args.onBack = back;
     args.onSkip = [self](bool next) {
         if (self)
             self->onSkip(next);
@@ -289,8 +293,8 @@ void ChannelsScreen::showVideo()
     if (!m_slot)
         return;
     host->layout()->addWidget(m_slot);
-    if (!m_isPlayerFullScreen)
-        connect(m_slot, &LiveVideoSlot::activated, this, &ChannelsScreen::enterFullScreen);
+    // Only the preview reports clicks.
+    connect(m_slot, &LiveVideoSlot::activated, this, &ChannelsScreen::enterFullScreen);
 }
 
 // ---- Selection ----------------------------------------------------------------------------
@@ -327,6 +331,8 @@ void ChannelsScreen::selectCategory(int index, bool isKeyboard, bool willScroll)
     m_isCategoryFocused = true;
     m_categoryModel->setMarks(index, !m_isGridMode, m_isGridMode);
     layoutPanels();
+    // The preview keeps its channel, so its guide is asked again rather than left empty.
+    getPrograms();
     QPointer<ChannelsScreen> self(this);
     QTimer::singleShot(50, this, [self, index, willScroll] {
         if (!self)
@@ -427,6 +433,9 @@ void ChannelsScreen::enterFullScreen()
         m_inputs.onFullScreen(true);
     layoutPanels();
     showVideo();
+    // The channel fills the screen, not just the window (once the preview's view is gone);
+    // leaving the player brings the window back.
+    Platform::setFullScreen(true);
     // The new view takes the keyboard at once (a hidden widget cannot), so the keys that zap and
     // leave reach this screen rather than whatever took the focus from the hidden lists.
     if (m_slot) {
@@ -441,6 +450,7 @@ void ChannelsScreen::exitFullScreen()
         return;
     m_canLeave = true;
     m_isPlayerFullScreen = false;
+    Platform::setFullScreen(false);
     // The Escape that ended full screen is still on its way up to this screen and its host.
     m_leftFullScreenNow = true;
     if (m_inputs.onFullScreen)

@@ -29,6 +29,9 @@ public:
     using QWidget::QWidget;
     virtual void setChannel(const std::shared_ptr<ChannelModel> &channel, bool play) = 0;
     virtual std::shared_ptr<ChannelModel> channel() const = 0;
+    // The same view moves between the preview and the whole screen, so the stream plays on
+    // uninterrupted; `onBack` is what its back asks for there.
+    virtual void setFullScreen(bool fullScreen, std::function<void()> onBack) = 0;
 
 signals:
     // A click on the slot (the preview enters full screen on it).

@@ -1,5 +1,7 @@
 #include "views/contents/CategoryListModel.h"
 
+#include "views/theme/AppColors.h"
+
 #include "views/contents/CategoryItem.h"
 
 #include <QHash>
@@ -16,8 +18,7 @@ struct Tally {
     int resumed = 0;
 };
 
-template <class List>
-Tally tally(const List &list, bool byCategory)
+template <class List> Tally tally(const List &list, bool byCategory)
 {
     Tally t;
     t.all = int(list.size());
@@ -36,7 +37,9 @@ Tally tally(const List &list, bool byCategory)
 
 } // namespace
 
-CategoryListModel::CategoryListModel(QObject *parent) : QAbstractListModel(parent) {}
+CategoryListModel::CategoryListModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 void CategoryListModel::setCategories(const CategoryList &categories, const ContentState &state, ContentsType kind,
                                       const CountOf &countOf)
@@ -47,8 +50,9 @@ void CategoryListModel::setCategories(const CategoryList &categories, const Cont
     const ContentProcessStatus status = state.status;
     const bool newStatus = status != m_lastStatus;
     m_lastStatus = status;
-    const bool marksMoved = newStatus && (status == ContentProcessStatus::LIKED || status == ContentProcessStatus::WATCHED ||
-                                          status == ContentProcessStatus::CLEARED || status == ContentProcessStatus::LOADED);
+    const bool marksMoved =
+        newStatus && (status == ContentProcessStatus::LIKED || status == ContentProcessStatus::WATCHED ||
+                      status == ContentProcessStatus::CLEARED || status == ContentProcessStatus::LOADED);
     const bool sameItems = kind == ContentsType::channel ? sameRecords(m_channelSource, state.channels)
                            : kind == ContentsType::movie ? sameRecords(m_contentSource, state.movies)
                                                          : sameRecords(m_contentSource, state.series);
@@ -56,7 +60,9 @@ void CategoryListModel::setCategories(const CategoryList &categories, const Cont
         return;
     m_counted = true;
     m_channelSource = kind == ContentsType::channel ? state.channels : ChannelList{};
-    m_contentSource = kind == ContentsType::movie ? state.movies : kind == ContentsType::series ? state.series : ContentList{};
+    m_contentSource = kind == ContentsType::movie    ? state.movies
+                      : kind == ContentsType::series ? state.series
+                                                     : ContentList{};
     beginResetModel();
     m_categories = categories;
     m_kind = kind;
@@ -134,6 +140,13 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QColor CategoryItemDelegate::focusBorder(ContentsType kind)
+{
+    // Movie and series categories are marked in amber; live-TV categories keep the green.
+    return kind == ContentsType::movie || kind == ContentsType::series ? AppColors::kAmber
+                                                                       : CategoryItem::Look{}.focusBorder;
+}
+
 void CategoryItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const CategoryListModel *>(index.model());
@@ -144,6 +157,7 @@ void CategoryItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     look.focused = index.row() == model->focusedRow();
     look.selected = look.focused && model->selectedMark();
     look.hovered = option.state.testFlag(QStyle::State_MouseOver);
+    look.focusBorder = focusBorder(model->kind());
     const int count = index.data(CategoryListModel::CountRole).toInt();
     const QString countText =
         look.gridMode ? QString::number(count) + u' ' + CategoryItem::kindWord(model->kind()) : QString::number(count);

@@ -59,4 +59,6 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The border of the focused category: amber for movies and series, green for live TV.
+    static QColor focusBorder(ContentsType kind);
 };

@@ -10,10 +10,19 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 QPointer<QWidget> g_window;
 bool g_resizable = true;
+// The window as it was before full screen, put back when full screen ends.
+struct NormalWindow {
+    bool saved = false;
+    QPoint position; // of the frame
+    QSize size;      // of the contents
+    bool frameless = false;
+};
+NormalWindow g_normal;
 
 QRect availableArea()
 {
@@ -21,15 +30,20 @@ QRect availableArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
 }
 
-// Re-applying window flags hides a shown window; show it again so the change is seamless.
+// Changes one window flag. A shown window keeps its native window: QWidget::setWindowFlags would
+// hide it and map a new one, which a desktop does not hand the keyboard back to.
 void applyFlag(Qt::WindowType flag, bool on)
 {
     if (!g_window)
         return;
-    const bool visible = g_window->isVisible();
-    g_window->setWindowFlag(flag, on);
-    if (visible)
-        g_window->show();
+    Qt::WindowFlags flags = g_window->windowFlags();
+    flags.setFlag(flag, on);
+    if (g_window->isVisible() && g_window->windowHandle()) {
+        g_window->overrideWindowFlags(flags);
+        g_window->windowHandle()->setFlags(flags);
+    } else {
+        g_window->setWindowFlags(flags);
+    }
 }
 } // namespace
 
@@ -121,14 +135,31 @@ void Platform::setFullScreen(bool fullScreen)
     if (!g_window)
         return;
     if (fullScreen) {
+        if (!g_window->isFullScreen()) {
+            g_normal = {true, g_window->frameGeometry().topLeft(), g_window->size(),
+                        g_window->windowFlags().testFlag(Qt::FramelessWindowHint)};
+        }
         // Full screen needs the size limits lifted; they come back with the normal window.
         g_window->setMinimumSize(0, 0);
         g_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         g_window->showFullScreen();
-    } else {
-        g_window->showNormal();
-        if (!g_resizable)
-            g_window->setFixedSize(g_window->size());
+        return;
+    }
+    if (!g_window->isFullScreen() && !g_normal.saved)
+        return;
+    g_window->showNormal();
+    if (g_normal.saved) {
+        // The size, place and frame the window had before, whatever the window manager restores.
+        if (g_window->windowFlags().testFlag(Qt::FramelessWindowHint) != g_normal.frameless)
+            applyFlag(Qt::FramelessWindowHint, g_normal.frameless);
+        if (g_resizable)
+            g_window->resize(g_normal.size);
+        else
+            g_window->setFixedSize(g_normal.size);
+        g_window->move(g_normal.position);
+        g_normal.saved = false;
+    } else if (!g_resizable) {
+        g_window->setFixedSize(g_window->size());
     }
 }
 

@@ -20,6 +20,7 @@
 #include "views/player/ProgramBanner.h"
 #include "views/player/SeekBar.h"
 #include "views/player/SetSubtitleWidget.h"
+#include "views/player/VolumeColumn.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
@@ -35,7 +36,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QSlider>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -90,7 +90,6 @@ PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices servic
         connect(m_player, &VideoPlayer::bufferingChanged, this, &PlayerControlBar::onBuffering);
         connect(m_player, &VideoPlayer::errorOccurred, this, &PlayerControlBar::onError);
         connect(m_player, &VideoPlayer::completedChanged, this, &PlayerControlBar::onCompleted);
-        connect(m_player, &VideoPlayer::volumeChanged, this, &PlayerControlBar::refreshVolume);
     }
 
     buildLayers();
@@ -102,6 +101,20 @@ PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices servic
 PlayerControlBar::~PlayerControlBar()
 {
     qApp->removeEventFilter(this);
+    // However the player is left, the window is the normal one again. A preview never changed
+    // the window, and goes while the full-screen player takes over.
+    if (!m_compact)
+        restoreWindow();
+}
+
+void PlayerControlBar::restoreWindow()
+{
+    if (m_pictureMode) {
+        m_pictureMode = false;
+        PictureInPicture::leave(QSize(kNormalWidth, kNormalHeight));
+    }
+    if (Platform::isFullScreen())
+        Platform::setFullScreen(false);
 }
 
 void PlayerControlBar::recordViewed()
@@ -184,36 +197,8 @@ QWidget *PlayerControlBar::buildMiddleBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(30, 0, 30, 20);
 
-    auto *volume = new QWidget(bar);
-    volume->setFixedWidth(100);
-    auto *volumeColumn = new QVBoxLayout(volume);
-    volumeColumn->setContentsMargins(0, 0, 0, 0);
-    auto *up = new PlayerGlyphButton(PlayerGlyphButton::Glyph::VolumeUp, 40, volume);
-    auto *down = new PlayerGlyphButton(PlayerGlyphButton::Glyph::VolumeDown, 40, volume);
-    m_volumeSlider = new QSlider(Qt::Vertical, volume);
-    m_volumeSlider->setRange(0, 200);
-    m_volumeSlider->setFixedHeight(160);
-    m_volumeSlider->setFocusPolicy(Qt::NoFocus);
-    m_volumeSlider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:vertical { background: rgba(255,255,255,60); width: 4px; border-radius: 2px; }"
-        "QSlider::add-page:vertical { background: #7A0A16; width: 4px; border-radius: 2px; }"
-        "QSlider::handle:vertical { background: #7A0A16; height: 14px; margin: 0 -5px; border-radius: 7px; }"));
-    connect(up, &QAbstractButton::clicked, this, [this] {
-        if (m_player && m_player->state().volume < 200)
-            PlayerRepository::volumUp(*m_player);
-    });
-    connect(down, &QAbstractButton::clicked, this, [this] {
-        if (m_player && m_player->state().volume > 0)
-            PlayerRepository::volumDown(*m_player);
-    });
-    connect(m_volumeSlider, &QSlider::sliderMoved, this, [this](int value) {
-        if (m_player)
-            m_player->setVolume(value);
-    });
-    volumeColumn->addWidget(up, 0, Qt::AlignHCenter);
-    volumeColumn->addWidget(m_volumeSlider, 0, Qt::AlignHCenter);
-    volumeColumn->addWidget(down, 0, Qt::AlignHCenter);
-    row->addWidget(volume, 0, Qt::AlignBottom);
+    m_volume = new VolumeColumn(m_player, bar);
+    row->addWidget(m_volume, 0, Qt::AlignBottom);
     row->addStretch(1);
 
     auto *picture = new PlayerGlyphButton(PlayerGlyphButton::Glyph::Image, 40, bar);
@@ -270,14 +255,13 @@ bool PlayerControlBar::showsFullScreenBack() const
 {
     // A desktop without window frames (no window manager) reports no title bar while windowed,
     // so the full-screen state decides which back control fits.
-    const VideoView *view = videoView();
-    return view ? view->isFullScreenActive() : Platform::isFullScreen();
+    return Platform::isFullScreen();
 }
 
 void PlayerControlBar::refreshVolume()
 {
-    if (m_volumeSlider && m_player && !m_volumeSlider->isSliderDown())
-        m_volumeSlider->setValue(qRound(m_player->state().volume));
+    if (m_volume)
+        m_volume->refresh();
 }
 
 void PlayerControlBar::refreshLoopButton()
@@ -513,6 +497,8 @@ void PlayerControlBar::goBack()
 
 void PlayerControlBar::goBackAction()
 {
+    if (Platform::isFullScreen())
+        Platform::setFullScreen(false);
     if (m_aspect == 1) {
         Platform::setSize(QSize(kNormalWidth, kNormalHeight));
         Platform::center();
@@ -565,16 +551,9 @@ void PlayerControlBar::toggleLoop()
 
 void PlayerControlBar::toggleFullScreen()
 {
-    if (VideoView *view = videoView())
-        view->toggleFullScreen();
-    else
-        Platform::setFullScreen(!Platform::isFullScreen());
+    // Through the platform layer, which lifts the fixed size and brings back the normal window.
+    Platform::setFullScreen(!Platform::isFullScreen());
     refreshLayout();
-}
-
-VideoView *PlayerControlBar::videoView() const
-{
-    return qobject_cast<VideoView *>(parentWidget());
 }
 
 // Both track choosers show their toast and their list dialog over this bar.

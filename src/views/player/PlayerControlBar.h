@@ -21,9 +21,9 @@ class PlayerBottomBar;
 class PlayerSettingsDrawer;
 class ProgramBanner;
 class QLabel;
-class QSlider;
 class VideoPlayer;
 class VideoView;
+class VolumeColumn;
 class PlayerGlyphButton;
 
 // The layer over every video: top bar (back, title, clock), volume column and picture button,
@@ -133,7 +133,7 @@ private:
     void onCompleted(bool completed);
     void handleKeyboard(int key);
     void goBackAction();
-    VideoView *videoView() const;
+    void restoreWindow();
 
     Options m_options;
     PlayerServices m_services;
@@ -161,7 +161,7 @@ private:
     QWidget *m_backButton = nullptr;
     QWidget *m_fullScreenBack = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QSlider *m_volumeSlider = nullptr;
+    VolumeColumn *m_volume = nullptr;
     ProgramBanner *m_banner = nullptr;
     PlayerBottomBar *m_bottomBar = nullptr;
     PlayerSettingsDrawer *m_drawer = nullptr;

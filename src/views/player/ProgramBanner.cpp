@@ -59,6 +59,23 @@ ProgramBanner::ProgramBanner(ContentsType kind, std::shared_ptr<ContentBloc> con
 
     if (m_kind == ContentsType::program && m_contentBloc)
         m_contentBloc->listen([this](const ContentState &) { refresh(); }, this);
+    if (m_kind != ContentsType::program) {
+        m_clock.setInterval(1000);
+        connect(&m_clock, &QTimer::timeout, this, &ProgramBanner::followClock);
+        m_clock.start();
+    }
+}
+
+void ProgramBanner::followClock()
+{
+    const QDateTime now = ViewServices::instance().now();
+    const NowNext entries =
+        liveEntries(m_channel ? m_channel->programs : QList<std::shared_ptr<ProgramModel>>{}, now.toSecsSinceEpoch());
+    const bool nowLive = entries.now && isOnAir(*entries.now, now);
+    const bool nextLive = entries.next && isOnAir(*entries.next, now);
+    if (entries.now != m_entries.now || entries.next != m_entries.next || nowLive != nowIsLive() ||
+        nextLive != nextIsLive())
+        refresh();
 }
 
 void ProgramBanner::setChannel(const std::shared_ptr<ChannelModel> &channel)

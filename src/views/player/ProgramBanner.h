@@ -3,6 +3,7 @@
 #include "models/ContentsType.h"
 
 #include <QDateTime>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -49,6 +50,9 @@ public:
     static QString clockText(qint64 secondsSinceEpoch);
 
 private:
+    // Live channels: the guide may arrive after the banner was built, and "now" moves with the
+    // clock; both are looked at every second and the row is rebuilt only when they changed.
+    void followClock();
     QWidget *makeEntry(const std::shared_ptr<ProgramModel> &program, bool isLeft, QLabel **text, QWidget **badge);
 
     ContentsType m_kind;
@@ -62,4 +66,5 @@ private:
     QLabel *m_nextText = nullptr;
     QWidget *m_nowBadge = nullptr;
     QWidget *m_nextBadge = nullptr;
+    QTimer m_clock;
 };

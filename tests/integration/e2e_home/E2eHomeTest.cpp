@@ -98,6 +98,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_x.start(), "Xvfb did not start");
+        // A desktop: frames, activation and keyboard focus come from a window manager.
+        QVERIFY2(m_x.startWindowManager(), "the window manager did not start");
+        m_x.run("xdotool", {"mousemove", "1919", "1079"}); // the pointer off the window
         QVERIFY(m_demoData.isValid());
         QVERIFY(QDir().mkpath(TAVREL_E2E_SHOTS));
         QVERIFY2(!TestEnv::executable("tavrel-e2e").isEmpty(), "tavrel-e2e not built");

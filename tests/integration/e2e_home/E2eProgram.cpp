@@ -8,17 +8,23 @@
 //   live             prints "live", the player count, the focused widget's class and the shown
 //                    channel player's state as key=value pairs
 //   bar ACTION       on that player's control bar: show, settings, close, audio, subtitles,
-//                    picture, window (picture mode off)
+//                    picture, window (picture mode off), fullscreen (its full-screen button)
 //   threads          prints "threads" and the names of the process's threads, comma-separated
+//   window           prints "window" and the window's frame position, size, full-screen and
+//                    framed state, fixed size, activity and the screen size, as key=value pairs
+//   guide            prints "guide", the number of guide rows the live preview shows and the
+//                    shown player's banner now/next texts (spaces as "_")
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
-#include "views/shell/MyApp.h"
 #include "views/channels/ChannelPlayer.h"
+#include "views/channels/ChannelsScreen.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
+#include "views/player/ProgramBanner.h"
+#include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 #include "views/widgets/NoConnectView.h"
 #include "views/widgets/NormalBtn.h"
@@ -27,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTest>
 
@@ -59,10 +66,14 @@ QString liveState(MyApp *root)
     for (QWidget *top : QApplication::topLevelWidgets())
         players += int(top->findChildren<VideoPlayer *>().size());
     QWidget *focus = QApplication::focusWidget();
-    QString out = QStringLiteral("players=%1 focus=%2").arg(players).arg(
-        focus ? QString::fromLatin1(focus->metaObject()->className()) +
-                                                         (focus->parentWidget() ? QLatin1Char('/') + QString::fromLatin1(focus->parentWidget()->metaObject()->className()) : QString())
-                                                   : QStringLiteral("-"));
+    QString out = QStringLiteral("players=%1 focus=%2")
+                      .arg(players)
+                      .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) +
+                                       (focus->parentWidget()
+                                            ? QLatin1Char('/') +
+                                                  QString::fromLatin1(focus->parentWidget()->metaObject()->className())
+                                            : QString())
+                                 : QStringLiteral("-"));
     ChannelPlayer *view = shownPlayer(root);
     if (!view)
         return out;
@@ -83,7 +94,47 @@ QString liveState(MyApp *root)
                .arg(int(bar->isPictureMode()))
                .arg(root->window()->width())
                .arg(root->window()->height());
+    out += QStringLiteral(" position=%1").arg(state.position, 0, 'f', 2);
     return out;
+}
+
+QString windowState(MyApp *root)
+{
+    QWidget *window = root->window();
+    const QRect frame = window->frameGeometry();
+    const QSize screen = window->screen() ? window->screen()->geometry().size() : QSize();
+    return QStringLiteral("x=%1 y=%2 w=%3 h=%4 full=%5 framed=%6 fixed=%7 active=%8 screen=%9x%10")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(window->width())
+        .arg(window->height())
+        .arg(int(window->isFullScreen()))
+        .arg(int(frame.size() != window->size()))
+        .arg(int(window->minimumSize() == window->maximumSize()))
+        .arg(int(window->isActiveWindow()))
+        .arg(screen.width())
+        .arg(screen.height());
+}
+
+QString guideState(MyApp *root)
+{
+    int rows = 0;
+    for (ChannelsScreen *screen : root->findChildren<ChannelsScreen *>()) {
+        if (!screen->isVisible())
+            continue;
+        for (QLabel *row : screen->programRows())
+            rows += row->isVisible() && !row->text().isEmpty();
+    }
+    QString now = QStringLiteral("-"), next = QStringLiteral("-");
+    if (ChannelPlayer *view = shownPlayer(root)) {
+        if (ProgramBanner *banner = view->controlBar()->banner()) {
+            now = banner->nowText().isEmpty() ? now : banner->nowText();
+            next = banner->nextText().isEmpty() ? next : banner->nextText();
+        }
+    }
+    now.replace(QLatin1Char(' '), QLatin1Char('_'));
+    next.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QStringLiteral("rows=%1 now=%2 next=%3").arg(rows).arg(now, next);
 }
 
 QString threadNames()
@@ -118,6 +169,8 @@ void barAction(MyApp *root, const QString &action)
         bar->setPictureMode(true);
     else if (action == QLatin1String("window"))
         bar->setPictureMode(false);
+    else if (action == QLatin1String("fullscreen"))
+        bar->toggleFullScreen();
 }
 
 void run(MyApp *root, const QString &line)
@@ -125,13 +178,9 @@ void run(MyApp *root, const QString &line)
     const QString command = line.section(QLatin1Char(' '), 0, 0);
     const QString arg = line.section(QLatin1Char(' '), 1);
     if (command == QLatin1String("key")) {
-        static const QHash<QString, Qt::Key> keys{{"Escape", Qt::Key_Escape},
-                                                  {"Return", Qt::Key_Return},
-                                                  {"Right", Qt::Key_Right},
-                                                  {"Left", Qt::Key_Left},
-                                                  {"Up", Qt::Key_Up},
-                                                  {"Down", Qt::Key_Down},
-                                                  {"Tab", Qt::Key_Tab}};
+        static const QHash<QString, Qt::Key> keys{
+            {"Escape", Qt::Key_Escape}, {"Return", Qt::Key_Return}, {"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
+            {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Tab", Qt::Key_Tab}};
         // No window manager runs on the test display, so the window is made active here.
         root->window()->activateWindow();
         QTest::qWait(50);
@@ -152,6 +201,10 @@ void run(MyApp *root, const QString &line)
         say(QStringLiteral("live ") + liveState(root));
     } else if (command == QLatin1String("bar")) {
         barAction(root, arg);
+    } else if (command == QLatin1String("window")) {
+        say(QStringLiteral("window ") + windowState(root));
+    } else if (command == QLatin1String("guide")) {
+        say(QStringLiteral("guide ") + guideState(root));
     } else if (command == QLatin1String("threads")) {
         say(QStringLiteral("threads ") + threadNames());
     } else if (command == QLatin1String("click")) {

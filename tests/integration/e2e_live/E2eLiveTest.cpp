@@ -46,7 +46,8 @@ class E2eLiveTest final : public QObject {
     QHash<QString, QString> live()
     {
         const QString out = send(QStringLiteral("live"));
-        const auto m = QRegularExpression(QStringLiteral("^live (.*)$"), QRegularExpression::MultilineOption).match(out);
+        const auto m =
+            QRegularExpression(QStringLiteral("^live (.*)$"), QRegularExpression::MultilineOption).match(out);
         QHash<QString, QString> values;
         if (!m.hasMatch())
             return values;
@@ -68,7 +69,8 @@ class E2eLiveTest final : public QObject {
     QStringList threads()
     {
         const QString out = send(QStringLiteral("threads"));
-        const auto m = QRegularExpression(QStringLiteral("^threads (.*)$"), QRegularExpression::MultilineOption).match(out);
+        const auto m =
+            QRegularExpression(QStringLiteral("^threads (.*)$"), QRegularExpression::MultilineOption).match(out);
         return m.hasMatch() ? m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     }
 
@@ -95,6 +97,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_x.start(), "Xvfb did not start");
+        // A desktop: frames, activation and keyboard focus come from a window manager.
+        QVERIFY2(m_x.startWindowManager(), "the window manager did not start");
+        m_x.run("xdotool", {"mousemove", "1919", "1079"}); // the pointer off the window
         QVERIFY(m_demoData.isValid() && m_home.isValid());
         QVERIFY(QDir().mkpath(TAVREL_E2E_SHOTS));
         QVERIFY2(!TestEnv::executable("tavrel-e2e").isEmpty(), "tavrel-e2e not built");
@@ -144,9 +149,9 @@ private slots:
         QVERIFY2(waitFor("screen contentsScreen", 10000), qPrintable(m_output));
 
         // The preview plays the first channel of "all" and draws frames; it shows no controls.
-        QVERIFY2(waitLive([](const auto &v) { return v.value("playing") == "1" && v.value("frames").toInt() > 2; },
-                          60000),
-                 qPrintable(m_output));
+        QVERIFY2(
+            waitLive([](const auto &v) { return v.value("playing") == "1" && v.value("frames").toInt() > 2; }, 60000),
+            qPrintable(m_output));
         auto state = live();
         QCOMPARE(state.value("players"), QStringLiteral("1"));
         QCOMPARE(state.value("compact"), QStringLiteral("1"));
@@ -183,13 +188,13 @@ private slots:
         QCOMPARE(live().value("compact"), QStringLiteral("0"));
 
         send("bar picture");
-        QVERIFY(waitLive([](const auto &v) { return v.value("picture") == "1" && v.value("window") != "1280x720"; },
-                         5000));
+        QVERIFY(
+            waitLive([](const auto &v) { return v.value("picture") == "1" && v.value("window") != "1280x720"; }, 5000));
         QTest::qWait(400);
         takeShot("picture-in-picture");
         send("bar window");
-        QVERIFY(waitLive([](const auto &v) { return v.value("picture") == "0" && v.value("window") == "1280x720"; },
-                         5000));
+        QVERIFY(
+            waitLive([](const auto &v) { return v.value("picture") == "0" && v.value("window") == "1280x720"; }, 5000));
 
         // Escape returns to the preview; Right moves to the channel list, Enter plays the
         // previewed channel full screen again, and Down zaps to the next one.
@@ -203,8 +208,8 @@ private slots:
         QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "0"; }, 10000));
         QCOMPARE(live().value("channel"), first);
         send("key Down");
-        QVERIFY(waitLive([&](const auto &v) { return v.value("channel") != first && v.value("channel") != "-"; },
-                         10000));
+        QVERIFY(
+            waitLive([&](const auto &v) { return v.value("channel") != first && v.value("channel") != "-"; }, 10000));
         const QString second = live().value("channel");
         QVERIFY(waitLive([](const auto &v) { return v.value("playing") == "1" && v.value("compact") == "0"; }, 30000));
         const int framesOnSecond = live().value("frames").toInt();

@@ -32,7 +32,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -397,6 +399,17 @@ private slots:
         for (int i = 0; i < 25; ++i)
             QTest::keyClick(host, Qt::Key_Down);
         QTRY_COMPARE(player->state().volume, 0.0);
+        // A click on the volume groove above the handle raises the volume with the handle.
+        bar->showControls();
+        QSlider *volume = nullptr;
+        for (QSlider *slider : bar->findChildren<QSlider *>())
+            volume = slider->orientation() == Qt::Vertical ? slider : volume;
+        QVERIFY(volume);
+        QTRY_VERIFY(volume->isVisible());
+        QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(volume->width() / 2, 5));
+        QTRY_VERIFY(volume->value() > 0);
+        QTRY_COMPARE(player->state().volume, double(volume->value()));
+        bar->hideControls();
 
         // Track dialog: the subtitle list, a choice and OK.
         QTRY_VERIFY_WITH_TIMEOUT(player->state().subtitleTracks.size() >= 4, 10000);
@@ -496,6 +509,32 @@ private slots:
         banner.setChannel(channel(QStringLiteral("4"), QStringLiteral("No Guide")));
         QCOMPARE(banner.channelTitle(), QStringLiteral("No Guide"));
         QVERIFY(banner.nowText().isEmpty() && banner.nextText().isEmpty());
+    }
+
+    // The banner of a channel shown before its guide came in fills in when it does, and "now"
+    // moves on with the clock; times are written like the guide rows, with "AM"/"PM".
+    void bannerFollowsTheGuideAndTheClock()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        qint64 clock = now;
+        ViewServices::instance().now = [&clock] { return QDateTime::fromSecsSinceEpoch(clock); };
+        ViewServices::instance().timeFormat = [] { return QStringLiteral("hh:mm a"); };
+        const auto first = program("a", now - 600, now + 600, false, QStringLiteral("First"));
+        const auto second = program("b", now + 600, now + 1800, false, QStringLiteral("Second"));
+        const auto third = program("c", now + 1800, now + 3000, false, QStringLiteral("Third"));
+        ProgramBanner banner(ContentsType::channel, nullptr);
+        auto late = channel(QStringLiteral("5"), QStringLiteral("Late Guide"));
+        banner.setChannel(late);
+        QVERIFY(banner.nowText().isEmpty());
+        late->programs = {first, second, third};
+        QTRY_VERIFY_WITH_TIMEOUT(banner.nowText().endsWith(QStringLiteral("First")), 3000);
+        QVERIFY(banner.nextText().endsWith(QStringLiteral("Second")));
+        QVERIFY(banner.nowText().contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d (AM|PM)   "))));
+        clock = now + 700;
+        QTRY_VERIFY_WITH_TIMEOUT(banner.nowText().endsWith(QStringLiteral("Second")), 3000);
+        QVERIFY(banner.nextText().endsWith(QStringLiteral("Third")));
+        QCOMPARE(ProgramBanner::clockText(now).right(2).toUpper(), ProgramBanner::clockText(now).right(2));
+        ViewServices::reset();
     }
 };
 

@@ -3,7 +3,6 @@
 
 #include "blocs/episods/EpisodsBloc.h"
 #include "store/StorageKeys.h"
-#include "views/shell/MyApp.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"
@@ -11,6 +10,7 @@
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
 #include "views/contents/OrderByBtn.h"
+#include "views/shell/MyApp.h"
 #include "views/widgets/LockInputWidget.h"
 #include "views/widgets/PinCodeWidget.h"
 
@@ -61,7 +61,7 @@ private:
         // Fifteen Action movies fill more than two rows of six or seven.
         for (int i = 0; i < 15; ++i)
             lists.movies.append(movie(QStringLiteral("a%1").arg(i), "10", QStringLiteral("Action %1").arg(i),
-                                       QString::number(5 + (i % 3)), QString::number(1000 - i)));
+                                      QString::number(5 + (i % 3)), QString::number(1000 - i)));
         lists.movies.append(movie("d1", "20", "drama seven", "7", "300"));
         lists.movies.append(movie("d2", "20", "Drama Top", "8.1", "200", {}, true));
         lists.movies.append(movie("d3", "20", "drama unrated", "", "100"));
@@ -217,16 +217,45 @@ private slots:
 
     void tileTexts()
     {
-        const QList<std::pair<QString, QString>> ratings{
-            {"7", "7.0"}, {"8.14", "8.1"}, {"", "0.0"}, {"n/a", "0.0"}, {" 6.25 ", "6.3"}, {"nan", "0.0"}};
+        const QList<std::pair<QString, QString>> ratings{{"7", "7.0"},   {"8.14", "8.1"},   {"", "0.0"},
+                                                         {"n/a", "0.0"}, {" 6.25 ", "6.3"}, {"nan", "0.0"}};
         for (const auto &[rating, shown] : ratings)
             QCOMPARE(ContentItem::ratingText(rating), shown);
         const auto item = movie("77", "1", "T", "1", "1");
         QCOMPARE(ContentItem::transitionTag(*item), QStringLiteral("content-77"));
         makeScreen(false);
-        QCOMPARE(m_screen->itemModel()->data(m_screen->itemModel()->index(0), ContentItemModel::TransitionTagRole)
+        QCOMPARE(m_screen->itemModel()
+                     ->data(m_screen->itemModel()->index(0), ContentItemModel::TransitionTagRole)
                      .toString(),
                  QStringLiteral("content-a0"));
+    }
+
+    // The focused category is framed in amber in the movie and series grids, green in live TV.
+    void focusedCategoryBorderFollowsTheKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QColor>("border");
+        QTest::newRow("movies") << int(ContentsType::movie) << QColor(0xFF, 0xC1, 0x07);
+        QTest::newRow("series") << int(ContentsType::series) << QColor(0xFF, 0xC1, 0x07);
+        QTest::newRow("live") << int(ContentsType::channel) << QColor(0x4C, 0xAF, 0x50);
+    }
+    void focusedCategoryBorderFollowsTheKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QColor, border);
+        CategoryListModel model;
+        model.setCategories({std::make_shared<CategoryModel>(CategoryModel{.id = "7", .title = "Drama"})},
+                            ContentState{}, ContentsType(kind));
+        model.setMarks(0, false, true);
+        CategoryItemDelegate delegate;
+        QImage image(300, 100, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 300, 100);
+        delegate.paint(&painter, option, model.index(0));
+        painter.end();
+        QCOMPARE(image.pixelColor(150, 0).rgb(), border.rgb());
     }
 
     void focusedTileStandsRaised()
@@ -254,8 +283,7 @@ private slots:
             {2, {"d2", "d1", "r1", "d3"}}, // 8.1, 7, 6.5, empty last
             {1, {"r1", "d3", "d2", "d1"}}, // added ascending
             {3, {"d1", "d2", "d3", "r1"}}, // A-Z ignoring case
-            {4, {"r1", "d3", "d2", "d1"}},
-            {0, {"d1", "d2", "d3", "r1"}},
+            {4, {"r1", "d3", "d2", "d1"}}, {0, {"d1", "d2", "d3", "r1"}},
         };
         for (const auto &[mode, expected] : orders) {
             m_screen->orderByBtn()->choose(mode);

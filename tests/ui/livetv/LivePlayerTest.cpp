@@ -39,10 +39,9 @@ private slots:
     {
         m_world = std::make_unique<LiveWorld>();
         auto &lists = m_world->source->lists;
-        lists.channelCategories = {category(QStringLiteral("recent"), QString()),
-                                   category(QStringLiteral("all"), QString()),
-                                   category(QStringLiteral("favorites"), QString()),
-                                   category(QStringLiteral("100"), QStringLiteral("News"))};
+        lists.channelCategories = {
+            category(QStringLiteral("recent"), QString()), category(QStringLiteral("all"), QString()),
+            category(QStringLiteral("favorites"), QString()), category(QStringLiteral("100"), QStringLiteral("News"))};
         for (int i = 1; i <= 3; ++i)
             lists.channels.append(channel(QString::number(i), QStringLiteral("News %1").arg(i), QStringLiteral("100")));
 
@@ -105,33 +104,35 @@ private slots:
         // Opening the preview records the channel as recently viewed.
         QTRY_VERIFY(m_world->storage->getWatchedContents(QStringLiteral("channel")).contains(QStringLiteral("1")));
 
-        // A click on the preview: full screen, a new player view with controls on the same
-        // player, drawing frames again; the stream already playing is not opened again (an
-        // opening stops playback and starts buffering).
+        // A click on the preview: full screen, the same player view moved over the whole window
+        // with its controls, drawing on; the stream already playing is neither stopped nor
+        // opened again (an opening stops playback and starts buffering), and its clock goes on.
         QTest::qWait(300);
         QSignalSpy stops(player, &VideoPlayer::playingChanged);
         QSignalSpy opens(player, &VideoPlayer::bufferingChanged);
         QTest::mouseClick(preview, Qt::LeftButton);
         QTRY_VERIFY(screen->channelsScreen()->isPlayerFullScreen());
         QVERIFY(screen->isAppBarHidden());
-        QVERIFY(!preview);
         QPointer<ChannelPlayer> full = shownPlayer(screen);
-        QVERIFY(full);
+        QCOMPARE(full.data(), preview.data());
+        const int framesBefore = full->videoView()->renderedFrames();
+        const double positionBefore = player->state().position;
         QCOMPARE(full->player(), player);
         QTRY_VERIFY(!full->controlBar()->isCompact());
         full->controlBar()->showControls();
         QTRY_VERIFY(full->controlBar()->controlsLayer()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(full->videoView()->renderedFrames() > 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(full->videoView()->renderedFrames() > framesBefore + 5, 15000);
+        QTest::qWait(500);
         QVERIFY(player->state().playing);
+        QVERIFY(player->state().position >= positionBefore);
         QVERIFY(!stops.contains(QVariantList{false}));
         QVERIFY(!opens.contains(QVariantList{true}));
 
-        // The bar's back leaves full screen once; the preview comes back as a new view.
+        // The bar's back leaves full screen once; the same view is the preview again.
         full->controlBar()->goBack();
         QTRY_VERIFY(!screen->channelsScreen()->isPlayerFullScreen());
         QVERIFY(!screen->isAppBarHidden());
-        QTRY_VERIFY(!full);
-        QVERIFY(shownPlayer(screen));
+        QCOMPARE(shownPlayer(screen), full.data());
         QCOMPARE(shownPlayer(screen)->channel()->id, QStringLiteral("1"));
         QTRY_VERIFY(shownPlayer(screen)->controlBar()->isCompact());
 
@@ -157,8 +158,7 @@ private slots:
         // Escape returns to the preview of that channel, still playing.
         QTest::keyClick(focused(screen), Qt::Key_Escape);
         QVERIFY(!screen->channelsScreen()->isPlayerFullScreen());
-        QTRY_VERIFY(!full);
-        QVERIFY(shownPlayer(screen));
+        QTRY_VERIFY(shownPlayer(screen) && shownPlayer(screen)->controlBar()->isCompact());
         QCOMPARE(shownPlayer(screen)->channel()->id, QStringLiteral("2"));
         QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 10000);
 

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,6 +130,10 @@ private slots:
         QCOMPARE(screen->upcomingPrograms().first()->id, QStringLiteral("10"));
         QCOMPARE(screen->selectedChannel()->programs.size(), 3);
         QVERIFY(screen->programRows().first()->text().contains(QStringLiteral("Show 1")));
+        // Times are written as the player's banner writes them ("10:00 AM - 10:30 AM").
+        QVERIFY2(screen->programRows().first()->text().contains(
+                     QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d (AM|PM) - \\d\\d:\\d\\d (AM|PM) "))),
+                 qPrintable(screen->programRows().first()->text()));
         QVERIFY(screen->programRows()[3]->isHidden());
         // Later state changes do not ask again.
         m_world->bloc->searchTitle(true, QString());

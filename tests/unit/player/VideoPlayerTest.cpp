@@ -67,6 +67,34 @@ private slots:
         QCOMPARE(languages(state.subtitleTracks), (QStringList{"auto", "no"}));
     }
 
+    // Opening new media tells the listeners at once that the old one no longer plays: a failing
+    // open after a playing one must not leave a pause glyph or a held display behind.
+    void openingReportsTheEndOfThePreviousMedia()
+    {
+        auto player = headlessPlayer();
+        player->open({MediaFixtures::multiTrackMkv()});
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().position > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().audioTracks.size() > 2, 10000);
+        QSignalSpy playing(player.get(), &VideoPlayer::playingChanged);
+        QSignalSpy position(player.get(), &VideoPlayer::positionChanged);
+        QSignalSpy tracks(player.get(), &VideoPlayer::tracksChanged);
+        QSignalSpy errors(player.get(), &VideoPlayer::errorOccurred);
+        player->open({QStringLiteral("/nonexistent/missing.mkv")});
+        // Synchronously, before libmpv has said anything about the new file.
+        QCOMPARE(playing.size(), 1);
+        QCOMPARE(playing.first().first().toBool(), false);
+        QCOMPARE(position.size(), 1);
+        QCOMPARE(position.first().first().toDouble(), 0.0);
+        QCOMPARE(tracks.size(), 1);
+        QCOMPARE(player->state().audioTracks.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+        QVERIFY(!player->state().playing);
+        // Nothing claimed playback again on the way to the failure.
+        for (const QList<QVariant> &report : playing)
+            QVERIFY(!report.first().toBool());
+    }
+
     void opensPlaysPausesAndSeeks()
     {
         auto player = headlessPlayer();
