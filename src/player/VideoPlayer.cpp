@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QMetaObject>
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QFileInfo>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -99,6 +103,15 @@ VideoPlayer::VideoPlayer(const Config &config, QObject *parent) : QObject(parent
         return;
     for (const OptionSpec &option : kOptions)
         mpv_set_option_string(m_mpv, option.name, option.value);
+#ifdef Q_OS_WIN
+    // Windows has no system certificate file libmpv's TLS can read: the package ships one beside
+    // the program, and HTTPS streams are checked against it.
+    const QString certificates = QCoreApplication::applicationDirPath() + QStringLiteral("/cacert.pem");
+    if (QFileInfo::exists(certificates)) {
+        setOption("tls-ca-file", certificates);
+        mpv_set_option_string(m_mpv, "tls-verify", "yes");
+    }
+#endif
     setOption("vo", config.videoOutput);
     if (!config.audioOutput.isEmpty())
         setOption("ao", config.audioOutput);
