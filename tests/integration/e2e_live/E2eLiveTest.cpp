@@ -1,12 +1,8 @@
-#include "support/TestEnv.h"
-#include "support/XServer.h"
+#include "support/E2eSession.h"
 
-#include <QDir>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The real program on a private X display against tavrel-demo on 127.0.0.1: Home -> Live with a
@@ -15,55 +11,29 @@
 class E2eLiveTest final : public QObject {
     Q_OBJECT
 
-    XServer m_x;
-    QTemporaryDir m_demoData;
-    QTemporaryDir m_home;
-    QProcess m_demo;
-    QProcess m_program;
+    E2eSession m_session;
     QString m_output;
 
     bool waitFor(const QString &line, int timeoutMs)
     {
-        return QTest::qWaitFor(
-            [&] {
-                m_program.waitForReadyRead(20);
-                m_output += QString::fromUtf8(m_program.readAllStandardOutput());
-                return m_output.contains(line + QLatin1Char('\n'));
-            },
-            timeoutMs);
+        const bool seen = m_session.waitFor(line, timeoutMs);
+        m_output = m_session.output();
+        return seen;
     }
 
     QString send(const QString &command)
     {
-        m_output.clear();
-        m_program.write((command + QLatin1Char('\n')).toUtf8());
-        waitFor(QStringLiteral("done ") + command.section(QLatin1Char(' '), 0, 0), 10000);
+        m_output = m_session.send(command);
         return m_output;
     }
 
     // The "live" report as a map: players, and for the shown channel player its channel,
     // compact, playing, frames, status, reloads, nosignal, controls, drawer, picture, window.
-    QHash<QString, QString> live()
-    {
-        const QString out = send(QStringLiteral("live"));
-        const auto m =
-            QRegularExpression(QStringLiteral("^live (.*)$"), QRegularExpression::MultilineOption).match(out);
-        QHash<QString, QString> values;
-        if (!m.hasMatch())
-            return values;
-        for (const QString &pair : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-        return values;
-    }
+    QHash<QString, QString> live() { return m_session.report(QStringLiteral("live")); }
 
     bool waitLive(const std::function<bool(const QHash<QString, QString> &)> &test, int timeoutMs)
     {
-        return QTest::qWaitFor(
-            [&] {
-                QTest::qWait(150);
-                return test(live());
-            },
-            timeoutMs);
+        return m_session.waitReport(QStringLiteral("live"), test, timeoutMs);
     }
 
     QStringList threads()
@@ -74,12 +44,7 @@ class E2eLiveTest final : public QObject {
         return m.hasMatch() ? m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     }
 
-    static QString shot(const QString &name) { return QDir(TAVREL_E2E_SHOTS).filePath(name + ".png"); }
-    void takeShot(const QString &name)
-    {
-        send("shot " + shot(name));
-        QVERIFY2(!QImage(shot(name)).isNull(), qPrintable(shot(name)));
-    }
+    void takeShot(const QString &name) { QVERIFY2(!m_session.shot(name).isEmpty(), qPrintable(name)); }
 
     void setFaults(const QByteArray &lines)
     {
@@ -96,47 +61,12 @@ class E2eLiveTest final : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_x.start(), "Xvfb did not start");
-        // A desktop: frames, activation and keyboard focus come from a window manager.
-        QVERIFY2(m_x.startWindowManager(), "the window manager did not start");
-        m_x.run("xdotool", {"mousemove", "1919", "1079"}); // the pointer off the window
-        QVERIFY(m_demoData.isValid() && m_home.isValid());
-        QVERIFY(QDir().mkpath(TAVREL_E2E_SHOTS));
-        QVERIFY2(!TestEnv::executable("tavrel-e2e").isEmpty(), "tavrel-e2e not built");
-
-        m_demo.start(TestEnv::executable("tavrel-demo"),
-                     {"--port", QString::number(TAVREL_E2E_LIVE_PORT), "--data", m_demoData.path(), "--media",
-                      m_demoData.filePath("media"), "--no-prepare"});
-        QVERIFY(m_demo.waitForStarted());
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                m_demo.waitForReadyRead(20);
-                return m_demo.readAllStandardOutput().contains("listening");
-            },
-            20000));
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.remove("XDG_DATA_HOME");
-        env.remove("XDG_CACHE_HOME");
-        env.remove("XDG_CONFIG_HOME");
-        env.insert("DISPLAY", m_x.display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("TAVREL_E2E_ENV", TAVREL_E2E_LIVE_ENV);
-        m_program.setProcessEnvironment(env);
-        m_program.start(TestEnv::executable("tavrel-e2e"), {});
-        QVERIFY(m_program.waitForStarted());
-        QVERIFY2(waitFor("screen homeScreen", 60000), qPrintable(m_output));
-    }
-
-    void cleanupTestCase()
-    {
-        for (QProcess *process : {&m_program, &m_demo}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(10000);
-            }
-        }
+        E2eSession::Options options;
+        options.port = TAVREL_E2E_LIVE_PORT;
+        options.envFile = QStringLiteral(TAVREL_E2E_LIVE_ENV);
+        options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
+        QString error;
+        QVERIFY2(m_session.start(options, &error), qPrintable(error));
     }
 
     void homeLiveFullScreenZapAndBack()
@@ -258,7 +188,7 @@ private slots:
         setFaults("live=error");
         send("key Down");
         QVERIFY(waitLive([&](const auto &v) { return v.value("channel") != playing; }, 10000));
-        QVERIFY2(waitLive([](const auto &v) { return v.value("nosignal") == "1"; }, 60000), qPrintable(m_output));
+        QVERIFY2(waitLive([](const auto &v) { return v.value("nosignal") == "1"; }, 60000), qPrintable(send("live")));
         auto state = live();
         QCOMPARE(state.value("status"), QStringLiteral("3")); // error
         QCOMPARE(state.value("reloads"), QStringLiteral("3"));
