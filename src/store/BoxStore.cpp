@@ -177,7 +177,11 @@ void BoxStore::closeInBackground(std::shared_ptr<Box> box)
         std::lock_guard guard(r.mutex);
         ++r.closing[key];
     }
-    QThreadPool::globalInstance()->start([box, key] {
+    // A pool of its own: a close may take as long as a compaction, and opens waiting for it must
+    // not be the ones holding every thread of the shared pool. Its end at exit waits for the
+    // closes under way, so their writes reach the files.
+    static QThreadPool closers;
+    closers.start([box, key] {
         box->close();
         Registry &r = registry();
         {
