@@ -193,7 +193,11 @@ void VideoPlayer::open(const QStringList &playlist, int index)
     m_paused = false;
     m_opening = true;
     setBuffering(true);
+    if (!m_mpv)
+        return;
     setCompleted(false);
+    if (!m_mpv)
+        return;
     command({QStringLiteral("loadfile"), playlist.at(index), QStringLiteral("replace")});
     // The other entries are kept for the caller only: one media plays at a time, and the
     // playlist mode repeats the current one.
