@@ -193,7 +193,11 @@ void VideoPlayer::open(const QStringList &playlist, int index)
     m_paused = false;
     m_opening = true;
     setBuffering(true);
+    if (!m_mpv)
+        return;
     setCompleted(false);
+    if (!m_mpv)
+        return;
     command({QStringLiteral("loadfile"), playlist.at(index), QStringLiteral("replace")});
     // The other entries are kept for the caller only: one media plays at a time, and the
     // playlist mode repeats the current one.
@@ -325,6 +329,8 @@ void VideoPlayer::handleEvent(const mpv_event &event)
         if (m_live && m_state.duration != 0) {
             m_state.duration = 0;
             emit durationChanged(0);
+            if (!m_mpv)
+                return;
         }
         m_loaded = true;
         setPlaying(!m_paused && !m_eofReached);
@@ -333,18 +339,30 @@ void VideoPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_PLAYBACK_RESTART:
         m_opening = false;
         setBuffering(m_pausedForCache);
+        if (!m_mpv)
+            return;
         reportPosition(true);
+        if (!m_mpv)
+            return;
         refreshEof();
         break;
     case MPV_EVENT_END_FILE: {
+        // Read before anything is emitted: a listener may dispose the player, and with it the
+        // event that libmpv handed out.
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        const int reason = end->reason;
+        const int error = end->error;
         m_loaded = false;
         setPlaying(false);
-        if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            fail(playerErrorText(end->error));
-        } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+        if (!m_mpv)
+            return;
+        if (reason == MPV_END_FILE_REASON_ERROR) {
+            fail(playerErrorText(error));
+        } else if (reason == MPV_END_FILE_REASON_EOF) {
             m_opening = false;
             setBuffering(false);
+            if (!m_mpv)
+                return;
             // Files stay open at their end, so this is a stream that could not stay open: when it
             // is live, the server dropped the channel, which is a failure for the viewer.
             if (m_live)
@@ -382,7 +400,7 @@ void VideoPlayer::handleProperty(int index, const void *data, int format)
     case Pause:
         m_paused = flag;
         setPlaying(m_loaded && !m_paused && !m_eofReached);
-        if (!flag)
+        if (!flag && m_mpv)
             refreshEof();
         break;
     case PausedForCache:
@@ -426,12 +444,16 @@ void VideoPlayer::applyEof(bool reached)
 {
     m_eofReached = reached;
     setPlaying(m_loaded && !m_paused && !m_eofReached);
+    if (!m_mpv)
+        return; // disposed by a listener of the change
     if (!reached) {
         setCompleted(false);
     } else if (!m_live && m_state.duration > 0) {
         if (m_state.position < m_state.duration) {
             m_state.position = m_state.duration;
             reportPosition(true);
+            if (!m_mpv)
+                return;
         }
         setCompleted(true);
     } else {
@@ -556,8 +578,13 @@ void VideoPlayer::reportPosition(bool force)
 void VideoPlayer::fail(const QString &message)
 {
     m_opening = false;
+    // A listener may dispose the player at any of these; a released player reports nothing more.
     setBuffering(false);
+    if (!m_mpv)
+        return;
     setPlaying(false);
+    if (!m_mpv)
+        return;
     emit errorOccurred(message);
 }
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -102,6 +103,7 @@ struct Box::Private {
     QHash<QString, Entry> values;
     quint64 nextSeq = 1;
     bool open = true;
+    bool accepting = true; // false once a close has begun
 
     // The queue of appends. Lock order: valuesMutex before queueMutex.
     std::mutex queueMutex;
@@ -134,6 +136,8 @@ struct Box::Private {
     void noteFrame(const QString &key, qint64 offset, qint64 length);
     bool wantsCompaction() const;
     bool compact();
+    // compact() that survives an exception (out of memory): the old log stays in use.
+    void compactSafely();
     void publishStats();
     void setError(const QString &message)
     {
@@ -303,6 +307,21 @@ bool Box::Private::compact()
     return true;
 }
 
+void Box::Private::compactSafely()
+{
+    try {
+        compact();
+    } catch (const std::exception &e) {
+        setError(QStringLiteral("Could not compact box: ") + QString::fromLocal8Bit(e.what()));
+        // The log is whole until the compaction file replaces it; a half-written one goes.
+        if (QFile::exists(logPath))
+            QFile::remove(compactPath);
+        if (!file.isOpen())
+            file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+        retryCompactionAt = superseded + SupersededLimit + 1;
+    }
+}
+
 void Box::Private::writerLoop()
 {
     for (;;) {
@@ -315,12 +334,22 @@ void Box::Private::writerLoop()
             job = std::move(jobs.front());
             jobs.pop_front();
         }
-        if (!file.isOpen() || !append(job)) {
+        bool appended = false;
+        try {
+            appended = file.isOpen() && append(job);
+        } catch (const std::exception &e) {
+            // Out of memory encoding a huge value: this write fails like a failed append, and
+            // the thread (and with it the process) goes on.
+            setError(QStringLiteral("Could not write to box: ") + QString::fromLocal8Bit(e.what()));
+            file.unsetError();
+            file.resize(end);
+        }
+        if (!appended) {
             undo(job);
             std::lock_guard guard(statsMutex);
             ++failed;
         } else if (wantsCompaction()) {
-            compact();
+            compactSafely();
         }
         publishStats();
         {
@@ -463,7 +492,7 @@ bool Box::Private::enqueue(const QString &key, Entry value)
     // Memory and queue change under one lock, so the file gets the writes in the order that
     // memory saw them even when several threads write.
     std::lock_guard valuesGuard(valuesMutex);
-    if (!open)
+    if (!open || !accepting)
         return false;
     value.seq = nextSeq++;
     job.value = value;
@@ -534,7 +563,16 @@ bool Box::closeFiles()
 bool Box::isOpen() const
 {
     std::lock_guard guard(d->valuesMutex);
-    return d->open;
+    return d->open && d->accepting;
+}
+
+bool Box::refuseWrites()
+{
+    std::lock_guard guard(d->valuesMutex);
+    if (!d->open || !d->accepting)
+        return false;
+    d->accepting = false;
+    return true;
 }
 
 quint64 Box::failedWrites() const

@@ -41,7 +41,11 @@ public:
     // Flushes, closes the files and deletes the lock file. Later puts are refused; the values
     // stay readable.
     void close();
+    // True until close() (or refuseWrites()) begins.
     bool isOpen() const;
+    // The first step of close(), without waiting: later puts are refused. False when the box was
+    // already closing or closed.
+    bool refuseWrites();
 
     // Writes that could not be appended and were undone, and the last error of the file side.
     quint64 failedWrites() const;

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,7 @@ struct Registry {
     std::condition_variable changed;
     std::map<QString, std::shared_ptr<Box>> open;
     std::map<QString, int> opening;
+    std::map<QString, int> closing; // boxes being closed in the background
 };
 
 Registry &registry()
@@ -88,13 +90,21 @@ std::shared_ptr<Box> BoxStore::open(const QString &name, QString *error) const
 
     Registry &r = registry();
     std::unique_lock guard(r.mutex);
-    r.changed.wait(guard, [&] { return r.opening.count(key) == 0; });
+    r.changed.wait(guard, [&] { return r.opening.count(key) == 0 && r.closing.count(key) == 0; });
     if (auto it = r.open.find(key); it != r.open.end())
         return it->second;
     r.opening[key] = 1;
     guard.unlock();
 
-    std::shared_ptr<Box> box = Box::openFiles(name.toLower(), basePath, error);
+    std::shared_ptr<Box> box;
+    try {
+        box = Box::openFiles(name.toLower(), basePath, error);
+    } catch (const std::exception &e) {
+        // Out of memory reading a huge log, for one: the open fails, the process goes on.
+        box.reset();
+        if (error)
+            *error = QStringLiteral("cannot open box: ") + QString::fromLocal8Bit(e.what());
+    }
 
     guard.lock();
     r.opening.erase(key);
@@ -121,7 +131,12 @@ QCoro::Task<BoxStore::Opened> BoxStore::openAsync(const QString &name) const
     const BoxStore store = *this;
     QThreadPool::globalInstance()->start([promise, store, name] {
         Opened result;
-        result.box = store.open(name, &result.error);
+        try {
+            result.box = store.open(name, &result.error);
+        } catch (const std::exception &e) {
+            result.box.reset();
+            result.error = QStringLiteral("cannot open box: ") + QString::fromLocal8Bit(e.what());
+        }
         promise->addResult(result);
         promise->finish();
     });
@@ -150,6 +165,32 @@ void BoxStore::closeAll()
     }
     for (const auto &box : boxes)
         box->close();
+}
+
+void BoxStore::closeInBackground(std::shared_ptr<Box> box)
+{
+    if (!box || !box->refuseWrites())
+        return;
+    Registry &r = registry();
+    const QString key = box->logPath();
+    {
+        std::lock_guard guard(r.mutex);
+        ++r.closing[key];
+    }
+    // A pool of its own: a close may take as long as a compaction, and opens waiting for it must
+    // not be the ones holding every thread of the shared pool. Its end at exit waits for the
+    // closes under way, so their writes reach the files.
+    static QThreadPool closers;
+    closers.start([box, key] {
+        box->close();
+        Registry &r = registry();
+        {
+            std::lock_guard guard(r.mutex);
+            if (--r.closing[key] <= 0)
+                r.closing.erase(key);
+        }
+        r.changed.notify_all();
+    });
 }
 
 void BoxStore::forget(const QString &logPath, const Box *box)

@@ -47,6 +47,10 @@ public:
     // Waits for the pending writes of every open box, or closes them all.
     static void flushAll();
     static void closeAll();
+    // Closes the box without waiting: later puts are refused at once, and its pending writes (or
+    // a compaction under way) finish on a worker thread, which then releases the files. Until
+    // then an open of the same name waits, so it never meets the box's own lock.
+    static void closeInBackground(std::shared_ptr<Box> box);
 
 private:
     friend class Box;

@@ -1,5 +1,6 @@
 #include "store/StorageRepository.h"
 
+#include "core/IdList.h"
 #include "store/Box.h"
 #include "store/BoxStore.h"
 #include "store/StorageKeys.h"
@@ -20,13 +21,26 @@ QCoro::Task<bool> StorageRepository::initCoreStorage()
 
 QCoro::Task<bool> StorageRepository::initDataStroage(const QString &playlistId)
 {
-    const BoxStore::Opened opened = co_await BoxStore::home().openAsync(setBoxName(playlistId));
-    if (!opened.box) {
-        m_lastError = opened.error;
+    const quint64 request = ++m_dataBoxRequest;
+    std::shared_ptr<Box> box = co_await openDataBox(playlistId);
+    if (!box || request != m_dataBoxRequest)
         co_return false;
-    }
-    m_dataBox = opened.box;
+    m_dataBox = std::move(box);
     co_return true;
+}
+
+QCoro::Task<std::shared_ptr<Box>> StorageRepository::openDataBox(const QString &playlistId)
+{
+    const BoxStore::Opened opened = co_await BoxStore::home().openAsync(setBoxName(playlistId));
+    if (!opened.box)
+        m_lastError = opened.error;
+    co_return opened.box;
+}
+
+void StorageRepository::useDataBox(std::shared_ptr<Box> box)
+{
+    ++m_dataBoxRequest;
+    m_dataBox = std::move(box);
 }
 
 QString StorageRepository::setBoxName(const QString &playlistId)
@@ -69,7 +83,7 @@ void StorageRepository::saveStringBytes(const QString &key, const QByteArray &ut
 
 QStringList StorageRepository::readList(const QString &key) const
 {
-    return getStringData(key).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return IdList::split(getStringData(key));
 }
 
 QStringList StorageRepository::getWatchedContents(const QString &kind) const
@@ -116,7 +130,7 @@ void StorageRepository::closeDataBox(const QString &playlistId)
         return;
     if (box == m_dataBox)
         m_dataBox.reset();
-    box->close();
+    BoxStore::closeInBackground(box);
 }
 
 void StorageRepository::flush()

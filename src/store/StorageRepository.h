@@ -21,8 +21,13 @@ public:
     // (the reason is in lastError()).
     QCoro::Task<bool> initCoreStorage();
     // Opens the data box of the playlist and makes it the current data box; false on failure,
-    // and the current data box is then unchanged.
+    // and the current data box is then unchanged. When calls overlap, the newest wins: an older
+    // one that completes later answers false and leaves the current data box alone.
     QCoro::Task<bool> initDataStroage(const QString &playlistId);
+    // The two halves of initDataStroage, for a caller that switches the data box together with
+    // other things: opening (null on failure, reason in lastError()) and making it current.
+    QCoro::Task<std::shared_ptr<Box>> openDataBox(const QString &playlistId);
+    void useDataBox(std::shared_ptr<Box> box);
     static QString setBoxName(const QString &playlistId);
 
     // Reads give the empty text for a key never written (or before the box is open); writes
@@ -43,7 +48,9 @@ public:
     QStringList getFavoriteContents(const QString &kind) const;
     QStringList getLockedCategories(const QString &kind) const;
 
-    // Closes the data box of a deleted playlist after its pending writes; its file stays.
+    // Closes the data box of a deleted playlist after its pending writes; its file stays. Returns
+    // at once: the writes and the closing finish on a worker thread, and an open of the same box
+    // meanwhile waits for them.
     void closeDataBox(const QString &playlistId);
     // Waits until every write so far has reached the files.
     void flush();
@@ -58,5 +65,6 @@ private:
 
     std::shared_ptr<Box> m_coreBox;
     std::shared_ptr<Box> m_dataBox;
+    quint64 m_dataBoxRequest = 0; // the newest initDataStroage or useDataBox
     QString m_lastError;
 };

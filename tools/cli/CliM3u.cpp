@@ -4,6 +4,7 @@
 #include "repositories/content/ContentRepository.h"
 
 #include <QCoroTask>
+#include <QUrl>
 
 namespace {
 
@@ -15,7 +16,14 @@ int runM3u(const QStringList &arguments)
         return CliBadArguments;
     if (args.size() != 1)
         return cliFail(QStringLiteral("usage: m3u SOURCE [--data DIR --playlist ID] [--summary]"));
-    const std::optional<M3uCatalogue> catalogue = QCoro::waitFor((*cli)->content().parseM3U(args.first()));
+    // A web address goes through the same road as a playlist of the service; anything else is a
+    // file the user named on purpose.
+    const QString source = args.first();
+    const bool web = HttpFetch::isWebUrl(QUrl(source));
+    const QString path = source.startsWith(QLatin1String("file:")) ? QUrl(source).toLocalFile() : source;
+    ContentRepository &content = (*cli)->content();
+    const std::optional<M3uCatalogue> catalogue =
+        QCoro::waitFor(web ? content.parseM3U(source) : content.parseM3UFile(path));
     // The repository's empty map: no keys at all.
     (*cli)->print(!catalogue ? QJsonObject{} : (*cli)->summary() ? catalogue->summary() : catalogue->toJson());
     return CliOk;

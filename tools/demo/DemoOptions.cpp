@@ -59,8 +59,9 @@ QString DemoOptions::usage()
     return QStringLiteral(
         "usage: tavrel-demo [--port N] [--data DIR] [--media DIR] [--catalogue DIR]\n"
         "                   [--tmdb-key KEY] [--fault ENDPOINT=KIND[:ARG]]... [--no-prepare]\n"
-        "Serves on 127.0.0.1 only. Fault kinds: delay:MS, error (HTTP 500), html, text (JSON sent\n"
-        "as text/plain), truncate, drop. Endpoints: authenticate, playlists, playlists-delete,\n"
+        "Serves on 127.0.0.1 only. Fault kinds: delay:MS, delay:MIN-MAX (a random wait in between),\n"
+        "error (HTTP 500), html, text (JSON sent as text/plain), truncate, drop, endless (the answer\n"
+        "repeated without end). Endpoints: authenticate, playlists, playlists-delete,\n"
         "parent-control, login (player_api.php without action), any player_api.php action\n"
         "(get_live_streams, ...), get.php, m3u, live, movie, series, timeshift, credits,\n"
         "movie_credits, images.\n");

@@ -49,9 +49,10 @@ QList<DeviceStore::Playlist> DemoServer::seedPlaylists() const
     const QString base = baseUrl();
     return {
         {QStringLiteral("0"), QStringLiteral("Demo"),
-         base + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus&output=ts"), QStringLiteral("xc"), false},
-        {QStringLiteral("1"), QStringLiteral("Tavrel Xtream"), base + QStringLiteral("/playlist/tavrel/tv2024/m3u_plus"),
-         QStringLiteral("xc"), false},
+         base + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus&output=ts"), QStringLiteral("xc"),
+         false},
+        {QStringLiteral("1"), QStringLiteral("Tavrel Xtream"),
+         base + QStringLiteral("/playlist/tavrel/tv2024/m3u_plus"), QStringLiteral("xc"), false},
         {QStringLiteral("2"), QStringLiteral("Tavrel M3U"), base + QStringLiteral("/lists/tavrel.m3u"),
          QStringLiteral("general"), false},
     };
@@ -114,6 +115,7 @@ bool DemoServer::start(QString *error)
 void DemoServer::stop()
 {
     if (m_thread.joinable()) {
+        m_faults.release();
         m_server.stop();
         m_thread.join();
     }

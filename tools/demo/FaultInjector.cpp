@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include <QRandomGenerator>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 bool FaultInjector::add(const QString &rule)
 {
@@ -18,8 +18,12 @@ bool FaultInjector::add(const QString &rule)
     Fault fault;
     if (kind == QLatin1String("delay")) {
         bool ok = false;
-        fault.milliseconds = arg.toInt(&ok);
-        if (!ok || fault.milliseconds < 0 || fault.milliseconds > 600000)
+        bool maxOk = true;
+        fault.milliseconds = arg.section(QLatin1Char('-'), 0, 0).toInt(&ok);
+        fault.maxMilliseconds =
+            arg.contains(QLatin1Char('-')) ? arg.section(QLatin1Char('-'), 1).toInt(&maxOk) : fault.milliseconds;
+        if (!ok || !maxOk || fault.milliseconds < 0 || fault.maxMilliseconds < fault.milliseconds ||
+            fault.maxMilliseconds > 600000)
             return false;
         fault.kind = Kind::Delay;
     } else if (kind == QLatin1String("error") || kind == QLatin1String("500")) {
@@ -32,6 +36,8 @@ bool FaultInjector::add(const QString &rule)
         fault.kind = Kind::Truncate;
     } else if (kind == QLatin1String("drop")) {
         fault.kind = Kind::Drop;
+    } else if (kind == QLatin1String("endless")) {
+        fault.kind = Kind::Endless;
     } else {
         return false;
     }
@@ -44,6 +50,30 @@ void FaultInjector::clear()
 {
     std::lock_guard lock(m_mutex);
     m_faults.clear();
+}
+
+void FaultInjector::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+    }
+    m_wake.notify_all();
+}
+
+bool FaultInjector::released() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_released;
+}
+
+bool FaultInjector::wait(const Fault &fault) const
+{
+    int milliseconds = fault.milliseconds;
+    if (fault.maxMilliseconds > fault.milliseconds)
+        milliseconds += int(QRandomGenerator::global()->bounded(fault.maxMilliseconds - fault.milliseconds + 1));
+    std::unique_lock lock(m_mutex);
+    return !m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_released; });
 }
 
 std::optional<FaultInjector::Fault> FaultInjector::faultFor(const QString &endpoint) const
@@ -87,7 +117,10 @@ void FaultInjector::respond(const QString &endpoint, httplib::Response &res, std
     }
     switch (fault->kind) {
     case Kind::Delay:
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault->milliseconds));
+        if (!wait(*fault)) {
+            res.status = 503; // the demo is stopping
+            return;
+        }
         res.status = status;
         setBody(res, std::move(body), contentType);
         return;
@@ -117,6 +150,20 @@ void FaultInjector::respond(const QString &endpoint, httplib::Response &res, std
                                          sink.write(shared->data() + offset, half - offset);
                                      return false;
                                  });
+        return;
+    }
+    case Kind::Endless: {
+        // The answer over and over, never ending, as a live stream given as a playlist or a
+        // broken proxy would send it. Not compressed: the client is meant to meet every byte.
+        // Written in pieces of at least 64 KiB, so the flood is as fast as the client can read.
+        auto shared = std::make_shared<std::string>(body.empty() ? std::string(" ") : std::move(body));
+        for (const std::string once = *shared; shared->size() < 64 * 1024;)
+            *shared += once;
+        res.status = status;
+        res.set_chunked_content_provider("application/octet-stream", [this, shared](size_t, httplib::DataSink &sink) {
+            return !released() && sink.is_writable() && sink.write(shared->data(), shared->size());
+        });
+        (void)contentType;
         return;
     }
     case Kind::Drop:

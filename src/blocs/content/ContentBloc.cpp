@@ -1,5 +1,6 @@
 #include "blocs/content/ContentBloc.h"
 
+#include "core/IdList.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
@@ -65,11 +66,11 @@ QString idPart(const QString &entry)
 template <class Drop> void removeEntries(StorageRepository &storage, QLatin1StringView key, Drop drop)
 {
     QStringList kept;
-    for (const QString &entry : storage.getStringData(key).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &entry : IdList::split(storage.getStringData(key))) {
         if (!drop(entry))
             kept.append(entry);
     }
-    storage.saveStringData(key, kept.join(QLatin1Char(',')));
+    storage.saveStringData(key, IdList::join(kept));
 }
 
 } // namespace
@@ -174,6 +175,10 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
 {
     const auto guard = alive();
     const auto source = m_source;
+    // A newer load or a clear supersedes this one: it then stops at its next wait and publishes
+    // nothing, so the catalogue on screen is always that of the newest request.
+    const quint64 generation = ++m_loadGeneration;
+    const auto superseded = [this, &guard, generation] { return !guard || m_loadGeneration != generation; };
     {
         ContentState loading = state().with(ContentProcessStatus::LOADING);
         loading.movieCategories = {};
@@ -191,19 +196,30 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
         if (!event.m3uUrl.isEmpty()) {
             lists = co_await source->parseM3U(event.m3uUrl);
         } else {
+            // One after the other; a superseded load asks for nothing more.
             CatalogueLists loaded;
             loaded.movieCategories = co_await source->getCategories(ContentsType::movie);
+            if (superseded())
+                co_return;
             loaded.seriesCategories = co_await source->getCategories(ContentsType::series);
+            if (superseded())
+                co_return;
             loaded.channelCategories = co_await source->getCategories(ContentsType::channel);
+            if (superseded())
+                co_return;
             loaded.movies = co_await source->getContents(ContentsType::movie);
+            if (superseded())
+                co_return;
             loaded.series = co_await source->getContents(ContentsType::series);
+            if (superseded())
+                co_return;
             loaded.channels = co_await source->getChannels();
             lists = std::move(loaded);
         }
     } catch (const std::exception &) {
         lists.reset();
     }
-    if (!guard)
+    if (superseded())
         co_return;
 
     if (!lists) {
@@ -229,6 +245,7 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
 
 void ContentBloc::onClearContents()
 {
+    ++m_loadGeneration; // a load still under way must not bring the cleared catalogue back
     ContentState cleared = state().with(ContentProcessStatus::INIT);
     cleared.movieCategories = {};
     cleared.seriesCategories = {};

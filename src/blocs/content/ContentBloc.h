@@ -20,6 +20,8 @@ public:
     ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<HistoryWriter> marks,
                 std::shared_ptr<StorageRepository> storage);
 
+    // The newest load wins: an older one still under way publishes nothing more, and a clear
+    // supersedes every load before it.
     void loadContents(const QString &m3uUrl = QString());
     void clear();
     void selectChannel(bool isCategory, int index);
@@ -61,4 +63,5 @@ private:
     std::shared_ptr<ContentSource> m_source;
     std::shared_ptr<HistoryWriter> m_marks;
     std::shared_ptr<StorageRepository> m_storage;
+    quint64 m_loadGeneration = 0; // the newest LoadContents or ClearContents
 };

@@ -2,6 +2,7 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "core/AppValues.h"
+#include "core/IdList.h"
 #include "models/JsonRecord.h"
 #include "models/RecordList.h"
 #include "repositories/util/UtilRepository.h"
@@ -339,10 +340,9 @@ void EpisodsBloc::onLoadEpisods(const LoadEpisods &event)
         return;
     }
     const QString episodKind = contentsTypeName(ContentsType::episod);
-    const auto built = buildFromDetails(
-        *event.content, event.details, m_storage->getFavoriteContents(episodKind),
-        m_storage->getWatchedContents(episodKind),
-        m_storage->getStringData(StorageKeys::continueWatchEpisods).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const auto built = buildFromDetails(*event.content, event.details, m_storage->getFavoriteContents(episodKind),
+                                        m_storage->getWatchedContents(episodKind),
+                                        IdList::split(m_storage->getStringData(StorageKeys::continueWatchEpisods)));
     if (!built) {
         emitState(state().with(EpisodsProcessStatus::FAILED));
         return;

@@ -34,6 +34,8 @@ void PlayListBloc::add(SelectPlayList event)
 QCoro::Task<> PlayListBloc::onSelectPlayList(SelectPlayList event)
 {
     const auto guard = alive();
+    // The newest selection is the one published: an older one that ends later publishes nothing.
+    const quint64 generation = ++m_selectGeneration;
     if (!event.alreadySelected && m_selection) {
         const Selection selection = m_selection;
         try {
@@ -41,7 +43,7 @@ QCoro::Task<> PlayListBloc::onSelectPlayList(SelectPlayList event)
         } catch (const std::exception &) {
             // The selection reports no failure; the state below follows all the same.
         }
-        if (!guard)
+        if (!guard || generation != m_selectGeneration)
             co_return;
     }
     PlayListState next = state();

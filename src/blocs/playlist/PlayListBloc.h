@@ -28,4 +28,5 @@ private:
     QCoro::Task<> onSelectPlayList(SelectPlayList event);
 
     Selection m_selection;
+    quint64 m_selectGeneration = 0;
 };

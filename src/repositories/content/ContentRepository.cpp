@@ -1,17 +1,21 @@
 #include "repositories/content/ContentRepository.h"
 
 #include "core/AppValues.h"
+#include "core/IdList.h"
 #include "models/RecordList.h"
 #include "repositories/content/m3u/M3uParser.h"
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "repositories/history/ViewingHistory.h"
+#include "repositories/net/HttpFetch.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Box.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -95,17 +99,13 @@ ContentRepository::ContentRepository(std::shared_ptr<StorageRepository> storage,
 
 ContentRepository::~ContentRepository() = default;
 
-QCoro::Task<ContentRepository::Body> ContentRepository::fetch(QUrl url)
+QCoro::Task<ContentRepository::Body> ContentRepository::fetch(QUrl url, HttpFetch::Limits limits,
+                                                              HttpFetch::HeadCheck headCheck)
 {
+    const HttpFetch::Result result = co_await HttpFetch::get(*m_network, QNetworkRequest(url), limits, headCheck);
     Body body;
-    if (!url.isValid())
-        co_return body;
-    QNetworkRequest request(url);
-    std::unique_ptr<QNetworkReply> reply(co_await m_network->get(request));
-    if (!reply || reply->error() != QNetworkReply::NoError)
-        co_return body;
-    body.bytes = reply->readAll();
-    body.ok = true;
+    body.ok = result.ok();
+    body.bytes = result.body;
     co_return body;
 }
 
@@ -116,20 +116,73 @@ QUrl ContentRepository::xtreamUrl(const QString &action) const
 
 // ---- M3U ------------------------------------------------------------------------------------
 
+bool ContentRepository::looksLikeM3u(QByteArrayView text)
+{
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    while (!text.isEmpty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+        text = text.sliced(1);
+    if (text.startsWith("#EXTM3U") || text.startsWith("#EXTINF"))
+        return true;
+    // A comment line or two before the first entry.
+    return text.startsWith("#") && text.contains(QByteArrayView("#EXTINF"));
+}
+
 QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3U(QString url)
 {
-    QByteArray text = m_storage->getStringBytes(StorageKeys::savedM3uData);
+    // The address comes from the playlist service or the playlist form: only the web is asked,
+    // never a local file or a share that the system would sign in to.
+    const QUrl location(url.trimmed());
+    if (!HttpFetch::isWebUrl(location))
+        co_return std::nullopt;
+    // Answers are kept in the box of the playlist that asked, even if another is selected
+    // before the download ends.
+    const std::shared_ptr<Box> box = m_storage->dataBox();
+    const M3uMarks marks = m3uMarks();
+    QByteArray text = box ? box->bytes(StorageKeys::savedM3uData) : QByteArray();
     if (text.isEmpty()) {
-        const QUrl location = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile);
-        const Body body = co_await fetch(location);
+        // Stops at once when the address turns out to be a stream or a web page.
+        const Body body = co_await fetch(location, HttpFetch::Limit::playlist, &ContentRepository::looksLikeM3u);
         if (!body.ok)
             co_return std::nullopt;
         text = body.bytes;
-        if (!text.isEmpty())
+        if (!text.isEmpty() && box && box->isOpen())
+            box->putBytes(StorageKeys::savedM3uData, text);
+    }
+    co_return co_await parseM3uBytes(text, marks);
+}
+
+QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString path)
+{
+    const M3uMarks marks = m3uMarks();
+    QByteArray text = m_storage->getStringBytes(StorageKeys::savedM3uData);
+    if (text.isEmpty()) {
+        const std::optional<QByteArray> read = co_await QtConcurrent::run(
+            [](const QString &file) -> std::optional<QByteArray> {
+                QFile in(file);
+                if (!in.open(QIODevice::ReadOnly) || in.size() > HttpFetch::Limit::playlist.maxBytes)
+                    return std::nullopt;
+                return in.readAll();
+            },
+            path);
+        if (!read)
+            co_return std::nullopt;
+        text = *read;
+        if (looksLikeM3u(text))
             m_storage->saveStringBytes(StorageKeys::savedM3uData, text);
     }
-    M3uMarks marks{marksOf(*m_storage, ContentsType::movie), marksOf(*m_storage, ContentsType::series),
-                   marksOf(*m_storage, ContentsType::episod), marksOf(*m_storage, ContentsType::channel)};
+    co_return co_await parseM3uBytes(text, marks);
+}
+
+M3uMarks ContentRepository::m3uMarks() const
+{
+    return M3uMarks{marksOf(*m_storage, ContentsType::movie), marksOf(*m_storage, ContentsType::series),
+                    marksOf(*m_storage, ContentsType::episod), marksOf(*m_storage, ContentsType::channel)};
+}
+
+QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3uBytes(QByteArray text, M3uMarks marks)
+{
     M3uPseudoTitles titles{pseudoTitles(ContentsType::movie, true), pseudoTitles(ContentsType::series, true),
                            pseudoTitles(ContentsType::channel, true)};
     M3uCatalogue catalogue = co_await QtConcurrent::run(
@@ -146,6 +199,8 @@ ContentRepository::SavedData ContentRepository::getSavedData(ContentsType kind, 
     saved.key = cacheKey(kind, isCategory);
     if (saved.key.isEmpty())
         return saved;
+    const std::shared_ptr<Box> box = m_storage->dataBox();
+    const QString boxName = box ? box->name() : QString();
 
     bool periodOk = false;
     const QString periodText = m_storage->getCoreData(StorageKeys::contentUpdatePeriod);
@@ -157,15 +212,34 @@ ContentRepository::SavedData ContentRepository::getSavedData(ContentsType kind, 
     const auto renew = [&] {
         m_storage->saveCoreData(StorageKeys::savedContentUpdateDate, now.toString(UpdateDatePattern));
     };
-    if (dateText.isEmpty()) {
+    // The update date is one value for every kind: the read that finds it out of date renews it
+    // for all of them, so the other lists of this playlist are marked to be asked once as well.
+    const auto renewAll = [&] {
         renew();
+        if (boxName.isEmpty())
+            return;
+        QSet<QString> &due = m_refreshDue[boxName];
+        for (const bool category : {true, false}) {
+            for (const ContentsType other : {ContentsType::movie, ContentsType::series, ContentsType::channel})
+                due.insert(cacheKey(other, category));
+        }
+        due.remove(saved.key);
+    };
+    if (dateText.isEmpty()) {
+        renewAll();
         return saved;
     }
     // A date that cannot be read counts as out of date rather than blocking the cache forever.
     const QDateTime date = QDateTime::fromString(dateText, UpdateDatePattern);
     const qint64 hours = date.isValid() ? date.secsTo(now) / 3600 : std::numeric_limits<qint64>::max();
-    QByteArray data = m_storage->getStringBytes(saved.key);
-    if (hours >= period * 24 || data.isEmpty()) {
+    if (hours >= period * 24) {
+        renewAll();
+        return saved;
+    }
+    if (auto due = m_refreshDue.find(boxName); due != m_refreshDue.end() && due->remove(saved.key))
+        return saved; // out of date when the period last ran out: asked once more
+    QByteArray data = box ? box->bytes(saved.key) : QByteArray();
+    if (data.isEmpty()) {
         renew();
         return saved;
     }
@@ -184,6 +258,10 @@ void ContentRepository::clearLocalContentsData()
 template <class List, class Decode>
 QCoro::Task<List> ContentRepository::cachedList(ContentsType kind, bool isCategory, QString action, Decode decode)
 {
+    // The box and the account are taken together now: the answer belongs to the playlist that
+    // asked, whichever is selected when it arrives.
+    const std::shared_ptr<Box> box = m_storage->dataBox();
+    const QUrl url = xtreamUrl(action);
     const SavedData saved = getSavedData(kind, isCategory);
     if (saved.key.isEmpty())
         co_return List{};
@@ -193,14 +271,14 @@ QCoro::Task<List> ContentRepository::cachedList(ContentsType kind, bool isCatego
         if (cached && !cached->isEmpty())
             co_return *cached;
     }
-    const Body body = co_await fetch(xtreamUrl(action));
+    const Body body = co_await fetch(url, HttpFetch::Limit::catalogue);
     if (!body.ok)
         co_return List{};
     const std::optional<List> fresh = co_await QtConcurrent::run(decode, body.bytes);
     if (!fresh)
         co_return List{};
-    if (!fresh->isEmpty())
-        m_storage->saveStringBytes(saved.key, body.bytes);
+    if (!fresh->isEmpty() && box && box->isOpen())
+        box->putBytes(saved.key, body.bytes);
     co_return *fresh;
 }
 
@@ -230,8 +308,7 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind)
     if (kind == ContentsType::movie) {
         XtreamMappers::MovieMarks marks{
             marksOf(*m_storage, kind),
-            ViewingHistory::resumePoints(
-                m_storage->getStringData(StorageKeys::continueWatchMovies).split(u',', Qt::SkipEmptyParts))};
+            ViewingHistory::resumePoints(IdList::split(m_storage->getStringData(StorageKeys::continueWatchMovies)))};
         const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->movies(bytes, marks); };
         co_return co_await cachedList<ContentList>(kind, false, QStringLiteral("get_vod_streams"), decode);
     }
@@ -293,7 +370,8 @@ ProgramTable ContentRepository::programsFromAnswer(const QByteArray &answer, qin
 
 QCoro::Task<ProgramTable> ContentRepository::getPrograms(QString streamId)
 {
-    const Body body = co_await fetch(xtreamUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(streamId)));
+    const Body body = co_await fetch(xtreamUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(streamId)),
+                                     HttpFetch::Limit::guide);
     if (!body.ok)
         co_return ProgramTable{};
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -307,7 +385,7 @@ QCoro::Task<QJsonObject> ContentRepository::getDetails(ContentsType kind, QStrin
 {
     const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id")
                                                        : QStringLiteral("get_series_info&series_id");
-    const Body body = co_await fetch(xtreamUrl(action + u'=' + encoded(id)));
+    const Body body = co_await fetch(xtreamUrl(action + u'=' + encoded(id)), HttpFetch::Limit::details);
     if (!body.ok)
         co_return QJsonObject{};
     const QJsonDocument document = QJsonDocument::fromJson(body.bytes);
@@ -343,7 +421,7 @@ QCoro::Task<QList<std::shared_ptr<CastModel>>> ContentRepository::getCasts(QStri
 {
     const QUrl url(tmdbApiBase() + QStringLiteral("/3/movie/") + encoded(tmdbId) + QStringLiteral("/credits?api_key=") +
                    encoded(AppValues::instance().tmdbKey) + QStringLiteral("&language=en-US"));
-    const Body body = co_await fetch(url);
+    const Body body = co_await fetch(url, HttpFetch::Limit::details);
     co_return body.ok ? castList<CastModel>(body.bytes) : QList<std::shared_ptr<CastModel>>{};
 }
 
@@ -352,6 +430,6 @@ QCoro::Task<QList<std::shared_ptr<CastMovieModel>>> ContentRepository::getMovies
     const QUrl url(tmdbApiBase() + QStringLiteral("/3/person/") + encoded(personId) +
                    QStringLiteral("/movie_credits?api_key=") + encoded(AppValues::instance().tmdbKey) +
                    QStringLiteral("&language=en-US"));
-    const Body body = co_await fetch(url);
+    const Body body = co_await fetch(url, HttpFetch::Limit::details);
     co_return body.ok ? castList<CastMovieModel>(body.bytes) : QList<std::shared_ptr<CastMovieModel>>{};
 }

@@ -5,10 +5,15 @@
 #include "models/ContentsType.h"
 #include "models/ProgramModel.h"
 #include "repositories/content/CatalogueLists.h"
+#include "repositories/content/m3u/M3uParser.h"
+#include "repositories/net/HttpFetch.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -41,9 +46,15 @@ public:
     ContentRepository(const ContentRepository &) = delete;
     ContentRepository &operator=(const ContentRepository &) = delete;
 
-    // The M3U playlist at the URL (http(s) or file), from the stored copy when there is one.
-    // nullopt when it could not be obtained.
+    // The M3U playlist at the URL, from the stored copy when there is one. Only http(s) URLs are
+    // read: any other (a local path, file:, a share, ftp:) is refused like an unreachable
+    // playlist. nullopt when it could not be obtained. An answer that is not an M3U playlist
+    // (an error page sent with status 200, a stream) is never stored.
     QCoro::Task<std::optional<M3uCatalogue>> parseM3U(QString url);
+    // The same for a playlist file the user chose on this machine.
+    QCoro::Task<std::optional<M3uCatalogue>> parseM3UFile(QString path);
+    // True when the text starts as an M3U playlist does.
+    static bool looksLikeM3u(QByteArrayView text);
 
     // Xtream lists, from the cache while it is fresh, else from the server.
     QCoro::Task<CategoryList> getCategories(ContentsType kind);
@@ -55,7 +66,9 @@ public:
         QString key;     // the cache entry to write a fresh answer to; empty for a kind without cache
     };
     // The cache read: renews the shared update date when it is missing or older than the
-    // update period (in days) and then answers nothing, so the caller asks the server.
+    // update period (in days) and then answers nothing, so the caller asks the server. Such a
+    // renewal stands for every kind: the other five lists of the playlist answer nothing at
+    // their next read too, so one expired period refreshes the whole catalogue.
     SavedData getSavedData(ContentsType kind, bool isCategory);
     // Empties the seven cache entries of the playlist; the update date is left alone.
     void clearLocalContentsData();
@@ -79,7 +92,9 @@ private:
         bool ok = false;
         QByteArray bytes;
     };
-    QCoro::Task<Body> fetch(QUrl url);
+    QCoro::Task<Body> fetch(QUrl url, HttpFetch::Limits limits, HttpFetch::HeadCheck headCheck = {});
+    M3uMarks m3uMarks() const;
+    QCoro::Task<std::optional<M3uCatalogue>> parseM3uBytes(QByteArray text, M3uMarks marks);
     QUrl xtreamUrl(const QString &action) const;
     template <class List, class Decode>
     QCoro::Task<List> cachedList(ContentsType kind, bool isCategory, QString action, Decode decode);
@@ -88,4 +103,6 @@ private:
     std::shared_ptr<UtilRepository> m_util;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::shared_ptr<XtreamDecoder> m_decoder;
+    // Per data box: cache keys still to be asked once after the update period ran out.
+    QHash<QString, QSet<QString>> m_refreshDue;
 };

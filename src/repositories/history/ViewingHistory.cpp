@@ -1,5 +1,6 @@
 #include "repositories/history/ViewingHistory.h"
 
+#include "core/IdList.h"
 #include "store/Box.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
@@ -14,7 +15,7 @@ QString entryId(const QString &entry)
 
 QStringList readList(const StorageRepository &storage, const QString &key)
 {
-    return storage.getStringData(key).split(u',', Qt::SkipEmptyParts);
+    return IdList::split(storage.getStringData(key));
 }
 
 } // namespace
@@ -58,7 +59,7 @@ QString ViewingHistory::favoriteKey(ContentsType kind)
 bool ViewingHistory::store(const QString &key, const QStringList &list)
 {
     const std::shared_ptr<Box> box = m_storage ? m_storage->dataBox() : nullptr;
-    return box && box->isOpen() && box->put(key, list.join(u','));
+    return box && box->isOpen() && box->put(key, IdList::join(list));
 }
 
 QCoro::Task<bool> ViewingHistory::watched(ContentsType kind, QString id)

@@ -3,9 +3,11 @@
 #include "core/AppValues.h"
 #include "models/JsonRecord.h"
 #include "repositories/data_encode/DataEncodeRepository.h"
+#include "repositories/net/HttpFetch.h"
 #include "repositories/util/LanguageStrings.h"
 #include "repositories/util/UtilRepository.h"
 #include "repositories/xtream/XtreamAccount.h"
+#include "store/Box.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
@@ -100,10 +102,11 @@ QCoro::Task<PlaylistRepository::Answer> PlaylistRepository::postScrambled(QStrin
     QNetworkRequest request{QUrl(AppValues::instance().apiUrl + path)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QPointer<QObject> guard(m_anchor.get());
-    std::unique_ptr<QNetworkReply> reply(co_await m_network->post(request, body));
-    if (!guard || !reply || reply->error() != QNetworkReply::NoError)
+    // A service that takes the connection and never answers counts as no connection.
+    HttpFetch::Result result = co_await HttpFetch::post(*m_network, request, body, HttpFetch::Limit::service);
+    if (!guard || !result.ok())
         co_return answer;
-    answer.body = reply->readAll();
+    answer.body = std::move(result.body);
     answer.ok = true;
     co_return answer;
 }
@@ -266,6 +269,11 @@ QCoro::Task<> PlaylistRepository::loadData(Context context, bool fromLocal, QJso
 QCoro::Task<> PlaylistRepository::select(Context context, QString playlistId, bool navigate)
 {
     const QPointer<QObject> guard(m_anchor.get());
+    // Selections may overlap (the user picks one playlist, then another before the first has
+    // loaded): the newest wins. An older one stops at its next wait and changes nothing after it.
+    const quint64 generation = ++m_selectionGeneration;
+    const auto superseded = [this, &guard, generation] { return !guard || m_selectionGeneration != generation; };
+
     const ScreenContext::PlaylistList playlists = context->playlists();
     if (playlists.isEmpty())
         co_return;
@@ -283,16 +291,21 @@ QCoro::Task<> PlaylistRepository::select(Context context, QString playlistId, bo
     }
 
     m_storage->saveCoreData(StorageKeys::recentPlaylistId, selected->id);
-    const bool opened = co_await m_storage->initDataStroage(selected->id);
-    if (!guard || !opened)
+    const std::shared_ptr<Box> box = co_await m_storage->openDataBox(selected->id);
+    if (superseded() || !box)
         co_return;
 
     if (navigate)
         context->selectPlayList(selected->id, true);
 
-    const bool isXtream = co_await checkIsXtreme(context, selected->url);
-    if (!guard)
+    const Account account = co_await accountOf(selected->url);
+    if (superseded())
         co_return;
+    // The data box, the account and the catalogue change together, with no wait between them,
+    // so a catalogue request always pairs the box and the account of one playlist.
+    m_storage->useDataBox(box);
+    applyAccount(context, account);
+    const bool isXtream = account.login.ok;
     AppValues::instance().isM3uPlaylist = !isXtream;
     // The catalogue loads on by itself; the session does not wait for it.
     context->loadContents(isXtream ? QString() : selected->url);
@@ -300,23 +313,48 @@ QCoro::Task<> PlaylistRepository::select(Context context, QString playlistId, bo
     if (!navigate)
         co_return;
     co_await QCoro::sleepFor(m_delays.beforeHome);
-    if (!guard)
+    if (superseded())
         co_return;
     context->showHome();
 }
 
+QCoro::Task<PlaylistRepository::Account> PlaylistRepository::accountOf(QString url)
+{
+    const QPointer<QObject> guard(m_anchor.get());
+    Account account;
+    account.connection = XtreamAccount::connectionFromUrl(url);
+    if (!account.connection)
+        co_return account;
+    XtreamAccount::LoginResult login = co_await XtreamAccount::login(*m_network, account.connection->apiUrl);
+    if (guard)
+        account.login = std::move(login);
+    co_return account;
+}
+
+void PlaylistRepository::applyAccount(const Context &context, const Account &account)
+{
+    if (!account.connection)
+        return; // no account in the URL: the previous connection values stay
+    AppValues &values = AppValues::instance();
+    values.xtreamServer = account.connection->server;
+    values.xtreamUsername = account.connection->username;
+    values.xtreamPassword = account.connection->password;
+    values.xtreamApiUrl = account.connection->apiUrl;
+    if (!account.login.ok)
+        return;
+    values.serverTimeOffset = account.login.serverTimeOffset;
+    if (account.login.expireAt && context)
+        context->updateExpired(*account.login.expireAt);
+}
+
 QCoro::Task<bool> PlaylistRepository::checkIsXtreme(Context context, QString url)
 {
-    const std::optional<XtreamAccount::Connection> connection = XtreamAccount::connectionFromUrl(url);
-    if (!connection)
+    const QPointer<QObject> guard(m_anchor.get());
+    const Account account = co_await accountOf(url);
+    if (!guard)
         co_return false;
-    AppValues &values = AppValues::instance();
-    values.xtreamServer = connection->server;
-    values.xtreamUsername = connection->username;
-    values.xtreamPassword = connection->password;
-    values.xtreamApiUrl = connection->apiUrl;
-    const bool ok = co_await login(context);
-    co_return ok;
+    applyAccount(context, account);
+    co_return account.login.ok;
 }
 
 QCoro::Task<bool> PlaylistRepository::login(Context context)

@@ -2,6 +2,7 @@
 
 #include "models/PlayListModel.h"
 #include "repositories/playlist/ScreenContext.h"
+#include "repositories/xtream/XtreamAccount.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -58,11 +59,13 @@ public:
     QCoro::Task<> loadData(Context context, bool fromLocal, QJsonObject payload);
     // Makes a playlist the selected one (empty id: the recent one, else the first), opens its data
     // box and starts its catalogue. With navigate it also marks it selected in the playlist
-    // controller and replaces the screens by the home screen after the wait.
+    // controller and replaces the screens by the home screen after the wait. A later select
+    // supersedes an earlier one still under way: the earlier stops at its next wait, so the
+    // recent id, the data box, the account and the catalogue all end as the newest asked.
     QCoro::Task<> select(Context context, QString playlistId, bool navigate);
-    // Derives the Xtream Codes connection from a playlist URL into AppValues and logs in. True when
-    // the account answers. A URL that cannot be taken apart is no account: false, no request, and
-    // the previous connection values stay.
+    // Derives the Xtream Codes connection from a playlist URL, logs in, and then sets the
+    // connection in AppValues. True when the account answers. A URL that cannot be taken apart is
+    // no account: false, no request, and the previous connection values stay.
     QCoro::Task<bool> checkIsXtreme(Context context, QString url);
     // Logs in to AppValues::xtreamApiUrl; sets the server time offset and publishes the expiry.
     QCoro::Task<bool> login(Context context);
@@ -85,6 +88,15 @@ public:
     SessionDelays delays() const { return m_delays; }
 
 private:
+    struct Account {
+        std::optional<XtreamAccount::Connection> connection;
+        XtreamAccount::LoginResult login;
+    };
+    // The account of a playlist URL and its login, without touching AppValues.
+    QCoro::Task<Account> accountOf(QString url);
+    // Makes the account the one in use (AppValues, server time offset, expiry).
+    void applyAccount(const Context &context, const Account &account);
+
     struct Answer {
         bool ok = false;
         QByteArray body;
@@ -104,5 +116,6 @@ private:
     // Gone with the repository: coroutines check it after each wait.
     std::unique_ptr<QObject> m_anchor;
     int m_retryCount = 0;
+    quint64 m_selectionGeneration = 0;
     SessionDelays m_delays;
 };

@@ -1,6 +1,7 @@
 #include "repositories/xtream/XtreamAccount.h"
 
 #include "core/AppValues.h"
+#include "repositories/net/HttpFetch.h"
 
 #include <QCoroNetworkReply>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cmath>
 #include <memory>
 
 namespace XtreamAccount {
@@ -30,6 +32,9 @@ std::optional<qint64> integerOf(const QJsonValue &value)
 {
     if (value.isDouble()) {
         const double d = value.toDouble();
+        // Past this a double holds no exact whole number, and the conversion would be undefined.
+        if (!std::isfinite(d) || std::fabs(d) > 9.0e15)
+            return std::nullopt;
         return qint64(d);
     }
     if (value.isString()) {
@@ -85,12 +90,11 @@ std::optional<Connection> connectionFromUrl(const QString &url)
 QCoro::Task<LoginResult> login(QNetworkAccessManager &network, QString apiUrl)
 {
     LoginResult result;
-    QNetworkRequest request{QUrl(apiUrl)};
-    request.setTransferTimeout(20000);
-    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
-    if (!reply || reply->error() != QNetworkReply::NoError)
+    const HttpFetch::Result answerBytes =
+        co_await HttpFetch::get(network, QNetworkRequest(QUrl(apiUrl)), HttpFetch::Limit::login);
+    if (!answerBytes.ok())
         co_return result;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(answerBytes.body);
     if (!document.isObject())
         co_return result;
     const QJsonObject answer = document.object();
@@ -108,9 +112,14 @@ QCoro::Task<LoginResult> login(QNetworkAccessManager &network, QString apiUrl)
 
     const QJsonValue expiry = userInfo.toObject().value(QLatin1String("exp_date"));
     if (!expiry.isUndefined() && !expiry.isNull()) {
-        if (!expiry.isString())
+        // Panels send the seconds as text or as a number; both mean the same expiry.
+        if (expiry.isString()) {
+            result.expireAt = expiry.toString();
+        } else if (const std::optional<qint64> seconds = integerOf(expiry); seconds && expiry.isDouble()) {
+            result.expireAt = QString::number(*seconds);
+        } else {
             co_return result;
-        result.expireAt = expiry.toString();
+        }
     }
     result.serverTimeOffset = *timestamp - serverClock.toSecsSinceEpoch();
     result.ok = true;

@@ -1,5 +1,6 @@
 #include "repositories/content/ContentRepository.h"
 #include "core/AppValues.h"
+#include "repositories/net/HttpFetch.h"
 #include "repositories/xtream/XtreamAccount.h"
 #include "store/BoxStore.h"
 #include "store/StorageKeys.h"
@@ -7,6 +8,7 @@
 #include "support/LoopbackServer.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -200,9 +202,32 @@ private slots:
         setUpdateDate(72);
         QCOMPARE(QCoro::waitFor(m_content->getContents(ContentsType::movie)).size(), 2);
         QCOMPARE(m_provider->hits("get_vod_streams"), 2);
-        // The expired read renewed the shared date; the next read is served from the cache.
-        QCoro::waitFor(m_content->getContents(ContentsType::series));
-        QCOMPARE(m_provider->hits("get_series"), 1);
+        // The expired read renewed the shared date, and the period ran out for every list of the
+        // catalogue: the other five are asked once more too, in whatever order they come.
+        const Loaded refreshed = loadAll();
+        for (const char *action : {"get_vod_categories", "get_series_categories", "get_live_categories",
+                                   "get_vod_streams", "get_series", "get_live_streams"})
+            QVERIFY2(m_provider->hits(action) == 2, action);
+        QCOMPARE(ids(refreshed.series), QStringList({"7"}));
+        // Then the cache serves again until the renewed period runs out.
+        loadAll();
+        QCOMPARE(m_provider->totalHits(), 12);
+    }
+
+    void expiredPeriodRefreshesEveryListOfTheLoad()
+    {
+        fullCatalogue();
+        loadAll();
+        setUpdateDate(30);
+        // A newer catalogue on the server: every list of the next load must come from it.
+        m_provider->answer("get_series", R"([{"series_id":8,"name":"Newer","category_id":"9"}])");
+        m_provider->answer("get_live_streams", R"([{"stream_id":6,"name":"Newer","category_id":"4"}])");
+        const Loaded next = loadAll();
+        QCOMPARE(m_provider->totalHits(), 12);
+        QCOMPARE(ids(next.series), QStringList({"8"}));
+        QCOMPARE(ids(next.channels), QStringList({"6"}));
+        QCOMPARE(m_storage->getStringData(StorageKeys::savedSeries).toUtf8(),
+                 QByteArray(R"([{"series_id":8,"name":"Newer","category_id":"9"}])"));
     }
 
     void emptyAnswersAreNotStored()
@@ -291,6 +316,78 @@ private slots:
         const auto empty = QCoro::waitFor(m_content->parseM3U(m_provider->url("/empty.m3u")));
         QVERIFY(empty && empty->channels.isEmpty());
         QVERIFY(m_storage->getStringData(StorageKeys::savedM3uData).isEmpty());
+    }
+
+    void playlistUrlsMustBeOnTheWeb_data()
+    {
+        QTest::addColumn<QString>("url");
+        const QString local = m_dir.filePath("local.m3u");
+        QTest::newRow("file url") << QUrl::fromLocalFile(local).toString();
+        QTest::newRow("local path") << local;
+        QTest::newRow("system file") << "/etc/hostname";
+        QTest::newRow("share") << "\\\\host\\share\\x.m3u";
+        QTest::newRow("share as url") << "file://host/share/x.m3u";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/list.m3u";
+        QTest::newRow("javascript") << "javascript:alert(1)";
+        QTest::newRow("no host") << "http:///list.m3u";
+    }
+    void playlistUrlsMustBeOnTheWeb()
+    {
+        QFETCH(QString, url);
+        // A playlist that would parse if it were read.
+        QFile file(m_dir.filePath("local.m3u"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:-1 tvg-name=\"Local\" group-title=\"TV\",Local\nhttp://h/live/1.ts\n");
+        file.close();
+        QVERIFY(!QCoro::waitFor(m_content->parseM3U(url)));
+        QVERIFY(m_storage->getStringData(StorageKeys::savedM3uData).isEmpty());
+        // The user's own file, chosen on purpose, is still read.
+        const auto own = QCoro::waitFor(m_content->parseM3UFile(file.fileName()));
+        QVERIFY(own);
+        QCOMPARE(ids(own->channels), QStringList({"0"}));
+        QVERIFY(HttpFetch::isWebUrl(QUrl("https://provider.example/list.m3u")));
+        QVERIFY(HttpFetch::isWebUrl(QUrl("HTTP://provider.example/list.m3u")));
+    }
+
+    void onlyPlaylistsAreStored()
+    {
+        // A captive portal or an error page sent with status 200.
+        m_provider->answer("/list.m3u", "<!DOCTYPE html><html><body>Log in to the network</body></html>", "text/html");
+        const auto portal = QCoro::waitFor(m_content->parseM3U(m_provider->url("/list.m3u")));
+        QVERIFY(!portal || portal->channels.isEmpty());
+        QVERIFY(m_storage->getStringData(StorageKeys::savedM3uData).isEmpty());
+        // Once the real playlist comes, it is downloaded and kept.
+        const std::string playlist = "\xEF\xBB\xBF#EXTM3U\n#EXTINF:-1 tvg-name=\"News\" group-title=\"TV\",News\n"
+                                     "http://h/live/1.ts\n";
+        m_provider->answer("/list.m3u", playlist, "audio/x-mpegurl");
+        const auto real = QCoro::waitFor(m_content->parseM3U(m_provider->url("/list.m3u")));
+        QVERIFY(real);
+        QCOMPARE(ids(real->channels), QStringList({"0"}));
+        QCOMPARE(m_storage->getStringBytes(StorageKeys::savedM3uData).toStdString(), playlist);
+        QCOMPARE(m_provider->hits("/list.m3u"), 2);
+    }
+
+    void streamGivenAsPlaylistIsNotRead()
+    {
+        // A playlist URL that is a live channel: bytes without end.
+        std::atomic<qint64> sent{0};
+        LoopbackServer stream;
+        stream.server().Get("/live.ts", [&sent](const httplib::Request &, httplib::Response &response) {
+            response.set_chunked_content_provider("video/mp2t", [&sent](size_t, httplib::DataSink &sink) {
+                static const std::string packets(188 * 64, '\x47');
+                if (!sink.is_writable() || !sink.write(packets.data(), packets.size()))
+                    return false;
+                sent += qint64(packets.size());
+                return true;
+            });
+        });
+        stream.start();
+        QVERIFY(!QCoro::waitFor(m_content->parseM3U(stream.url("/live.ts"))));
+        QVERIFY(m_storage->getStringData(StorageKeys::savedM3uData).isEmpty());
+        // The client stopped after the first bytes instead of reading on.
+        const qint64 atReturn = sent.load();
+        QTest::qWait(300);
+        QVERIFY2(sent.load() - atReturn < qint64(64) << 20, qPrintable(QString::number(sent.load())));
     }
 
     void guideTimesAreTrueUnixTimes()
@@ -402,8 +499,8 @@ private slots:
         QTest::newRow("null user_info") << QByteArray(R"({"user_info":null,"server_info":{}})");
         QTest::newRow("bad clock") << QByteArray(
             R"({"user_info":{},"server_info":{"time_now":"noon","timestamp_now":1}})");
-        QTest::newRow("numeric expiry") << QByteArray(
-            R"({"user_info":{"exp_date":17},"server_info":{"time_now":"2024-01-01 00:00:00","timestamp_now":"1704067200"}})");
+        QTest::newRow("expiry an object") << QByteArray(
+            R"({"user_info":{"exp_date":{}},"server_info":{"time_now":"2024-01-01 00:00:00","timestamp_now":"1704067200"}})");
         QTest::newRow("html") << QByteArray("<html></html>");
     }
     void loginRefusesIncompleteAnswers()
@@ -413,6 +510,28 @@ private slots:
         QVERIFY(!QCoro::waitFor(
                      XtreamAccount::login(m_content->network(), m_provider->url("/player_api.php?username=&password=")))
                      .ok);
+    }
+
+    void loginTakesTheExpiryAsTextOrNumber_data()
+    {
+        QTest::addColumn<QByteArray>("expiry");
+        QTest::addColumn<QString>("expected"); // "-" for no expiry
+        QTest::newRow("text") << QByteArray(R"("1767225600")") << "1767225600";
+        QTest::newRow("number") << QByteArray("1767225600") << "1767225600";
+        QTest::newRow("null") << QByteArray("null") << "-";
+    }
+    void loginTakesTheExpiryAsTextOrNumber()
+    {
+        QFETCH(QByteArray, expiry);
+        QFETCH(QString, expected);
+        m_provider->answer("/player_api.php", (R"({"user_info":{"auth":1,"exp_date":)" + expiry +
+                                               R"(},"server_info":{"time_now":"2024-01-01 00:00:00",)"
+                                               R"("timestamp_now":1704067200}})")
+                                                  .toStdString());
+        const XtreamAccount::LoginResult login = QCoro::waitFor(
+            XtreamAccount::login(m_content->network(), m_provider->url("/player_api.php?username=&password=")));
+        QVERIFY(login.ok);
+        QCOMPARE(login.expireAt.value_or("-"), expected);
     }
 };
 

@@ -120,9 +120,14 @@ private slots:
             << false;
         QTest::newRow("unreadable time_now")
             << 200 << R"({"user_info":{},"server_info":{"time_now":"soon","timestamp_now":1}})" << false;
-        QTest::newRow("exp_date not text")
+        // Some panels send the expiry as a number: the account is an Xtream account all the same.
+        QTest::newRow("exp_date as number") << 200
+                                            << R"({"user_info":{"exp_date":1767225600},"server_info":)"
+                                               R"({"time_now":"2024-03-05 16:00:00","timestamp_now":1709650800}})"
+                                            << true;
+        QTest::newRow("exp_date an object")
             << 200
-            << R"({"user_info":{"exp_date":5},"server_info":{"time_now":"2024-03-05 16:00:00","timestamp_now":1}})"
+            << R"({"user_info":{"exp_date":{}},"server_info":{"time_now":"2024-03-05 16:00:00","timestamp_now":1}})"
             << false;
         QTest::newRow("not JSON") << 200 << "<html></html>" << false;
         QTest::newRow("server error") << 500 << kXtreamLogin << false;

@@ -109,6 +109,25 @@ private slots:
         box->close();
         QCOMPARE(cli({"box", "get", dir.path(), "held", "k"}).out, QByteArray("v\n"));
     }
+
+    void boxTooLargeForMemoryIsAnOpenFailure()
+    {
+        // A log far larger than the memory the process may use (sparse: it costs no disk). The
+        // open must fail like any unreadable box, not end the process.
+        QTemporaryDir dir;
+        QFile log(BoxStore(dir.path()).logPath(QStringLiteral("huge")));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QVERIFY(log.resize(qint64(6) << 30));
+        log.close();
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("ulimit -v 3000000 && exec \"$0\" box get \"$1\" huge k"),
+                 TestEnv::executable(QStringLiteral("tavrel-cli")), dir.path()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(p.readAllStandardError().contains("cannot open box"), "the reason is told");
+    }
 };
 
 QTEST_GUILESS_MAIN(StoreCliTest)

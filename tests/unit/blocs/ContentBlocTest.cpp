@@ -294,6 +294,36 @@ private slots:
         QCOMPARE(recorder.last().movies.size(), 3);
     }
 
+    void newestLoadOrClearWins()
+    {
+        m_source->lists = sampleCatalogue();
+        CatalogueLists m3u;
+        m3u.channels = {m_source->lists.channels.first()};
+        m_source->m3u = m3u;
+        m_source->delay = std::chrono::milliseconds(40);
+        StateRecorder recorder(*m_bloc);
+        m_bloc->loadContents();
+        QTRY_VERIFY(m_source->calls.size() >= 2);
+        // Another playlist is selected while the first catalogue is still coming.
+        m_bloc->loadContents(QStringLiteral("http://h/list.m3u"));
+        QTRY_COMPARE(m_bloc->state().status, ContentProcessStatus::LOADED);
+        QTest::qWait(500);
+        QCOMPARE(statuses(recorder), QStringList({"LOADING", "LOADED"}));
+        QCOMPARE(recorder.last().channels.size(), 1);
+        QVERIFY(recorder.last().movies.isEmpty());
+        // The older load asked for nothing more once it was superseded.
+        QVERIFY(!m_source->calls.contains(QStringLiteral("channels")));
+
+        // A clear (the selected playlist deleted) is not undone by a load still under way.
+        m_bloc->loadContents();
+        QTRY_COMPARE(m_bloc->state().status, ContentProcessStatus::LOADING);
+        m_bloc->clear();
+        QTRY_COMPARE(m_bloc->state().status, ContentProcessStatus::INIT);
+        QTest::qWait(500);
+        QCOMPARE(m_bloc->state().status, ContentProcessStatus::INIT);
+        QVERIFY(m_bloc->state().movies.isEmpty());
+    }
+
     void slowWriterInterleavesWithLoad()
     {
         std::unique_ptr<StateRecorder<ContentBloc>> recorder;

@@ -60,6 +60,27 @@ private slots:
         QVERIFY(ViewingHistory::resumePoints(QString("7-0.25,").split(',')).size() == 1);
     }
 
+    void idsWithCommasRoundTrip()
+    {
+        // M3U series ids are titles: "Law, Order S01E01" gives the id "Law,Order".
+        ViewingHistory history(m_storage);
+        m_storage->saveStringData(StorageKeys::watchedSeries, "7,Show");
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(QCoro::waitFor(history.watched(ContentsType::series, "Law,Order")));
+        QCOMPARE(m_storage->getWatchedContents("series"), QStringList({"Law,Order", "7", "Show"}));
+        // Ids without a comma keep the stored form they always had.
+        QCOMPARE(m_storage->getStringData(StorageKeys::watchedSeries), "\"Law,Order\",7,Show");
+
+        QVERIFY(QCoro::waitFor(history.liked(ContentsType::episod, "Law,Order-12")));
+        QCOMPARE(m_storage->getFavoriteContents("episod"), QStringList({"Law,Order-12"}));
+        QVERIFY(QCoro::waitFor(history.liked(ContentsType::episod, "Law,Order-12")));
+        QVERIFY(m_storage->getFavoriteContents("episod").isEmpty());
+
+        QVERIFY(QCoro::waitFor(history.saveToContinueWatching(ContentsType::episod, "Law,Order:12", 0.5)));
+        QVERIFY(QCoro::waitFor(history.saveToContinueWatching(ContentsType::episod, "Law,Order:12", 0.25)));
+        QCOMPARE(m_storage->getStringData(StorageKeys::continueWatchEpisods), "\"Law,Order:12-0.25\"");
+    }
+
     void kindsWithoutListChangeNothing()
     {
         ViewingHistory history(m_storage);

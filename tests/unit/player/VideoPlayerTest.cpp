@@ -41,6 +41,29 @@ QStringList languages(const QList<MediaTrack> &tracks)
     return out;
 }
 
+// Three seconds of a live channel, sent at its own pace and without a length, as a live server
+// does, and then the connection ends.
+void serveDroppedLiveStream(LoopbackServer &server)
+{
+    QFile file(MediaFixtures::mpegTs());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const qint64 perTenth = (file.size() / 600 / 188 + 1) * 188;
+    const auto body = std::make_shared<std::string>(file.read(perTenth * 30).toStdString());
+    server.server().Get("/live.ts", [body, perTenth](const httplib::Request &, httplib::Response &response) {
+        response.set_chunked_content_provider("video/mp2t", [body, perTenth](size_t offset, httplib::DataSink &sink) {
+            if (offset >= body->size()) {
+                sink.done();
+                return true;
+            }
+            if (offset > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const size_t n = std::min<size_t>(perTenth, body->size() - offset);
+            sink.write(body->data() + offset, n);
+            return true;
+        });
+    });
+}
+
 } // namespace
 
 class VideoPlayerTest final : public QObject {
@@ -266,27 +289,8 @@ private slots:
 
     void liveStreamDroppedByServerIsAnError()
     {
-        QFile file(MediaFixtures::mpegTs());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        // Three seconds of the channel, sent at its own pace and without a length, as a live
-        // server does, and then the connection ends.
-        const qint64 perTenth = (file.size() / 600 / 188 + 1) * 188;
-        const auto body = std::make_shared<std::string>(file.read(perTenth * 30).toStdString());
         LoopbackServer server;
-        server.server().Get("/live.ts", [body, perTenth](const httplib::Request &, httplib::Response &response) {
-            response.set_chunked_content_provider(
-                "video/mp2t", [body, perTenth](size_t offset, httplib::DataSink &sink) {
-                    if (offset >= body->size()) {
-                        sink.done();
-                        return true;
-                    }
-                    if (offset > 0)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    const size_t n = std::min<size_t>(perTenth, body->size() - offset);
-                    sink.write(body->data() + offset, n);
-                    return true;
-                });
-        });
+        serveDroppedLiveStream(server);
         server.start();
 
         auto player = headlessPlayer();
@@ -298,6 +302,38 @@ private slots:
         QVERIFY(!player->state().playing);
         // A live channel has no length, whatever libmpv estimates from its buffer.
         QCOMPARE(player->state().duration, 0.0);
+    }
+
+    void disposeWhenTheStreamEndsIsSafe()
+    {
+        // The end of the stream makes the player stop playing; the screen that owns it may
+        // release it right there. The player must then touch nothing of libmpv's event any more,
+        // nor tell of the end it no longer plays.
+        LoopbackServer server;
+        serveDroppedLiveStream(server);
+        server.start();
+        auto player = headlessPlayer();
+        VideoPlayer *raw = player.get();
+        bool played = false;
+        int afterDispose = 0;
+        connect(raw, &VideoPlayer::playingChanged, raw, [&played, raw](bool playing) {
+            if (playing)
+                played = true;
+            else if (played && !raw->isDisposed())
+                raw->dispose();
+        });
+        const auto countLate = [&afterDispose, raw] {
+            if (raw->isDisposed())
+                ++afterDispose;
+        };
+        connect(raw, &VideoPlayer::errorOccurred, raw, countLate);
+        connect(raw, &VideoPlayer::completedChanged, raw, countLate);
+        connect(raw, &VideoPlayer::positionChanged, raw, countLate);
+        player->open({server.url(QStringLiteral("/live.ts"))});
+        QTRY_VERIFY_WITH_TIMEOUT(raw->isDisposed(), 15000);
+        QVERIFY(played);
+        QTest::qWait(200);
+        QCOMPARE(afterDispose, 0);
     }
 
     void disposeWhileOpeningReturns()

@@ -396,6 +396,47 @@ private slots:
         QCOMPARE(again->keys().size(), 2);
         again->close();
     }
+
+    void writeThatRunsOutOfMemoryIsUndone()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves the address space this test limits");
+#else
+        QTemporaryDir dir;
+        BoxStore store(dir.path());
+        auto box = store.open(QStringLiteral("b"));
+        box->put(QStringLiteral("k"), QStringLiteral("kept"));
+        box->flush();
+        // A text value whose encoding for the file needs more memory than the process may take.
+        const QString huge(300'000'000, QLatin1Char('x'));
+        qint64 inUse = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                inUse = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        QVERIFY(inUse > 0);
+        struct rlimit saved {};
+        getrlimit(RLIMIT_AS, &saved);
+        struct rlimit tight = saved;
+        tight.rlim_cur = rlim_t(inUse + (qint64(256) << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        box->put(QStringLiteral("big"), huge);
+        box->flush();
+        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+
+        // The write failed and was undone; the writer goes on with the next one.
+        QCOMPARE(box->failedWrites(), quint64(1));
+        QVERIFY(!box->contains(QStringLiteral("big")));
+        box->put(QStringLiteral("after"), QStringLiteral("works"));
+        box->close();
+        auto again = store.open(QStringLiteral("b"));
+        QCOMPARE(again->text(QStringLiteral("k")), QStringLiteral("kept"));
+        QCOMPARE(again->text(QStringLiteral("after")), QStringLiteral("works"));
+        again->close();
+#endif
+    }
 };
 
 QTEST_GUILESS_MAIN(BoxTest)

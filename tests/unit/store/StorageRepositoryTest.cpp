@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +103,42 @@ private slots:
         else
             got = storage.getLockedCategories(kind);
         QCOMPARE(got, expected);
+    }
+
+    void overlappingSelectionsEndWithTheNewestBox()
+    {
+        StorageRepository storage;
+        // The older box is large and slow to open; the newer one is empty and quick.
+        {
+            QVERIFY(QCoro::waitFor(storage.initDataStroage(QStringLiteral("17"))));
+            storage.saveStringBytes(QStringLiteral("saved-movies"), QByteArray(96 << 20, 'x'));
+            storage.closeDataBox(QStringLiteral("17"));
+        }
+        auto older = storage.initDataStroage(QStringLiteral("17"));
+        auto newer = storage.initDataStroage(QStringLiteral("23"));
+        QVERIFY(QCoro::waitFor(std::move(newer)));
+        QVERIFY(!QCoro::waitFor(std::move(older)));
+        QCOMPARE(storage.dataBox()->name(), QStringLiteral("tavrel-23"));
+    }
+
+    void closingDoesNotWaitForTheWriter()
+    {
+        StorageRepository storage;
+        QVERIFY(QCoro::waitFor(storage.initDataStroage(QStringLiteral("9"))));
+        const QString lockPath = storage.dataBox()->logPath().chopped(4) + QStringLiteral(".lock");
+        storage.saveStringBytes(QStringLiteral("saved-movies"), QByteArray(64 << 20, 'm'));
+        // Enough rewrites of one key to start a compaction, which copies the whole log.
+        for (int i = 0; i < 70; ++i)
+            storage.saveStringData(QStringLiteral("watched-movies"), QString::number(i));
+        storage.closeDataBox(QStringLiteral("9"));
+        // Back at once, while the writes and the compaction still hold the box.
+        QVERIFY(QFile::exists(lockPath));
+        QVERIFY(!storage.dataBox());
+        // Opening it again waits for the closing and finds everything written before.
+        QVERIFY(QCoro::waitFor(storage.initDataStroage(QStringLiteral("9"))));
+        QCOMPARE(storage.getStringData(QStringLiteral("watched-movies")), QStringLiteral("69"));
+        QCOMPARE(storage.getStringBytes(QStringLiteral("saved-movies")).size(), 64 << 20);
+        QVERIFY(storage.dataBox()->isOpen());
     }
 
     void openFailureReachesTheCaller()
