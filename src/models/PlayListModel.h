@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -18,3 +19,6 @@ struct PlayListModel final {
     static std::shared_ptr<PlayListModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };
+
+// The user's playlists, in the service's order.
+using PlayListList = QList<std::shared_ptr<PlayListModel>>;

@@ -204,8 +204,3 @@ void PlayerRepository::setAutioTrack(const TrackChooserUi &ui, const VideoPlayer
         UtilRepository::getText(QStringLiteral("no_audio"), QStringLiteral("No audio tracks or not loading yet")),
         UtilRepository::getText(QStringLiteral("audio_track"), QStringLiteral("Audio Track")), action);
 }
-
-SeekBarTheme PlayerRepository::setPlayerTheme()
-{
-    return SeekBarTheme{};
-}

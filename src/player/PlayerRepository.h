@@ -87,7 +87,10 @@ public:
     // Size of the chooser dialog for the number of offered tracks.
     static QSize trackDialogSize(int count);
 
-    static SeekBarTheme setPlayerTheme();
+    // The seek bar's look (colours and sizes) that every player uses.
+    static SeekBarTheme seekBarTheme() { return SeekBarTheme{}; }
+    // The same look under the name the rest of the system knows it by; it sets nothing.
+    static SeekBarTheme setPlayerTheme() { return seekBarTheme(); }
 
 private:
     void chooseTrack(const TrackChooserUi &ui, const QList<MediaTrack> &tracks, const MediaTrack &current,

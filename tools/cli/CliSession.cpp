@@ -29,14 +29,14 @@ class ConsoleContext final : public ScreenContext {
 public:
     explicit ConsoleContext(QEventLoop &loop) : m_loop(loop) {}
 
-    PlaylistList list;
+    PlayListList list;
     std::optional<QString> selected;
     std::optional<QString> catalogueUrl;
     bool noConnection = false;
 
-    PlaylistList playlists() const override { return list; }
+    PlayListList playlists() const override { return list; }
     std::optional<QString> selectedPlaylistId() const override { return selected; }
-    void updatePlayList(const PlaylistList &playlists) override { list = playlists; }
+    void updatePlayList(const PlayListList &playlists) override { list = playlists; }
     void selectPlayList(const QString &playlistId, bool) override { selected = playlistId; }
     void loadContents(const QString &m3uUrl) override
     {

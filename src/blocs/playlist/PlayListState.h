@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-using PlayListList = QList<std::shared_ptr<PlayListModel>>;
-
 enum class PlayListProcessStatus { INIT, UPDATED, SELECTED };
 
 // The user's playlists and which one is selected.

@@ -247,7 +247,7 @@ QCoro::Task<> PlaylistRepository::loadData(Context context, bool fromLocal, QJso
     if (!urlsValue.isArray())
         co_return;
     const QJsonArray urls = urlsValue.toArray();
-    ScreenContext::PlaylistList playlists;
+    PlayListList playlists;
     try {
         for (const QJsonValue &entry : urls) {
             if (!entry.isObject())
@@ -274,7 +274,7 @@ QCoro::Task<> PlaylistRepository::select(Context context, QString playlistId, bo
     const quint64 generation = ++m_selectionGeneration;
     const auto superseded = [this, &guard, generation] { return !guard || m_selectionGeneration != generation; };
 
-    const ScreenContext::PlaylistList playlists = context->playlists();
+    const PlayListList playlists = context->playlists();
     if (playlists.isEmpty())
         co_return;
     if (playlistId.isEmpty()) {
@@ -398,7 +398,7 @@ QCoro::Task<bool> PlaylistRepository::editPlaylist(Context context, QString play
         co_return false;
     }
 
-    ScreenContext::PlaylistList playlists = context->playlists();
+    PlayListList playlists = context->playlists();
     const bool adding = playlistId.isEmpty();
     if (adding) {
         playlists.append(model);
@@ -434,7 +434,7 @@ QCoro::Task<bool> PlaylistRepository::deletePlaylist(Context context, QString pl
     // Its pending writes reach the file; the file itself stays.
     m_storage->closeDataBox(playlistId);
 
-    ScreenContext::PlaylistList playlists = context->playlists();
+    PlayListList playlists = context->playlists();
     qsizetype at = -1;
     for (qsizetype i = 0; i < playlists.size(); ++i) {
         if (playlists[i]->id == playlistId) {

@@ -17,15 +17,13 @@
 // that outlives its screens must make every call harmless once they are gone.
 class ScreenContext {
 public:
-    using PlaylistList = QList<std::shared_ptr<PlayListModel>>;
-
     virtual ~ScreenContext() = default;
 
     // Playlist controller: its current playlists (none reads as empty) and selected id.
-    virtual PlaylistList playlists() const = 0;
+    virtual PlayListList playlists() const = 0;
     virtual std::optional<QString> selectedPlaylistId() const = 0;
     // Sends UpdatePlayList.
-    virtual void updatePlayList(const PlaylistList &playlists) = 0;
+    virtual void updatePlayList(const PlayListList &playlists) = 0;
     // Sends SelectPlayList for this context. With alreadySelected false the controller runs the
     // selection itself (PlaylistRepository::select without navigating) before publishing.
     virtual void selectPlayList(const QString &playlistId, bool alreadySelected) = 0;

@@ -11,9 +11,9 @@ ShellScreenContext::ShellScreenContext(MyApp *app, QWidget *screen) : m_app(app)
 {
 }
 
-ScreenContext::PlaylistList ShellScreenContext::playlists() const
+PlayListList ShellScreenContext::playlists() const
 {
-    return m_app && m_app->context().playList ? m_app->context().playList->state().playlistsOrEmpty() : PlaylistList{};
+    return m_app && m_app->context().playList ? m_app->context().playList->state().playlistsOrEmpty() : PlayListList{};
 }
 
 std::optional<QString> ShellScreenContext::selectedPlaylistId() const
@@ -21,7 +21,7 @@ std::optional<QString> ShellScreenContext::selectedPlaylistId() const
     return m_app && m_app->context().playList ? m_app->context().playList->state().selectedPlaylistId : std::nullopt;
 }
 
-void ShellScreenContext::updatePlayList(const PlaylistList &playlists)
+void ShellScreenContext::updatePlayList(const PlayListList &playlists)
 {
     if (m_app && m_app->context().playList)
         m_app->context().playList->updatePlayList(playlists);

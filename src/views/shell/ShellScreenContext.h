@@ -14,9 +14,9 @@ class ShellScreenContext final : public ScreenContext {
 public:
     ShellScreenContext(MyApp *app, QWidget *screen);
 
-    PlaylistList playlists() const override;
+    PlayListList playlists() const override;
     std::optional<QString> selectedPlaylistId() const override;
-    void updatePlayList(const PlaylistList &playlists) override;
+    void updatePlayList(const PlayListList &playlists) override;
     void selectPlayList(const QString &playlistId, bool alreadySelected) override;
     void loadContents(const QString &m3uUrl) override;
     void clearContents() override;

@@ -30,9 +30,9 @@ public:
     UserBloc userBloc;
     int noConnectCount = 0;
 
-    PlaylistList playlists() const override { return playListBloc.state().playlistsOrEmpty(); }
+    PlayListList playlists() const override { return playListBloc.state().playlistsOrEmpty(); }
     std::optional<QString> selectedPlaylistId() const override { return playListBloc.state().selectedPlaylistId; }
-    void updatePlayList(const PlaylistList &playlists) override { playListBloc.updatePlayList(playlists); }
+    void updatePlayList(const PlayListList &playlists) override { playListBloc.updatePlayList(playlists); }
     void selectPlayList(const QString &playlistId, bool alreadySelected) override
     {
         playListBloc.selectPlayList(nullptr, playlistId, alreadySelected);

@@ -49,9 +49,9 @@ public:
     qint64 homeAtMs = -1;
     QElapsedTimer clock;
 
-    PlaylistList playlists() const override { return playListBloc.state().playlistsOrEmpty(); }
+    PlayListList playlists() const override { return playListBloc.state().playlistsOrEmpty(); }
     std::optional<QString> selectedPlaylistId() const override { return playListBloc.state().selectedPlaylistId; }
-    void updatePlayList(const PlaylistList &playlists) override { playListBloc.updatePlayList(playlists); }
+    void updatePlayList(const PlayListList &playlists) override { playListBloc.updatePlayList(playlists); }
     void selectPlayList(const QString &playlistId, bool alreadySelected) override
     {
         playListBloc.selectPlayList(nullptr, playlistId, alreadySelected);
@@ -92,7 +92,7 @@ inline const char *playListStatusName(PlayListProcessStatus status)
     return "";
 }
 
-inline QStringList idsOf(const ScreenContext::PlaylistList &playlists)
+inline QStringList idsOf(const PlayListList &playlists)
 {
     QStringList ids;
     for (const auto &p : playlists)

@@ -60,6 +60,9 @@ class HomeScreensTest final : public QObject {
     {
         press(key);
         QTest::qWait(HomeScreen::kFocusDelayMs + 30);
+        // The focus follows the selection after the delay; a busy machine may take longer.
+        if (m_home && m_home->isVisible() && m_home->selectedTile() >= 0)
+            QTRY_COMPARE_WITH_TIMEOUT(m_home->focusedTile(), m_home->selectedTile(), 5000);
     }
     void reach(int tile)
     {
