@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -76,6 +77,7 @@ class ContentDetailScreenTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { AppValues::instance().isM3uPlaylist = false; }
 
     void ratingAndDateRules_data()
@@ -391,6 +393,50 @@ private slots:
         QTRY_VERIFY(window.toasts().contains(QStringLiteral("Removed from favorite")));
         QTRY_VERIFY(!item->liked);
         QTRY_VERIFY(world.storage->getFavoriteContents(QStringLiteral("movie")).isEmpty());
+    }
+
+    // The demo's own records, details and cast, as a person sees them in both window heights.
+    void demoPagesInBothHeights()
+    {
+        DetailWorld world(true);
+        QVERIFY(world.load());
+        const ContentState &state = world.content->state();
+        std::shared_ptr<ContentModel> lantern, series;
+        for (const auto &item : state.movies)
+            lantern = item->title == QLatin1String("The Lantern Keeper") ? item : lantern;
+        QVERIFY(lantern);
+        QVERIFY(!state.series.isEmpty());
+        series = state.series.first();
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            const QString suffix = size.height() > 720 ? QStringLiteral("large") : QStringLiteral("small");
+            for (const auto &[kind, item] :
+                 {std::pair{ContentsType::movie, lantern}, std::pair{ContentsType::series, series}}) {
+                Window window(size);
+                Opened opened;
+                auto *screen = new ContentDetailScreen(kind, item, services(world, opened));
+                window.stack.push(screen);
+                QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
+                QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 20000);
+                QCOMPARE(screen->isTall(), size.height() > 720);
+                QTRY_VERIFY_WITH_TIMEOUT(screen->cardImageView()->hasImage(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!screen->coverImage().isNull(), 20000);
+                QVERIFY(!screen->description().isEmpty());
+                if (kind == ContentsType::movie) {
+                    QStringList names;
+                    for (const auto &member : screen->cast())
+                        names << member->name;
+                    QCOMPARE(names, (QStringList{"Mara Ellison", "Tobias Wren", "Hollis Grant"}));
+                    screen->selectCast(1);
+                } else {
+                    QTRY_COMPARE(world.episods->state().status, EpisodsProcessStatus::LOADED);
+                }
+                QTest::qWait(800); // portraits and the selection settle
+                const QString name =
+                    (kind == ContentsType::movie ? QStringLiteral("movie-") : QStringLiteral("series-")) + suffix;
+                QVERIFY(window.stack.grab().save(shotPath(QStringLiteral("detail"), name + QStringLiteral(".png"))));
+                screen->goBack();
+            }
+        }
     }
 };
 
