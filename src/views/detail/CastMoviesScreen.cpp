@@ -8,6 +8,7 @@
 #include "views/detail/CastMovieItem.h"
 #include "views/detail/ContentDetailScreen.h"
 #include "views/detail/HorizontalRow.h"
+#include "views/detail/PageBackground.h"
 #include "views/detail/PosterCard.h"
 #include "views/detail/RatingView.h"
 #include "views/platform/Platform.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -189,13 +189,7 @@ void CastMoviesScreen::resizeEvent(QResizeEvent *event)
 void CastMoviesScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect page = rect();
-    painter.drawPixmap(page, AssetImages::pixmap(QStringLiteral("background.png")));
-    QLinearGradient gradient(page.topLeft(), page.bottomRight());
-    gradient.setColorAt(0, AppColors::kGradientStart);
-    gradient.setColorAt(1, AppColors::kGradientEnd);
-    painter.fillRect(page, gradient);
-    painter.fillRect(page, AppColors::black(70));
+    painter.drawPixmap(0, 0, PageBackground::pixmap(size(), 70, devicePixelRatioF()));
 }
 
 void CastMoviesScreen::selectMovie(int index, bool fromKeyboard)

@@ -12,6 +12,7 @@
 #include "views/detail/CastItem.h"
 #include "views/detail/HorizontalRow.h"
 #include "views/detail/LikeStarBtn.h"
+#include "views/detail/PageBackground.h"
 #include "views/detail/PosterCard.h"
 #include "views/detail/RatingView.h"
 #include "views/images/ImageCache.h"
@@ -29,7 +30,6 @@
 #include <QJsonValue>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -267,23 +267,27 @@ void ContentDetailScreen::resizeEvent(QResizeEvent *event)
 void ContentDetailScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect page = rect();
-    painter.drawPixmap(page, AssetImages::pixmap(QStringLiteral("background.png")));
-    QLinearGradient gradient(page.topLeft(), page.bottomRight());
-    gradient.setColorAt(0, AppColors::kGradientStart);
-    gradient.setColorAt(1, AppColors::kGradientEnd);
-    painter.fillRect(page, gradient);
-    if (!m_cover.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(page, m_cover);
+    if (m_cover.isNull()) {
+        painter.drawPixmap(0, 0, PageBackground::pixmap(size(), 70, devicePixelRatioF()));
+        return;
     }
-    painter.fillRect(page, AppColors::black(70));
+    // The cover hides the page background entirely; stretched and veiled once per size.
+    if (m_coverPage.size() != size() * devicePixelRatioF()) {
+        m_coverPage = QPixmap(size() * devicePixelRatioF());
+        m_coverPage.setDevicePixelRatio(devicePixelRatioF());
+        QPainter page(&m_coverPage);
+        page.setRenderHint(QPainter::SmoothPixmapTransform);
+        page.drawImage(rect(), m_cover);
+        page.fillRect(rect(), AppColors::black(70));
+    }
+    painter.drawPixmap(0, 0, m_coverPage);
 }
 
 void ContentDetailScreen::loadCover()
 {
     const int generation = ++m_coverGeneration;
     m_cover = QImage();
+    m_coverPage = QPixmap();
     update();
     if (m_coverUrl.isEmpty())
         return;
@@ -294,6 +298,7 @@ void ContentDetailScreen::loadCover()
                                     if (!self || generation != self->m_coverGeneration)
                                         return;
                                     self->m_cover = image;
+                                    self->m_coverPage = QPixmap();
                                     self->update();
                                 });
 }

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -130,6 +131,7 @@ private:
     QString m_coverUrl;
     QString m_releaseDate;
     QImage m_cover;
+    QPixmap m_coverPage; // the cover as painted at the current size
     int m_coverGeneration = 0;
 
     BackRow *m_back;

@@ -10,6 +10,7 @@
 #include "views/base/ViewServices.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/HorizontalRow.h"
+#include "views/detail/PageBackground.h"
 #include "views/search/LiveTarget.h"
 #include "views/search/SearchIndex.h"
 #include "views/search/SearchItems.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -215,13 +215,7 @@ void SearchScreen::resizeEvent(QResizeEvent *event)
 void SearchScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect page = rect();
-    painter.drawPixmap(page, AssetImages::pixmap(QStringLiteral("background.png")));
-    QLinearGradient gradient(page.topLeft(), page.bottomRight());
-    gradient.setColorAt(0, AppColors::kGradientStart);
-    gradient.setColorAt(1, AppColors::kGradientEnd);
-    painter.fillRect(page, gradient);
-    painter.fillRect(page, AppColors::black(70));
+    painter.drawPixmap(0, 0, PageBackground::pixmap(size(), 70, devicePixelRatioF()));
 }
 
 void SearchScreen::rebuild(const ContentState &state)
@@ -244,6 +238,8 @@ void SearchScreen::refreshIndex(Row &row, const ContentState &state)
         return;
     row.hasSource = true;
     row.index.reset();
+    row.found.clear();
+    row.foundText.clear();
     row.channels = channels ? state.channels : ChannelList();
     row.contents = channels ? ContentList() : contents;
     m_filterValid = false;
@@ -280,8 +276,16 @@ void SearchScreen::filter(const ContentState &state)
         return;
     m_filteredText = text;
     m_filterValid = true;
+    const QString lowered = text.toLower();
     for (Row &row : m_rows) {
-        std::vector<int> found = row.index && !text.isEmpty() ? row.index->match(text) : std::vector<int>();
+        std::vector<int> found;
+        if (row.index && !text.isEmpty()) {
+            // Typing on narrows the last result: only its titles can hold the longer text.
+            const bool narrows = !row.foundText.isEmpty() && lowered.startsWith(row.foundText);
+            found = row.index->match(text, narrows ? &row.found : nullptr);
+        }
+        row.found = found;
+        row.foundText = row.index ? lowered : QString();
         if (row.kind == ContentsType::channel)
             row.model->setChannels(row.channels, std::move(found));
         else

@@ -83,6 +83,9 @@ private:
         ChannelList channels;
         ContentList contents;
         bool hasSource = false;
+        // The last result and the lowered text it answered, against the current index.
+        std::vector<int> found;
+        QString foundText;
     };
 
     void buildHeader(QWidget *page);
