@@ -1,46 +1,38 @@
 #include "views/search/LiveTarget.h"
 
+#include "blocs/catalogue/CatalogueFilter.h"
+#include "blocs/catalogue/ChannelFilter.h"
 #include "models/CategoryModel.h"
 
 #include <QSet>
 
-#include <algorithm>
-#include <vector>
-
 LiveTarget LiveTarget::of(const ContentState &state, const ChannelModel &channel, const QStringList &hiddenCategoryIds,
                           const QString &sortChannelType)
 {
-    const QSet<QString> hidden(hiddenCategoryIds.begin(), hiddenCategoryIds.end());
+    // The categories and channels exactly as the live-TV screen lists them, with no search.
+    const CategoryList shown = CatalogueFilter::visibleCategories(
+        state.channelCategories, QString(), [](const CategoryModel &category) { return category.title; },
+        hiddenCategoryIds);
     LiveTarget target;
     int allIndex = -1;
-    int shown = 0;
-    for (const auto &category : state.channelCategories) {
-        if (hidden.contains(category->id))
-            continue;
-        if (category->id == channel.categoryId && target.categoryIndex < 0)
-            target.categoryIndex = shown;
-        if (category->id == CategoryModel::allId && allIndex < 0)
-            allIndex = shown;
-        ++shown;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (target.categoryIndex < 0 && shown[i]->id == channel.categoryId)
+            target.categoryIndex = i;
+        if (allIndex < 0 && shown[i]->id == CategoryModel::allId)
+            allIndex = i;
     }
-    const bool inAll = target.categoryIndex < 0;
-    if (inAll)
+    if (target.categoryIndex < 0)
         target.categoryIndex = std::max(allIndex, 0);
-
-    // The channels of the category, in the order the live-TV screen lists them.
-    std::vector<const ChannelModel *> listed;
-    for (const auto &candidate : state.channels) {
-        if (inAll || candidate->categoryId == channel.categoryId)
-            listed.push_back(candidate.get());
+    const QString categoryId = shown.isEmpty() ? CategoryModel::allId : shown[target.categoryIndex]->id;
+    ChannelFilter filter;
+    const std::optional<ChannelList> listed = filter.filter(
+        state.channels, ChannelFilter::Query{categoryId, QString(), sortChannelType}, [] { return QSet<QString>(); });
+    target.channelIndex = -1;
+    for (qsizetype i = 0; listed && i < listed->size(); ++i) {
+        if (listed->at(i).get() == &channel) {
+            target.channelIndex = int(i);
+            break;
+        }
     }
-    if (sortChannelType == QLatin1String("a-z") || sortChannelType == QLatin1String("z-a")) {
-        const bool ascending = sortChannelType == QLatin1String("a-z");
-        std::stable_sort(listed.begin(), listed.end(), [ascending](const ChannelModel *a, const ChannelModel *b) {
-            const int c = QString::compare(a->title.toLower(), b->title.toLower());
-            return ascending ? c < 0 : c > 0;
-        });
-    }
-    const auto it = std::find(listed.begin(), listed.end(), &channel);
-    target.channelIndex = it == listed.end() ? -1 : int(it - listed.begin());
     return target;
 }
