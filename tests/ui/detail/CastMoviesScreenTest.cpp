@@ -123,6 +123,22 @@ private slots:
         QCOMPARE(world.content->state().secondSearchTitle, QStringLiteral("Salt and Thunder"));
     }
 
+    void screenshotLarge()
+    {
+        DetailWorld world(true);
+        Window window({1920, 1080});
+        Opened opened;
+        auto *screen = new CastMoviesScreen(QStringLiteral("505"), services(world, opened));
+        window.stack.push(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 20000);
+        QVERIFY(screen->isTall());
+        QVERIFY(screen->movies().size() > 1);
+        QTest::keyClick(screen, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->cardImageView()->hasImage(), 20000);
+        QTest::qWait(800);
+        QVERIFY(window.stack.grab().save(shotPath(QStringLiteral("detail"), QStringLiteral("cast-movies-large.png"))));
+    }
+
     void unknownPersonShowsOnlyTheBackButton()
     {
         DetailWorld world; // no answer: TMDB's 404

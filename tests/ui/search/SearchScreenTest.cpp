@@ -367,6 +367,23 @@ private slots:
         QCOMPARE(world.content->state().selectedChannelIndex, 2);
     }
 
+    void episodeKindSearchesTheEpisodes()
+    {
+        DetailWorld world;
+        world.episods->searchTitle(QStringLiteral("pil"));
+        QTRY_COMPARE(world.episods->state().searchTitle, QStringLiteral("pil"));
+        SearchView view(ContentsType::episod, false, world.content);
+        view.setEpisodsBloc(world.episods);
+        QCOMPARE(view.field()->text(), QStringLiteral("pil"));
+        view.show();
+        view.field()->setFocus();
+        view.field()->end(false);
+        QTest::keyClicks(view.field(), QStringLiteral("ot"), Qt::NoModifier, 30);
+        QTRY_COMPARE(world.episods->state().searchTitle, QStringLiteral("pilot"));
+        QVERIFY(world.content->state().secondSearchTitle.isEmpty());
+        QVERIFY(world.content->state().searchTitle.isEmpty());
+    }
+
     void screenshots()
     {
         DetailWorld world(true);
