@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -65,6 +66,15 @@ QStringList keystrokes()
             out << query.left(n);
     }
     return out;
+}
+
+// CPU time of this thread, in ms: on a loaded machine the wall clock also counts the time other
+// processes held the core, so both are given.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 struct Figures {
@@ -198,12 +208,13 @@ void BM_KeystrokeIndexed(benchmark::State &state)
     const auto movies = SearchIndex::of(s.movies);
     const auto series = SearchIndex::of(s.series);
     const QStringList typed = keystrokes();
-    Figures figures, first, later, narrowed;
+    Figures figures, first, later, narrowed, narrowedCpu, fullCpu;
     size_t found = 0;
     for (auto _ : state) {
         std::vector<int> a, b, c;
         for (const QString &text : typed) {
             QElapsedTimer clock;
+            double cpu = threadCpuMs();
             clock.start();
             // Every keystroke against the whole lists...
             const auto fa = channels->match(text);
@@ -211,21 +222,27 @@ void BM_KeystrokeIndexed(benchmark::State &state)
             const auto fc = series->match(text);
             const double ms = double(clock.nsecsElapsed()) / 1e6;
             figures.add(ms);
+            fullCpu.add(threadCpuMs() - cpu);
             (text.size() == 1 ? first : later).add(ms);
             found += fa.size() + fb.size() + fc.size();
             // ...and as the screen does it: a letter added narrows the last result.
             clock.restart();
+            cpu = threadCpuMs();
             const bool narrows = text.size() > 1;
             a = channels->match(text, narrows ? &a : nullptr);
             b = movies->match(text, narrows ? &b : nullptr);
             c = series->match(text, narrows ? &c : nullptr);
             narrowed.add(double(clock.nsecsElapsed()) / 1e6);
+            narrowedCpu.add(threadCpuMs() - cpu);
         }
     }
     state.counters["first_letter_p50_ms"] = first.at(0.5);
     state.counters["later_p50_ms"] = later.at(0.5);
     state.counters["narrowed_p50_ms"] = narrowed.at(0.5);
     state.counters["narrowed_p99_ms"] = narrowed.at(0.99);
+    state.counters["cpu_p99_ms"] = fullCpu.at(0.99);
+    state.counters["narrowed_cpu_p50_ms"] = narrowedCpu.at(0.5);
+    state.counters["narrowed_cpu_p99_ms"] = narrowedCpu.at(0.99);
     benchmark::DoNotOptimize(found);
     state.counters["titles"] = double(channels->size() + movies->size() + series->size());
     state.counters["keystrokes"] = double(figures.ms.size());
@@ -282,12 +299,18 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
         // after it time the screen's own work on each published state.
         QElapsedTimer clock;
         qint64 before = 0;
-        Figures rebuild, redraw, sendToShown;
+        double beforeCpu = 0;
+        Figures rebuild, redraw, sendToShown, rebuildCpu, redrawCpu;
         QString pending;
         qint64 sentAt = 0;
         int missed = 0;
         QObject context;
-        w.bloc->listen([&](const ContentState &) { before = clock.nsecsElapsed(); }, &context);
+        w.bloc->listen(
+            [&](const ContentState &) {
+                before = clock.nsecsElapsed();
+                beforeCpu = threadCpuMs();
+            },
+            &context);
         ScreenStack stack;
         stack.resize(1280, 720);
         SearchScreen::Services services;
@@ -301,8 +324,11 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
                 if (pending.isEmpty() || s.secondSearchTitle != pending || s.status != ContentProcessStatus::SEARCHED)
                     return;
                 const qint64 rebuilt = clock.nsecsElapsed();
+                const double rebuiltCpu = threadCpuMs();
                 screen->repaint();
                 const qint64 painted = clock.nsecsElapsed();
+                rebuildCpu.add(rebuiltCpu - beforeCpu);
+                redrawCpu.add(threadCpuMs() - beforeCpu);
                 rebuild.add(double(rebuilt - before) / 1e6);
                 redraw.add(double(painted - before) / 1e6);
                 sendToShown.add(double(painted - sentAt) / 1e6);
@@ -346,6 +372,9 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
         state.counters["rebuild_p50_ms"] = rebuild.at(0.5);
         state.counters["rebuild_p99_ms"] = rebuild.at(0.99);
         state.counters["rebuild_max_ms"] = rebuild.max();
+        state.counters["rebuild_cpu_p99_ms"] = rebuildCpu.at(0.99);
+        state.counters["redraw_cpu_p50_ms"] = redrawCpu.at(0.5);
+        state.counters["redraw_cpu_p99_ms"] = redrawCpu.at(0.99);
         state.counters["redraw_p50_ms"] = redraw.at(0.5);
         state.counters["redraw_p99_ms"] = redraw.at(0.99);
         state.counters["keystroke_to_shown_p99_ms"] = sendToShown.at(0.99);
