@@ -26,6 +26,8 @@ public:
     std::shared_ptr<ContentModel> contentAt(int row) const;
     QString titleAt(int row) const;
     int count() const { return int(m_rows.size()); }
+    // Positions of the shown records in the whole list.
+    const std::vector<int> &rows() const { return m_rows; }
     void setSelectedRow(int row);
     int selectedRow() const { return m_selectedRow; }
 

@@ -238,7 +238,6 @@ void SearchScreen::refreshIndex(Row &row, const ContentState &state)
         return;
     row.hasSource = true;
     row.index.reset();
-    row.found.clear();
     row.foundText.clear();
     row.channels = channels ? state.channels : ChannelList();
     row.contents = channels ? ContentList() : contents;
@@ -282,9 +281,8 @@ void SearchScreen::filter(const ContentState &state)
         if (row.index && !text.isEmpty()) {
             // Typing on narrows the last result: only its titles can hold the longer text.
             const bool narrows = !row.foundText.isEmpty() && lowered.startsWith(row.foundText);
-            found = row.index->match(text, narrows ? &row.found : nullptr);
+            found = row.index->match(text, narrows ? &row.model->rows() : nullptr);
         }
-        row.found = found;
         row.foundText = row.index ? lowered : QString();
         if (row.kind == ContentsType::channel)
             row.model->setChannels(row.channels, std::move(found));

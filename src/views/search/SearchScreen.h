@@ -83,8 +83,7 @@ private:
         ChannelList channels;
         ContentList contents;
         bool hasSource = false;
-        // The last result and the lowered text it answered, against the current index.
-        std::vector<int> found;
+        // The lowered text the model's rows answer, against the current index.
         QString foundText;
     };
 
