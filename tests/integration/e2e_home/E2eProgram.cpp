@@ -14,9 +14,9 @@
 //                    framed state, fixed size, activity and the screen size, as key=value pairs
 //   guide            prints "guide", the number of guide rows the live preview shows and the
 //                    shown player's banner now/next texts (spaces as "_")
-//   type TEXT        types the text into the focused widget, key by key at a person's pace
 //   detail           prints "detail" and the detail page on top: loading, title, cast names
 //   search           prints "search" and the search page on top: its text and the result titles
+//                    (in both, spaces in texts as "_", lists joined by ",")
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
@@ -181,33 +181,40 @@ void barAction(MyApp *root, const QString &action)
         bar->toggleFullScreen();
 }
 
-// The detail and search pages on top, as "key=value" fields joined by "|" (titles hold spaces).
+// The detail and search pages on top, as key=value pairs; spaces in texts as "_".
+QString spaced(const QString &text)
+{
+    return QString(text).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
 QString detailState(MyApp *root)
 {
     auto *page = qobject_cast<ContentDetailScreen *>(root->stack()->top());
     if (!page)
-        return QStringLiteral("none");
+        return QStringLiteral("none=1");
     QStringList names;
     for (const auto &member : page->cast())
-        names << member->name;
-    return QStringLiteral("loading=%1|title=%2|cast=%3")
+        names << spaced(member->name);
+    return QStringLiteral("loading=%1 title=%2 cast=%3 castFocused=%4 selectedCast=%5")
         .arg(int(page->isLoading()))
-        .arg(page->content()->title, names.join(QLatin1Char(',')));
+        .arg(spaced(page->content()->title), names.join(QLatin1Char(',')))
+        .arg(int(page->isCastFocused()))
+        .arg(page->selectedCastIndex());
 }
 
 QString searchState(MyApp *root)
 {
     auto *page = qobject_cast<SearchScreen *>(root->stack()->top());
     if (!page)
-        return QStringLiteral("none");
-    QString out = QStringLiteral("text=") + page->searchView()->field()->text();
+        return QStringLiteral("none=1");
+    QString out = QStringLiteral("text=") + spaced(page->searchView()->field()->text());
     for (const auto &[name, kind] : {std::pair{"channels", ContentsType::channel},
                                      std::pair{"movies", ContentsType::movie},
                                      std::pair{"series", ContentsType::series}}) {
         QStringList titles;
         for (int i = 0; i < page->rowModel(kind)->count(); ++i)
-            titles << page->rowModel(kind)->titleAt(i);
-        out += QStringLiteral("|%1=%2").arg(QLatin1String(name), titles.join(QLatin1Char(',')));
+            titles << spaced(page->rowModel(kind)->titleAt(i));
+        out += QStringLiteral(" %1=%2").arg(QLatin1String(name), titles.join(QLatin1Char(',')));
     }
     return out;
 }
@@ -249,10 +256,6 @@ void run(MyApp *root, const QString &line)
     } else if (command == QLatin1String("click")) {
         if (auto *widget = root->findChild<QWidget *>(arg))
             QTest::mouseClick(widget, Qt::LeftButton);
-    } else if (command == QLatin1String("type")) {
-        root->window()->activateWindow();
-        if (QWidget *target = QApplication::focusWidget())
-            QTest::keyClicks(target, arg, Qt::NoModifier, 60);
     } else if (command == QLatin1String("detail")) {
         say(QStringLiteral("detail ") + detailState(root));
     } else if (command == QLatin1String("search")) {
