@@ -46,14 +46,19 @@ ContentsType kindAt(int index)
 } // namespace
 
 ContentsScreen::ContentsScreen(ContentsType kind, Services services, QWidget *parent)
-    : QWidget(parent), m_contentType(kind), m_services(std::move(services))
+    : ContentsScreen(kind, std::move(services), Form::Normal, parent)
+{
+}
+
+ContentsScreen::ContentsScreen(ContentsType kind, Services services, Form form, QWidget *parent)
+    : QWidget(parent), m_contentType(kind), m_services(std::move(services)), m_form(form)
 {
     setObjectName(QStringLiteral("contentsScreen"));
     if (m_contentType != ContentsType::movie && m_contentType != ContentsType::series)
         m_contentType = ContentsType::channel;
     const QString mode =
         m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode")) : QString();
-    m_isGridMode = !mode.isEmpty() && mode != QLatin1String("list");
+    m_isGridMode = form == Form::Normal && !mode.isEmpty() && mode != QLatin1String("list");
     m_player = new VideoPlayer(m_services.playerConfig, this);
     if (!m_services.makeVideo) {
         PlayerServices players;
@@ -318,7 +323,7 @@ void ContentsScreen::leave()
     if (!m_mayLeave)
         return;
     m_mayLeave = false;
-    if (m_services.content) {
+    if (m_services.content && m_form == Form::Normal) {
         m_services.content->clearSearch(true);
         m_services.content->selectChannel(true, -1);
         m_services.content->clearSearch(true);

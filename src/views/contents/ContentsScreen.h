@@ -53,11 +53,17 @@ public:
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
     };
 
+    // FromSearch: the live channels opened from the search screen on the channel it chose; list
+    // mode whatever the setting, and leaving keeps the live selection and the search text.
+    enum class Form { Normal, FromSearch };
+
     ContentsScreen(ContentsType kind, Services services, QWidget *parent = nullptr);
+    ContentsScreen(ContentsType kind, Services services, Form form, QWidget *parent = nullptr);
     ~ContentsScreen() override;
 
     ContentsType contentType() const { return m_contentType; }
     bool isGridMode() const { return m_isGridMode; }
+    bool isFromSearch() const { return m_form == Form::FromSearch; }
     bool isCategoryOpened(ContentsType kind) const;
     bool isAppBarHidden() const { return m_hideAppBar; }
     int focusedIndex() const { return m_focusedIndex; }
@@ -91,6 +97,7 @@ private:
 
     ContentsType m_contentType;
     Services m_services;
+    Form m_form;
     bool m_isGridMode = false;
     bool m_liveOpened = false;
     bool m_moviesOpened = false;

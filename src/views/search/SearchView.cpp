@@ -1,6 +1,7 @@
 #include "views/search/SearchView.h"
 
 #include "blocs/content/ContentBloc.h"
+#include "blocs/episods/EpisodsBloc.h"
 #include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -30,26 +31,47 @@ SearchView::SearchView(ContentsType kind, bool inContents, std::shared_ptr<Conte
     m_field->setPalette(palette);
     m_field->setPlaceholderText(ViewServices::getText(QStringLiteral("search"), QStringLiteral("Search")) +
                                 QStringLiteral("..."));
-    if (m_bloc) {
+    if (m_bloc && m_kind != ContentsType::episod) {
         const ContentState &state = m_bloc->state();
         m_field->setText(m_inContents ? state.searchTitle : state.secondSearchTitle);
     }
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (m_bloc)
-            m_bloc->searchTitle(m_inContents, text);
-    });
+    connect(m_field, &QLineEdit::textEdited, this, &SearchView::send);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_field->clearFocus(); });
+}
+
+void SearchView::setEpisodsBloc(std::shared_ptr<EpisodsBloc> bloc)
+{
+    m_episods = std::move(bloc);
+    if (m_episods && m_kind == ContentsType::episod)
+        m_field->setText(m_episods->state().searchTitle);
+}
+
+void SearchView::setText(const QString &text)
+{
+    m_field->setText(text);
+    send(text);
+}
+
+void SearchView::send(const QString &text)
+{
+    if (m_kind == ContentsType::episod) {
+        if (m_episods)
+            m_episods->searchTitle(text);
+    } else if (m_bloc) {
+        m_bloc->searchTitle(m_inContents, text);
+    }
 }
 
 void SearchView::resizeEvent(QResizeEvent *)
 {
-    const int h = height();
-    const int side = h / 2;
-    const int icon = m_options.iconSize + 10;
+    const int top = m_options.topPadding;
+    const int h = height() - top;
+    const int side = height() / 2;
+    const int icon = m_options.iconSize + 10 + m_options.iconRightPadding;
     if (m_options.iconAtStart)
-        m_field->setGeometry(side + icon - 6, 0, std::max(0, width() - 2 * side - icon + 6), h);
+        m_field->setGeometry(side + icon - 6, top, std::max(0, width() - 2 * side - icon + 6), h);
     else
-        m_field->setGeometry(side, 0, std::max(0, width() - 2 * side - icon), h);
+        m_field->setGeometry(side, top, std::max(0, width() - 2 * side - icon), h);
 }
 
 void SearchView::paintEvent(QPaintEvent *)
@@ -64,8 +86,8 @@ void SearchView::paintEvent(QPaintEvent *)
 
     // A magnifier: a ring and its handle.
     const int s = m_options.iconSize;
-    const qreal x = m_options.iconAtStart ? radius : width() - radius - s;
-    const QRectF icon(x, (height() - s) / 2.0, s, s);
+    const qreal x = m_options.iconAtStart ? radius : width() - radius - s - m_options.iconRightPadding;
+    const QRectF icon(x, (height() - s) / 2.0 - m_options.iconBottomPadding / 2.0, s, s);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, 2));
     const QRectF ring(icon.left(), icon.top(), s * 0.7, s * 0.7);

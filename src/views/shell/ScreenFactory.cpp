@@ -1,10 +1,16 @@
 #include "views/shell/ScreenFactory.h"
 
 #include "repositories/playlist/PlaylistRepository.h"
+#include "views/base/ScreenStack.h"
 #include "views/contents/ContentsScreen.h"
+#include "views/detail/CastMoviesScreen.h"
+#include "views/detail/ContentDetailScreen.h"
 #include "views/home/HomeScreen.h"
+#include "views/search/SearchScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
+
+#include <QPointer>
 
 ScreenFactory::ScreenFactory(const AppContext &context) : m_context(context)
 {
@@ -35,13 +41,81 @@ QWidget *ScreenFactory::home()
     return new HomeScreen(std::move(services));
 }
 
-QWidget *ScreenFactory::contents(ContentsType kind)
+namespace {
+
+// Opens the search over the screen that asks for it (the grid's Search button): the screen is
+// known only once it exists, so the hook reads it from a holder filled after construction.
+std::function<void()> searchOver(ScreenFactory *factory, const std::shared_ptr<QPointer<QWidget>> &holder)
+{
+    return [factory, holder] {
+        ScreenStack *stack = *holder ? ScreenStack::of(*holder) : nullptr;
+        if (stack)
+            stack->push(factory->search());
+    };
+}
+
+ContentsScreen::Services contentsServices(const AppContext &context)
 {
     ContentsScreen::Services services;
+    services.content = context.content;
+    services.episods = context.episods;
+    services.catalogue = context.catalogue;
+    services.storage = context.storage;
+    services.player = context.player;
+    return services;
+}
+
+} // namespace
+
+QWidget *ScreenFactory::contents(ContentsType kind)
+{
+    ContentsScreen::Services services = contentsServices(m_context);
+    // The player screen (a movie resumed from "continue-watching") is not built yet: null opens
+    // nothing and gives the grid's guard back.
+    services.makeItemScreen = [this](ContentsType itemKind, const std::shared_ptr<ContentModel> &item,
+                                     bool player) -> QWidget * { return player ? nullptr : detail(itemKind, item); };
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    services.openSearch = searchOver(this, holder);
+    auto *screen = new ContentsScreen(kind, std::move(services));
+    *holder = screen;
+    return screen;
+}
+
+QWidget *ScreenFactory::liveFromSearch()
+{
+    ContentsScreen::Services services = contentsServices(m_context);
+    return new ContentsScreen(ContentsType::channel, std::move(services), ContentsScreen::Form::FromSearch);
+}
+
+QWidget *ScreenFactory::detail(ContentsType kind, const std::shared_ptr<ContentModel> &item)
+{
+    ContentDetailScreen::Services services;
+    services.catalogue = m_context.catalogue;
     services.content = m_context.content;
     services.episods = m_context.episods;
+    // The player and season screens are not built yet: their buttons open nothing.
+    services.makeCastMovies = [this](const QString &personId) { return castMovies(personId); };
+    return new ContentDetailScreen(kind, item, std::move(services));
+}
+
+QWidget *ScreenFactory::castMovies(const QString &personId)
+{
+    CastMoviesScreen::Services services;
     services.catalogue = m_context.catalogue;
+    services.content = m_context.content;
+    services.makeSearch = [this] { return search(); };
+    return new CastMoviesScreen(personId, std::move(services));
+}
+
+QWidget *ScreenFactory::search()
+{
+    SearchScreen::Services services;
+    services.content = m_context.content;
+    services.episods = m_context.episods;
     services.storage = m_context.storage;
-    services.player = m_context.player;
-    return new ContentsScreen(kind, std::move(services));
+    services.makeLiveChannels = [this] { return liveFromSearch(); };
+    services.makeDetail = [this](ContentsType kind, const std::shared_ptr<ContentModel> &item) {
+        return detail(kind, item);
+    };
+    return new SearchScreen(std::move(services));
 }

@@ -3,7 +3,12 @@
 #include "models/ContentsType.h"
 #include "views/shell/AppContext.h"
 
+#include <QString>
+
+#include <memory>
+
 class QWidget;
+struct ContentModel;
 
 // Makes every screen of the program with its share of the application context, and sets the
 // hooks by which one screen opens the next. The root owns it; screens never see it, only the
@@ -19,6 +24,13 @@ public:
     QWidget *home();
     // Live, movies or series under the shared app bar.
     QWidget *contents(ContentsType kind);
+    // The live channels opened from the search on the channel it chose.
+    QWidget *liveFromSearch();
+    // The page of a movie or series.
+    QWidget *detail(ContentsType kind, const std::shared_ptr<ContentModel> &item);
+    // The movies of a cast member (a TMDB person id).
+    QWidget *castMovies(const QString &personId);
+    QWidget *search();
 
 private:
     const AppContext &m_context;

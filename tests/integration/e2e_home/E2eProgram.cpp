@@ -14,6 +14,9 @@
 //                    framed state, fixed size, activity and the screen size, as key=value pairs
 //   guide            prints "guide", the number of guide rows the live preview shows and the
 //                    shown player's banner now/next texts (spaces as "_")
+//   detail           prints "detail" and the detail page on top: loading, title, cast names
+//   search           prints "search" and the search page on top: its text and the result titles
+//                    (in both, spaces in texts as "_", lists joined by ",")
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
@@ -21,9 +24,13 @@
 #include "player/VideoView.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
+#include "views/detail/ContentDetailScreen.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/ProgramBanner.h"
+#include "views/search/SearchItems.h"
+#include "views/search/SearchScreen.h"
+#include "views/search/SearchView.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 #include "views/widgets/NoConnectView.h"
@@ -33,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTest>
@@ -173,6 +181,44 @@ void barAction(MyApp *root, const QString &action)
         bar->toggleFullScreen();
 }
 
+// The detail and search pages on top, as key=value pairs; spaces in texts as "_".
+QString spaced(const QString &text)
+{
+    return QString(text).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QString detailState(MyApp *root)
+{
+    auto *page = qobject_cast<ContentDetailScreen *>(root->stack()->top());
+    if (!page)
+        return QStringLiteral("none=1");
+    QStringList names;
+    for (const auto &member : page->cast())
+        names << spaced(member->name);
+    return QStringLiteral("loading=%1 title=%2 cast=%3 castFocused=%4 selectedCast=%5")
+        .arg(int(page->isLoading()))
+        .arg(spaced(page->content()->title), names.join(QLatin1Char(',')))
+        .arg(int(page->isCastFocused()))
+        .arg(page->selectedCastIndex());
+}
+
+QString searchState(MyApp *root)
+{
+    auto *page = qobject_cast<SearchScreen *>(root->stack()->top());
+    if (!page)
+        return QStringLiteral("none=1");
+    QString out = QStringLiteral("text=") + spaced(page->searchView()->field()->text());
+    for (const auto &[name, kind] : {std::pair{"channels", ContentsType::channel},
+                                     std::pair{"movies", ContentsType::movie},
+                                     std::pair{"series", ContentsType::series}}) {
+        QStringList titles;
+        for (int i = 0; i < page->rowModel(kind)->count(); ++i)
+            titles << spaced(page->rowModel(kind)->titleAt(i));
+        out += QStringLiteral(" %1=%2").arg(QLatin1String(name), titles.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
 void run(MyApp *root, const QString &line)
 {
     const QString command = line.section(QLatin1Char(' '), 0, 0);
@@ -210,6 +256,10 @@ void run(MyApp *root, const QString &line)
     } else if (command == QLatin1String("click")) {
         if (auto *widget = root->findChild<QWidget *>(arg))
             QTest::mouseClick(widget, Qt::LeftButton);
+    } else if (command == QLatin1String("detail")) {
+        say(QStringLiteral("detail ") + detailState(root));
+    } else if (command == QLatin1String("search")) {
+        say(QStringLiteral("search ") + searchState(root));
     }
     say(QStringLiteral("done ") + command);
 }

@@ -1,0 +1,67 @@
+#include "views/detail/RowImages.h"
+
+#include "views/images/ImageCache.h"
+
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+constexpr int kBudgetKiB = 24 * 1024;
+
+QString keyOf(const QString &url, QSize size)
+{
+    return QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height()) + url;
+}
+} // namespace
+
+RowImages::RowImages(QWidget *viewport, QObject *parent) : QObject(parent), m_viewport(viewport)
+{
+    m_images.setMaxCost(kBudgetKiB);
+}
+
+QImage RowImages::image(const QString &url, QSize size)
+{
+    if (url.isEmpty() || size.isEmpty())
+        return {};
+    const QString key = keyOf(url, size);
+    if (m_failed.contains(key))
+        return {};
+    if (const QImage *kept = m_images.object(key))
+        return *kept;
+    if (m_pending.contains(key))
+        return {};
+    if (!m_owner)
+        m_owner = new QObject(this);
+    m_pending.insert(key);
+    // The cache may answer before load() returns; the picture is then painted at once.
+    auto now = std::make_shared<QImage>();
+    auto waiting = std::make_shared<bool>(true);
+    QPointer<RowImages> self(this);
+    ImageCache::instance().load(QUrl(url), size * (m_viewport ? m_viewport->devicePixelRatioF() : 1.0), m_owner,
+                                [self, key, now, waiting](const QImage &decoded) {
+                                    if (!self)
+                                        return;
+                                    self->m_pending.remove(key);
+                                    if (decoded.isNull()) {
+                                        self->m_failed.insert(key);
+                                    } else {
+                                        self->m_images.insert(key, new QImage(decoded),
+                                                              int(decoded.sizeInBytes() / 1024) + 1);
+                                    }
+                                    if (*waiting)
+                                        *now = decoded;
+                                    else if (self->m_viewport)
+                                        self->m_viewport->update();
+                                });
+    *waiting = false;
+    return *now;
+}
+
+void RowImages::clear()
+{
+    delete m_owner;
+    m_owner = nullptr;
+    m_images.clear();
+    m_pending.clear();
+    m_failed.clear();
+}

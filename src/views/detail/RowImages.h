@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
+#include <QString>
+
+// Pictures for the cards of a row, asked of the image cache when a card is painted (that is, for
+// cards in view) and kept decoded at the card's size. The viewport repaints when one arrives.
+class RowImages final : public QObject {
+    Q_OBJECT
+public:
+    explicit RowImages(QWidget *viewport, QObject *parent = nullptr);
+
+    // The picture at the size, or null while it loads or when it cannot be had.
+    QImage image(const QString &url, QSize size);
+    // Drops what is kept (the card size changed) and withdraws the requests in flight.
+    void clear();
+
+private:
+    QPointer<QWidget> m_viewport;
+    QCache<QString, QImage> m_images; // cost in KiB
+    QSet<QString> m_pending;
+    QSet<QString> m_failed;
+    QObject *m_owner = nullptr;
+};

@@ -1,0 +1,412 @@
+// The search screen: the title index, where a found channel opens, typing, the keyboard table
+// over full and empty rows, the adult rule, the double-click guard, leaving, and the live-TV
+// contents screen in its from-search form.
+#include "../detail/DetailFixture.h"
+
+#include "store/StorageKeys.h"
+#include "views/base/ViewServices.h"
+#include "views/channels/ChannelsScreen.h"
+#include "views/contents/ContentsScreen.h"
+#include "views/detail/HorizontalRow.h"
+#include "views/search/LiveTarget.h"
+#include "views/search/SearchIndex.h"
+#include "views/search/SearchItems.h"
+#include "views/search/SearchScreen.h"
+#include "views/search/SearchView.h"
+#include "views/widgets/LockInputWidget.h"
+#include "views/widgets/PinCodeWidget.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+std::shared_ptr<ChannelModel> channel(const QString &id, const QString &title, const QString &categoryId)
+{
+    return std::make_shared<ChannelModel>(ChannelModel{.id = id, .title = title, .categoryId = categoryId});
+}
+
+CatalogueLists catalogue()
+{
+    CatalogueLists lists;
+    lists.channelCategories = {category(CategoryModel::allId, "All"), category("c1", "News"), category("c2", "Sports"),
+                               category("c3", "Adult Zone")};
+    lists.channels = {channel("101", "Harbour News", "c1"), channel("102", "Arena Sports", "c2"),
+                      channel("103", "Morning News", "c1"), channel("104", "Late Show", "c3"),
+                      channel("105", "Another News", "c1")};
+    lists.movieCategories = {category(CategoryModel::allId, "All"), category("m1", "Drama"), category("m2", "XXX")};
+    lists.movies = {record("201", "The Lantern Keeper", "7.8", {}, {}, "1", "m1"),
+                    record("202", "Lantern Festival", "6", {}, {}, "1", "m1"),
+                    record("203", "Night Lantern", "abc", {}, {}, "1", "m2"),
+                    record("204", "Paper Comets", "7", {}, {}, "1", "m1")};
+    lists.seriesCategories = {category(CategoryModel::allId, "All"), category("s1", "Crime")};
+    lists.series = {record("301", "Harbour Lights", "8", {}, {}, "1", "s1")};
+    return lists;
+}
+
+struct Opened {
+    QList<std::pair<ContentsType, QString>> details;
+    int live = 0;
+};
+
+SearchScreen::Services services(DetailWorld &world, Opened &opened)
+{
+    SearchScreen::Services s;
+    s.content = world.content;
+    s.episods = world.episods;
+    s.storage = world.storage;
+    s.makeDetail = [&opened](ContentsType kind, const std::shared_ptr<ContentModel> &item) {
+        opened.details.append({kind, item->id});
+        return new QWidget;
+    };
+    s.makeLiveChannels = [&opened] {
+        ++opened.live;
+        return new QWidget;
+    };
+    return s;
+}
+
+void type(SearchScreen *screen, const QString &text)
+{
+    QLineEdit *field = screen->searchView()->field();
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text, Qt::NoModifier, 30); // a person's pace, not all in one go
+}
+
+QStringList titles(SearchScreen *screen, ContentsType kind)
+{
+    QStringList out;
+    SearchRowModel *model = screen->rowModel(kind);
+    for (int i = 0; i < model->count(); ++i)
+        out << model->titleAt(i);
+    return out;
+}
+
+} // namespace
+
+class SearchScreenTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        ViewServices::reset();
+        AppValues::instance().defaultLockCode = QStringLiteral("7391");
+        AppValues::instance().isM3uPlaylist = false;
+    }
+
+    void indexMatchesTitlesInAnyCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("upper-case word in mixed-case titles") << "LANTERN" << QList<int>{0, 1, 3};
+        QTest::newRow("lower-case") << "lantern" << QList<int>{0, 1, 3};
+        QTest::newRow("twice in one title counts once") << "an" << QList<int>{0, 1, 3};
+        QTest::newRow("whole title") << "paper comets" << QList<int>{2};
+        QTest::newRow("start of the first title") << "the" << QList<int>{0};
+        QTest::newRow("end of the last title") << "ern" << QList<int>{0, 1, 3};
+        QTest::newRow("not across two titles") << "festivalpaper" << QList<int>{};
+        QTest::newRow("accented letters") << "ÉTÉ" << QList<int>{4};
+        QTest::newRow("empty text finds nothing") << "" << QList<int>{};
+    }
+    void indexMatchesTitlesInAnyCase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, found);
+        const SearchIndex index(
+            {"The Lantern Keeper", "Lantern Festival", "Paper Comets", "Night LANTERN", "Un été à Paris"});
+        const std::vector<int> result = index.match(text);
+        QCOMPARE(QList<int>(result.begin(), result.end()), found);
+    }
+
+    void liveTargetAsTheChannelsScreenListsIt_data()
+    {
+        QTest::addColumn<QString>("channelId");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<int>("categoryIndex");
+        QTest::addColumn<int>("channelIndex");
+        QTest::newRow("catalogue order") << "105" << QStringList{} << "" << 1 << 2;
+        QTest::newRow("a-z") << "105" << QStringList{} << "a-z" << 1 << 0;
+        QTest::newRow("z-a") << "105" << QStringList{} << "z-a" << 1 << 2;
+        QTest::newRow("a hidden category before it") << "102" << QStringList{"c1"} << "" << 1 << 0;
+        QTest::newRow("its category hidden: all") << "103" << QStringList{"c1"} << "" << 0 << 2;
+        QTest::newRow("hidden, sorted a-z in all") << "103" << QStringList{"c1"} << "a-z" << 0 << 4;
+    }
+    void liveTargetAsTheChannelsScreenListsIt()
+    {
+        QFETCH(QString, channelId);
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, sort);
+        QFETCH(int, categoryIndex);
+        QFETCH(int, channelIndex);
+        ContentState state;
+        const CatalogueLists lists = catalogue();
+        state.channelCategories = lists.channelCategories;
+        state.channels = lists.channels;
+        std::shared_ptr<ChannelModel> chosen;
+        for (const auto &c : state.channels)
+            chosen = c->id == channelId ? c : chosen;
+        const LiveTarget target = LiveTarget::of(state, *chosen, hidden, sort);
+        QCOMPARE(target.categoryIndex, categoryIndex);
+        QCOMPARE(target.channelIndex, channelIndex);
+    }
+
+    void rowsFollowTheTextAtEveryKeystroke()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->searchView()->field()));
+        for (ContentsType kind : {ContentsType::channel, ContentsType::movie, ContentsType::series})
+            QVERIFY(!screen->rowSection(kind)->isVisible());
+
+        type(screen, QStringLiteral("HARB"));
+        QTRY_COMPARE(titles(screen, ContentsType::channel), QStringList{"Harbour News"});
+        QCOMPARE(titles(screen, ContentsType::series), QStringList{"Harbour Lights"});
+        QVERIFY(titles(screen, ContentsType::movie).isEmpty());
+        QVERIFY(screen->rowSection(ContentsType::channel)->isVisible());
+        QVERIFY(!screen->rowSection(ContentsType::movie)->isVisible());
+        QCOMPARE(world.content->state().secondSearchTitle, QStringLiteral("HARB"));
+        QVERIFY(world.content->state().searchTitle.isEmpty());
+
+        // Channels of a hidden category are found as well.
+        world.storage->saveStringData(StorageKeys::lockedChannels, QStringLiteral("c3"));
+        type(screen, QStringLiteral("show"));
+        QTRY_COMPARE(titles(screen, ContentsType::channel), QStringList{"Late Show"});
+        type(screen, QString());
+        QTRY_VERIFY(!screen->rowSection(ContentsType::channel)->isVisible());
+        QVERIFY(titles(screen, ContentsType::channel).isEmpty());
+    }
+
+    void keyboardTableOverFullAndEmptyRows()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        world.content->searchTitle(false, QStringLiteral("news"));
+        QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("news"));
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        QCOMPARE(screen->searchView()->field()->text(), QStringLiteral("news"));
+        QCOMPARE(titles(screen, ContentsType::channel).size(), 3);
+        QVERIFY(titles(screen, ContentsType::movie).isEmpty());
+
+        struct Step {
+            Qt::Key key;
+            ContentsType row;
+            int index;
+        };
+        // The movie and series rows are empty: moves still go there, and come back.
+        const QList<Step> steps = {
+            {Qt::Key_Left, ContentsType::channel, 0},  {Qt::Key_Right, ContentsType::channel, 1},
+            {Qt::Key_Right, ContentsType::channel, 2}, {Qt::Key_Right, ContentsType::channel, 2},
+            {Qt::Key_Left, ContentsType::channel, 1},  {Qt::Key_Up, ContentsType::channel, 1},
+            {Qt::Key_Down, ContentsType::movie, 0},    {Qt::Key_Right, ContentsType::movie, 0},
+            {Qt::Key_Down, ContentsType::series, 0},   {Qt::Key_Down, ContentsType::series, 0},
+            {Qt::Key_Return, ContentsType::series, 0}, {Qt::Key_Up, ContentsType::movie, 0},
+            {Qt::Key_Up, ContentsType::channel, 0},
+        };
+        for (const Step &step : steps) {
+            QTest::keyClick(screen, step.key);
+            QCOMPARE(screen->selectedRow(), step.row);
+            QCOMPARE(screen->selectedIndex(), step.index);
+        }
+        QVERIFY(opened.details.isEmpty());
+        QCOMPARE(opened.live, 0);
+        QCOMPARE(screen->rowModel(ContentsType::channel)->selectedRow(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->rowView(ContentsType::channel)));
+    }
+
+    void enterOpensDetailOnceAndSeriesOfM3uLoadEpisodesFirst()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        world.content->searchTitle(false, QStringLiteral("lantern"));
+        QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("lantern"));
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        screen->selectItem(ContentsType::movie, 1);
+        QTest::keyClick(screen, Qt::Key_Return);
+        QTest::keyClick(screen, Qt::Key_Return);
+        QCOMPARE(opened.details, (QList<std::pair<ContentsType, QString>>{{ContentsType::movie, "202"}}));
+        QVERIFY(!screen->canLeave());
+        QTest::keyClick(screen, Qt::Key_Escape); // a page is open: no leaving
+        QCOMPARE(window.stack.depth(), 2);
+        window.stack.pop();
+        QVERIFY(screen->canLeave());
+
+        AppValues::instance().isM3uPlaylist = true;
+        type(screen, QStringLiteral("harbour"));
+        QTRY_COMPARE(titles(screen, ContentsType::series), QStringList{"Harbour Lights"});
+        screen->selectItem(ContentsType::series, 0);
+        QTest::keyClick(screen, Qt::Key_Return);
+        QTRY_COMPARE(opened.details.size(), 2);
+        QCOMPARE(opened.details.last(), (std::pair<ContentsType, QString>{ContentsType::series, "301"}));
+        QVERIFY(world.episods->state().status != EpisodsProcessStatus::INIT);
+    }
+
+    void adultCategoryOrTitleAsksForThePin()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        world.content->searchTitle(false, QStringLiteral("lantern"));
+        QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("lantern"));
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        // "Night Lantern" is in the category "XXX".
+        screen->selectItem(ContentsType::movie, 2);
+        screen->onClickItem(2);
+        auto *pin = window.stack.findChild<PinCodeWidget *>();
+        QVERIFY(pin);
+        QVERIFY(opened.details.isEmpty());
+        QLineEdit *edit = pin->input()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("7391"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(opened.details.size(), 1);
+        QCOMPARE(opened.details.first().second, QStringLiteral("203"));
+    }
+
+    void channelOpensTheLiveScreenOnIt()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        world.storage->saveCoreData(StorageKeys::sortChannelType, QStringLiteral("a-z"));
+        world.content->searchTitle(false, QStringLiteral("news"));
+        QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("news"));
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        // "Morning News": News is the second shown category; a-z puts it third of three.
+        QCOMPARE(titles(screen, ContentsType::channel), (QStringList{"Harbour News", "Morning News", "Another News"}));
+        screen->selectItem(ContentsType::channel, 1);
+        QTest::keyClick(screen, Qt::Key_Return);
+        QTest::keyClick(screen, Qt::Key_Return);
+        QTRY_COMPARE(opened.live, 1);
+        QCOMPARE(world.content->state().selectedChannelCategoryIndex, 1);
+        QCOMPARE(world.content->state().selectedChannelIndex, 2);
+        QTest::qWait(200);
+        QCOMPARE(opened.live, 1);
+    }
+
+    void leavingClearsOnlyTheSearchText()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        world.content->searchTitle(true, QStringLiteral("kept"));
+        world.content->selectChannel(true, 2);
+        QTRY_COMPARE(world.content->state().selectedChannelCategoryIndex, 2);
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        type(screen, QStringLiteral("arena"));
+        QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("arena"));
+        QTest::keyClick(screen->searchView()->field(), Qt::Key_Escape);
+        QTRY_VERIFY(world.content->state().secondSearchTitle.isEmpty());
+        QCOMPARE(window.stack.depth(), 0);
+        QCOMPARE(world.content->state().searchTitle, QStringLiteral("kept"));
+        QCOMPARE(world.content->state().selectedChannelCategoryIndex, 2);
+
+        auto *again = new SearchScreen(services(world, opened));
+        window.stack.push(again);
+        QVERIFY(again->searchView()->field()->text().isEmpty());
+        QVERIFY(titles(again, ContentsType::channel).isEmpty());
+    }
+
+    void liveScreenFromSearchKeepsTheSelection()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        world.storage->saveCoreData(QStringLiteral("content-category-view-mode"), QStringLiteral("grid"));
+        world.content->selectChannel(true, 1);
+        world.content->selectChannel(false, 2);
+        QTRY_COMPARE(world.content->state().selectedChannelIndex, 2);
+        ContentsScreen::Services services;
+        services.content = world.content;
+        services.storage = world.storage;
+        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
+        Window window;
+        auto *live = new ContentsScreen(ContentsType::channel, services, ContentsScreen::Form::FromSearch);
+        window.stack.push(live);
+        QVERIFY(live->isFromSearch());
+        QVERIFY(!live->isGridMode());
+        QVERIFY(live->channelsScreen());
+        QTRY_VERIFY(live->channelsScreen()->selectedChannel());
+        QCOMPARE(live->channelsScreen()->selectedChannel()->id, QStringLiteral("105"));
+        live->leave();
+        QCOMPARE(window.stack.depth(), 0);
+        QTest::qWait(100);
+        QCOMPARE(world.content->state().selectedChannelCategoryIndex, 1);
+        QCOMPARE(world.content->state().selectedChannelIndex, 2);
+    }
+
+    void episodeKindSearchesTheEpisodes()
+    {
+        DetailWorld world;
+        world.episods->searchTitle(QStringLiteral("pil"));
+        QTRY_COMPARE(world.episods->state().searchTitle, QStringLiteral("pil"));
+        SearchView view(ContentsType::episod, false, world.content);
+        view.setEpisodsBloc(world.episods);
+        QCOMPARE(view.field()->text(), QStringLiteral("pil"));
+        view.show();
+        view.field()->setFocus();
+        view.field()->end(false);
+        QTest::keyClicks(view.field(), QStringLiteral("ot"), Qt::NoModifier, 30);
+        QTRY_COMPARE(world.episods->state().searchTitle, QStringLiteral("pilot"));
+        QVERIFY(world.content->state().secondSearchTitle.isEmpty());
+        QVERIFY(world.content->state().searchTitle.isEmpty());
+    }
+
+    void screenshots()
+    {
+        DetailWorld world(true);
+        QVERIFY(world.load());
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            Window window(size);
+            Opened opened;
+            auto *screen = new SearchScreen(services(world, opened));
+            window.stack.push(screen);
+            QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
+            type(screen, QStringLiteral("e"));
+            QTRY_VERIFY(screen->rowModel(ContentsType::series)->count() > 0);
+            QTest::keyClick(screen, Qt::Key_Down);
+            QTest::keyClick(screen, Qt::Key_Down);
+            QTest::keyClick(screen, Qt::Key_Right);
+            QTest::qWait(1500); // pictures arrive
+            const QString name =
+                size.height() > 720 ? QStringLiteral("search-large.png") : QStringLiteral("search-small.png");
+            QVERIFY(window.stack.grab().save(shotPath(QStringLiteral("search"), name)));
+            screen->goBack();
+        }
+    }
+};
+
+QTEST_MAIN(SearchScreenTest)
+#include "SearchScreenTest.moc"
