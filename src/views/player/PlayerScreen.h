@@ -3,6 +3,8 @@
 #include "models/ContentsType.h"
 #include "player/VideoPlayer.h"
 #include "views/player/PlayerServices.h"
+#include "views/player/PlayerStrip.h"
+#include "views/widgets/DialogOverlay.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -12,11 +14,9 @@
 #include <optional>
 
 class ContentBloc;
-class DialogOverlay;
 class EpisodsBloc;
 class PlayerControlBar;
 class PlayerRepository;
-class PlayerStrip;
 class StorageRepository;
 class VideoView;
 
