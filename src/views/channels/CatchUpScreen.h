@@ -2,6 +2,7 @@
 
 #include "models/ProgramModel.h"
 #include "player/VideoPlayer.h"
+#include "views/channels/ChannelPlayer.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -13,7 +14,6 @@
 
 class CatchUpDayModel;
 class CatchUpProgramModel;
-class ChannelPlayer;
 class ContentBloc;
 class ContentRepository;
 class LoadingWidget;

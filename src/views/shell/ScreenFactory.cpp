@@ -1,10 +1,16 @@
 #include "views/shell/ScreenFactory.h"
 
 #include "repositories/playlist/PlaylistRepository.h"
+#include "views/base/ScreenStack.h"
+#include "views/channels/CatchUpScreen.h"
 #include "views/contents/ContentsScreen.h"
+#include "views/detail/SeriesSeasonScreen.h"
 #include "views/home/HomeScreen.h"
+#include "views/player/PlayerScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
+
+#include <QPointer>
 
 ScreenFactory::ScreenFactory(const AppContext &context) : m_context(context)
 {
@@ -32,6 +38,9 @@ QWidget *ScreenFactory::home()
     services.catalogue = m_context.catalogue;
     services.makeContents = [this](ContentsType kind) { return contents(kind); };
     services.makeSplash = [this] { return splash(); };
+    services.makeFilePlayer = [this](const QString &path) {
+        return player(ContentsType::file, PlayerContent{nullptr, nullptr, nullptr, path});
+    };
     return new HomeScreen(std::move(services));
 }
 
@@ -43,5 +52,60 @@ QWidget *ScreenFactory::contents(ContentsType kind)
     services.catalogue = m_context.catalogue;
     services.storage = m_context.storage;
     services.player = m_context.player;
-    return new ContentsScreen(kind, std::move(services));
+    services.makeItemScreen = [this](ContentsType itemKind, const std::shared_ptr<ContentModel> &item,
+                                     bool playNow) -> QWidget * {
+        // A movie resumed from "continue-watching" plays at once.
+        if (playNow && itemKind == ContentsType::movie && item)
+            return player(ContentsType::movie, PlayerContent{nullptr, item, nullptr, QString()});
+        return nullptr;
+    };
+    // The catch-up page goes on the stack that holds the contents screen; `closed` runs when it
+    // leaves (or at once when it cannot open).
+    auto host = std::make_shared<QPointer<QWidget>>();
+    services.openCatchUp = [this, host](std::shared_ptr<ChannelModel> channel, std::function<void()> closed) {
+        ScreenStack *stack = *host ? ScreenStack::of(*host) : nullptr;
+        QWidget *page = stack && channel ? catchUp(channel) : nullptr;
+        if (!page) {
+            if (closed)
+                closed();
+            return;
+        }
+        stack->push(page, [closed](const QVariant &) {
+            if (closed)
+                closed();
+        });
+    };
+    auto *screen = new ContentsScreen(kind, std::move(services));
+    *host = screen;
+    return screen;
+}
+
+QWidget *ScreenFactory::player(ContentsType kind, const PlayerContent &content)
+{
+    PlayerScreen::Services services;
+    services.content = m_context.content;
+    services.episods = m_context.episods;
+    services.player = m_context.player;
+    services.storage = m_context.storage;
+    return new PlayerScreen(kind, content, std::move(services));
+}
+
+QWidget *ScreenFactory::seriesSeason(const std::shared_ptr<ContentModel> &series)
+{
+    SeriesSeasonScreen::Services services;
+    services.episods = m_context.episods;
+    services.makePlayer = [this](const std::shared_ptr<EpisodModel> &episod) -> QWidget * {
+        return episod ? player(ContentsType::episod, PlayerContent{nullptr, nullptr, episod, QString()}) : nullptr;
+    };
+    return new SeriesSeasonScreen(series, std::move(services));
+}
+
+QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
+{
+    CatchUpScreen::Services services;
+    services.content = m_context.content;
+    services.catalogue = m_context.catalogue;
+    services.player = m_context.player;
+    services.storage = m_context.storage;
+    return new CatchUpScreen(channel, std::move(services));
 }

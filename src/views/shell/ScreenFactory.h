@@ -1,7 +1,10 @@
 #pragma once
 
 #include "models/ContentsType.h"
+#include "views/player/PlayerServices.h"
 #include "views/shell/AppContext.h"
+
+#include <memory>
 
 class QWidget;
 
@@ -19,6 +22,12 @@ public:
     QWidget *home();
     // Live, movies or series under the shared app bar.
     QWidget *contents(ContentsType kind);
+    // The player page of a movie, an episode or a local file (kind movie, episod or file).
+    QWidget *player(ContentsType kind, const PlayerContent &content);
+    // The seasons and episodes of a series whose episodes the episode controller holds.
+    QWidget *seriesSeason(const std::shared_ptr<ContentModel> &series);
+    // The guide of a channel by day, playing past programmes.
+    QWidget *catchUp(const std::shared_ptr<ChannelModel> &channel);
 
 private:
     const AppContext &m_context;
