@@ -61,8 +61,9 @@ public:
     CatchUpPlayerPage(const std::shared_ptr<ChannelModel> &channel, const CatchUpScreen::Services &services)
         : m_player(new VideoPlayer(services.playerConfig))
     {
+        setObjectName(QStringLiteral("catchUpPlayerPage"));
         setAttribute(Qt::WA_StyledBackground, true);
-        setStyleSheet(QStringLiteral("background: black;"));
+        setStyleSheet(QStringLiteral("#catchUpPlayerPage { background: black; }"));
         ChannelPlayer::Options options;
         options.player = m_player;
         options.kind = ContentsType::program;
@@ -98,6 +99,7 @@ private:
 CatchUpScreen::CatchUpScreen(std::shared_ptr<ChannelModel> channel, Services services, QWidget *parent)
     : QWidget(parent), m_channel(std::move(channel)), m_services(std::move(services))
 {
+    setObjectName(QStringLiteral("catchUpScreen"));
     setFocusPolicy(Qt::StrongFocus);
     m_dayModel = new CatchUpDayModel(this);
     m_programModel = new CatchUpProgramModel(this);

@@ -71,6 +71,7 @@ private:
 SeriesSeasonScreen::SeriesSeasonScreen(std::shared_ptr<ContentModel> series, Services services, QWidget *parent)
     : QWidget(parent), m_series(std::move(series)), m_services(std::move(services))
 {
+    setObjectName(QStringLiteral("seriesSeasonScreen"));
     setFocusPolicy(Qt::StrongFocus);
 
     m_leftPane = new Pane(kSeasonPane, 2, this);

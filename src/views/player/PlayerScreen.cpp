@@ -10,6 +10,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
+#include "views/platform/Platform.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerEpisodList.h"
 #include "views/player/PlayerFileList.h"
@@ -24,6 +25,7 @@
 PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services services, QWidget *parent)
     : QWidget(parent), m_kind(kind), m_content(std::move(content)), m_services(std::move(services))
 {
+    setObjectName(QStringLiteral("playerScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("PlayerScreen { background: black; }"));
     setFocusPolicy(Qt::StrongFocus);
@@ -200,8 +202,9 @@ void PlayerScreen::leave()
     if (m_kind != ContentsType::file)
         addToContinue();
     hideList();
-    if (m_view && m_view->isFullScreenActive())
-        m_view->exitFullScreen();
+    // The page leaves the window as it found it: framed, at its normal size.
+    if (Platform::isFullScreen())
+        Platform::setFullScreen(false);
     if (m_player)
         m_player->dispose();
     // The bar's confirmation is still on the call stack; the page goes on the next turn.

@@ -10,7 +10,9 @@
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 ScreenFactory::ScreenFactory(const AppContext &context) : m_context(context)
 {
@@ -70,9 +72,16 @@ QWidget *ScreenFactory::contents(ContentsType kind)
                 closed();
             return;
         }
-        stack->push(page, [closed](const QVariant &) {
+        // The keyboard goes back to where it was (the channel list) when the page closes; the
+        // stack alone would leave it on the contents screen, whose lists then miss the keys.
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        stack->push(page, [closed, focus](const QVariant &) {
             if (closed)
                 closed();
+            QTimer::singleShot(0, focus, [focus] {
+                if (focus && focus->isVisible())
+                    focus->setFocus(Qt::OtherFocusReason);
+            });
         });
     };
     auto *screen = new ContentsScreen(kind, std::move(services));
