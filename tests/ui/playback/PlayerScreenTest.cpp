@@ -296,6 +296,16 @@ private slots:
         QTRY_VERIFY(strip->hasFocus());
         QTest::qWait(400);
         m_world->screenshot(QStringLiteral("player-file-strip"));
+        QVERIFY(!strip->isTall());
+        QCOMPARE(strip->height(), PlayerStrip::kHeight);
+        // In a window taller than 720 the strip and its cards grow.
+        m_world->stack->resize(1920, 1080);
+        QTRY_VERIFY(strip->isTall());
+        QTRY_COMPARE(strip->height(), PlayerStrip::kTallHeight);
+        QCOMPARE(strip->y(), 1080 - PlayerStrip::kTallHeight);
+        QCOMPARE(strip->listView()->visualRect(strip->model()->index(0)).width(), 200 + 10 + 3);
+        QTest::qWait(300);
+        m_world->screenshot(QStringLiteral("player-file-strip-tall"));
         keyToFocus(Qt::Key_Right);
         keyToFocus(Qt::Key_Right); // already on the last card
         QCOMPARE(strip->currentIndex(), 2);
