@@ -141,7 +141,7 @@ int SeriesSeasonScreen::seasonIndex() const
         return -1;
     // The controller keeps its indexes when a series is cleared; a series with fewer seasons
     // than the last one shows its first season.
-    const int index = state.selectedSeasonIndex;
+    const int index = m_pendingSeason.value_or(state.selectedSeasonIndex);
     return index >= 0 && index < state.seasons.size() ? index : 0;
 }
 
@@ -154,6 +154,11 @@ void SeriesSeasonScreen::refresh(const EpisodsState &state)
     if (stale && !m_clampSent)
         m_services.episods->selectEpisod(true, 0);
     m_clampSent = stale;
+    // A selection sent and not yet applied stays shown, so quick keys build on each other.
+    if (m_pendingSeason && state.selectedSeasonIndex == *m_pendingSeason)
+        m_pendingSeason.reset();
+    if (m_pendingEpisod && state.selectedEpisodIndex == *m_pendingEpisod && !m_pendingSeason)
+        m_pendingEpisod.reset();
     const int season = seasonIndex();
     m_seasons->setSeasons(state.seasons);
     m_seasons->setSelected(season);
@@ -166,7 +171,19 @@ void SeriesSeasonScreen::refresh(const EpisodsState &state)
         }
     }
     m_episodModel->setEpisods(visible);
-    m_episodModel->setSelected(state.selectedEpisodIndex < visible.size() ? state.selectedEpisodIndex : -1);
+    const int episod = m_pendingEpisod.value_or(state.selectedEpisodIndex);
+    m_episodModel->setSelected(episod < visible.size() ? episod : -1);
+}
+
+void SeriesSeasonScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Back from the player, which may have moved the selection itself: the controller's state
+    // is the truth again.
+    m_pendingSeason.reset();
+    m_pendingEpisod.reset();
+    if (m_services.episods)
+        refresh(m_services.episods->state());
 }
 
 void SeriesSeasonScreen::focusRow(QListView *list, int row)
@@ -183,8 +200,14 @@ void SeriesSeasonScreen::selectSeason(int index)
     if (!m_services.episods)
         return;
     m_services.episods->selectEpisod(true, index);
+    const EpisodsState &state = m_services.episods->state();
+    if (index != m_pendingSeason.value_or(state.selectedSeasonIndex)) {
+        // A new season clears the episode choice.
+        m_pendingSeason = index;
+        m_pendingEpisod = -1;
+    }
     m_seasonsActive = true;
-    m_seasons->setSelected(index);
+    refresh(state);
     update();
     auto *bar = m_episodList->verticalScrollBar();
     m_episodScroll->stop();
@@ -199,6 +222,7 @@ void SeriesSeasonScreen::selectEpisod(int index)
     if (!m_services.episods)
         return;
     m_services.episods->selectEpisod(false, index);
+    m_pendingEpisod = index;
     m_seasonsActive = false;
     m_episodModel->setSelected(index);
     update();
@@ -211,6 +235,7 @@ void SeriesSeasonScreen::onClickEpisod(int index)
     if (!episod || !m_services.episods)
         return;
     m_services.episods->selectEpisod(false, index);
+    m_pendingEpisod = index;
     m_episodModel->setSelected(index);
     if (!m_navigationAllowed || !m_services.makePlayer)
         return;
@@ -249,7 +274,7 @@ void SeriesSeasonScreen::handleKeyboard(int key)
     if (!m_services.episods)
         return;
     const EpisodsState &state = m_services.episods->state();
-    const int s = state.selectedSeasonIndex;
+    const int s = m_pendingSeason.value_or(state.selectedSeasonIndex);
     const int e = m_episodModel->selected();
     const int seasons = int(state.seasons.size());
     const int episods = m_episodModel->rowCount();

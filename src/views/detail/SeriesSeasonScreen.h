@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EpisodListModel;
 class EpisodsBloc;
@@ -52,6 +53,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -65,6 +67,9 @@ private:
     bool m_navigationAllowed = true;
     bool m_left = false;
     bool m_clampSent = false;
+    // Selections sent to the controller and not yet in its state.
+    std::optional<int> m_pendingSeason;
+    std::optional<int> m_pendingEpisod;
     SeasonListModel *m_seasons = nullptr;
     EpisodListModel *m_episodModel = nullptr;
     QListView *m_seasonList = nullptr;

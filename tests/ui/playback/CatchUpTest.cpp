@@ -239,6 +239,33 @@ private slots:
         QVERIFY(!screen->openPlayer());
     }
 
+    void withoutTodayTheFirstDayIsSelected()
+    {
+        // A guide of two past days only (times in this machine's wall clock, offset 0).
+        m_world->server.server().Get("/guide.php", [](const httplib::Request &, httplib::Response &response) {
+            const QDateTime start = QDateTime::currentDateTime().addDays(-3);
+            QByteArray out = "{\"epg_listings\":[";
+            for (int i = 0; i < 2; ++i) {
+                const QDateTime from = start.addDays(i);
+                out += (i ? "," : "") + QStringLiteral("{\"id\":\"%1\",\"title\":\"\",\"description\":\"\","
+                                                       "\"start\":\"%2\",\"end\":\"%3\",\"has_archive\":1}")
+                                            .arg(i)
+                                            .arg(from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                 from.addSecs(1800).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                            .toUtf8();
+            }
+            response.set_content((out + "]}").toStdString(), "application/json");
+        });
+        AppValues::instance().xtreamApiUrl = m_world->server.url(QStringLiteral("/guide.php?username=u&password=p"));
+        AppValues::instance().serverTimeOffset = 0;
+        auto *screen = open(101, QStringLiteral("Tavrel News 24"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 15000);
+        QCOMPARE(screen->days().size(), 2);
+        QCOMPARE(screen->selectedDay(), 0);
+        QCOMPARE(screen->shownPrograms().size(), 1);
+        QCOMPARE(screen->shownPrograms().at(0)->id, QStringLiteral("0"));
+    }
+
     void failedGuideLeavesOnlyBack()
     {
         AppValues::instance().xtreamApiUrl = m_world->server.url(QStringLiteral("/nothing.php?x=1"));

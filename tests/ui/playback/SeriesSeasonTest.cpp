@@ -8,6 +8,7 @@
 
 #include <QListView>
 #include <QPointer>
+#include <QScrollBar>
 
 // The season screen over the real episode controller: the keyboard table, clicks, the clamp of a
 // stale season index, and an episode played from it on real libmpv.
@@ -44,8 +45,9 @@ class SeriesSeasonTest : public QObject {
     void key(SeriesSeasonScreen *screen, int key)
     {
         QTest::keyClick(screen, Qt::Key(key));
-        // Each selection is applied by the controller a moment later.
-        QTest::qWait(30);
+        // Each selection is applied by the controller a moment later; the screen shows it at
+        // once and the next key builds on it.
+        QTest::qWait(60);
     }
 
     const EpisodsState &state() const { return m_world->episods->state(); }
@@ -112,6 +114,26 @@ private slots:
         key(screen, Qt::Key_Escape);
         QTRY_VERIFY(!guard);
         QTRY_COMPARE(state().selectedSeasonIndex, 0);
+    }
+
+    void keyboardKeepsTheSelectedEpisodeInView()
+    {
+        m_world->loadSeries(QStringLiteral("77"), {1}, 14);
+        auto *screen = open();
+        QTRY_VERIFY(screen->hasFocus());
+        key(screen, Qt::Key_Right);
+        for (int i = 0; i < 12; ++i)
+            key(screen, Qt::Key_Down);
+        QTRY_COMPARE(state().selectedEpisodIndex, 12);
+        QListView *list = screen->episodList();
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(screen->episodModel()->index(12))));
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        // Another season scrolls the episode list back to its top.
+        m_world->loadSeries(QStringLiteral("77"), {1, 2}, 14);
+        key(screen, Qt::Key_Left);
+        key(screen, Qt::Key_Down);
+        QTRY_COMPARE(state().selectedSeasonIndex, 1);
+        QTRY_COMPARE(list->verticalScrollBar()->value(), 0);
     }
 
     void singleSeasonAndEmptySeason()
