@@ -20,7 +20,6 @@ class E2ePlaybackTest final : public QObject {
     QTemporaryDir m_demoData;
     QTemporaryDir m_home;
     QTemporaryDir m_videos;
-    QProcess m_windowManager;
     QProcess m_demo;
     QProcess m_program;
     QString m_output;
@@ -70,6 +69,14 @@ class E2ePlaybackTest final : public QObject {
             timeoutMs);
     }
 
+    // A key pressed on the display's keyboard; the program reports when it has handled it.
+    void key(const QString &name)
+    {
+        m_x.pressKey(name);
+        QTest::qWait(150);
+        send(QStringLiteral("catchup")); // a round trip: the key's events are handled by now
+    }
+
     static QString shot(const QString &name) { return QDir(TAVREL_E2E_SHOTS).filePath(name + ".png"); }
     void takeShot(const QString &name)
     {
@@ -81,13 +88,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_x.start(), "Xvfb did not start");
-        // A desktop's window manager: frames, activation, full screen as users get them.
+        QVERIFY2(m_x.startWindowManager(), "the window manager did not start");
+        m_x.run("xdotool", {"mousemove", "1919", "1079"}); // the pointer off the window
         QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
         display.insert("DISPLAY", m_x.display());
-        m_windowManager.setProcessEnvironment(display);
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTest::qWait(500);
 
         QVERIFY(QDir().mkpath(TAVREL_E2E_SHOTS));
         QVERIFY2(!TestEnv::executable("tavrel-e2e").isEmpty(), "tavrel-e2e not built");
@@ -117,7 +121,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (QProcess *process : {&m_program, &m_demo, &m_windowManager}) {
+        for (QProcess *process : {&m_program, &m_demo}) {
             if (process->state() != QProcess::NotRunning) {
                 process->terminate();
                 process->waitForFinished(10000);
@@ -188,14 +192,15 @@ private slots:
         QTest::qWait(400);
         takeShot("catch-up-today");
 
-        send("key Up");
+        // Real key presses from here on, to the window the manager made active.
+        key("Up");
         QCOMPARE(report("catchup").value("day"), QDate::currentDate().addDays(-1).toString(Qt::ISODate));
-        send("key Right");
-        send("key Down");
+        key("Right");
+        key("Down");
         QTRY_COMPARE(report("catchup").value("program"), QStringLiteral("1"));
         QTest::qWait(300);
         takeShot("catch-up-yesterday");
-        send("key Return");
+        key("Return");
         QVERIFY2(waitFor("screen catchUpPlayerPage", 10000), qPrintable(m_output));
         QVERIFY2(waitReport(
                      "live", [](const auto &v) { return v.value("playing") == "1" && v.value("frames").toInt() > 2; },
@@ -207,11 +212,11 @@ private slots:
 
         // Escape asks "Stop Playback?"; YES goes back to the guide, Escape again to the live
         // preview, which plays again.
-        send("key Escape");
+        key("Escape");
         QTest::qWait(400);
         send("click yesButton");
         QVERIFY2(waitFor("screen catchUpScreen", 10000), qPrintable(m_output));
-        send("key Escape");
+        key("Escape");
         QVERIFY2(waitFor("screen contentsScreen", 10000), qPrintable(m_output));
         QVERIFY(waitReport(
             "live", [](const auto &v) { return v.value("playing") == "1"; }, 30000));
