@@ -1,6 +1,5 @@
+#include "support/E2eSession.h"
 #include "support/MediaFixtures.h"
-#include "support/TestEnv.h"
-#include "support/XServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,117 +15,51 @@
 class E2ePlaybackTest final : public QObject {
     Q_OBJECT
 
-    XServer m_x;
-    QTemporaryDir m_demoData;
-    QTemporaryDir m_home;
+    E2eSession m_session;
     QTemporaryDir m_videos;
-    QProcess m_demo;
-    QProcess m_program;
     QString m_output;
 
     bool waitFor(const QString &line, int timeoutMs)
     {
-        return QTest::qWaitFor(
-            [&] {
-                m_program.waitForReadyRead(20);
-                m_output += QString::fromUtf8(m_program.readAllStandardOutput());
-                return m_output.contains(line + QLatin1Char('\n'));
-            },
-            timeoutMs);
+        const bool seen = m_session.waitFor(line, timeoutMs);
+        m_output = m_session.output();
+        return seen;
     }
 
     QString send(const QString &command)
     {
-        m_output.clear();
-        m_program.write((command + QLatin1Char('\n')).toUtf8());
-        waitFor(QStringLiteral("done ") + command.section(QLatin1Char(' '), 0, 0), 10000);
+        m_output = m_session.send(command);
         return m_output;
     }
 
     // A report ("live", "playback", "catchup") as key=value pairs.
-    QHash<QString, QString> report(const QString &command)
-    {
-        const QString out = send(command);
-        const QString name = command.section(QLatin1Char(' '), 0, 0);
-        const auto m =
-            QRegularExpression(QStringLiteral("^%1 (.*)$").arg(name), QRegularExpression::MultilineOption).match(out);
-        QHash<QString, QString> values;
-        if (!m.hasMatch())
-            return values;
-        for (const QString &pair : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-        return values;
-    }
+    QHash<QString, QString> report(const QString &command) { return m_session.report(command); }
 
     bool waitReport(const QString &command, const std::function<bool(const QHash<QString, QString> &)> &test,
                     int timeoutMs)
     {
-        return QTest::qWaitFor(
-            [&] {
-                QTest::qWait(150);
-                return test(report(command));
-            },
-            timeoutMs);
+        return m_session.waitReport(command, test, timeoutMs);
     }
 
     // A key pressed on the display's keyboard; the program reports when it has handled it.
     void key(const QString &name)
     {
-        m_x.pressKey(name);
+        m_session.pressKey(name);
         QTest::qWait(150);
         send(QStringLiteral("catchup")); // a round trip: the key's events are handled by now
     }
 
-    static QString shot(const QString &name) { return QDir(TAVREL_E2E_SHOTS).filePath(name + ".png"); }
-    void takeShot(const QString &name)
-    {
-        send("shot " + shot(name));
-        QVERIFY2(!QImage(shot(name)).isNull(), qPrintable(shot(name)));
-    }
+    void takeShot(const QString &name) { QVERIFY2(!m_session.shot(name).isEmpty(), qPrintable(name)); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_x.start(), "Xvfb did not start");
-        QVERIFY2(m_x.startWindowManager(), "the window manager did not start");
-        m_x.run("xdotool", {"mousemove", "1919", "1079"}); // the pointer off the window
-        QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
-        display.insert("DISPLAY", m_x.display());
-
-        QVERIFY(QDir().mkpath(TAVREL_E2E_SHOTS));
-        QVERIFY2(!TestEnv::executable("tavrel-e2e").isEmpty(), "tavrel-e2e not built");
-        m_demo.start(TestEnv::executable("tavrel-demo"),
-                     {"--port", QString::number(TAVREL_E2E_PLAYBACK_PORT), "--data", m_demoData.path(), "--media",
-                      m_demoData.filePath("media"), "--no-prepare"});
-        QVERIFY(m_demo.waitForStarted());
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                m_demo.waitForReadyRead(20);
-                return m_demo.readAllStandardOutput().contains("listening");
-            },
-            20000));
-
-        QProcessEnvironment env = display;
-        env.insert("HOME", m_home.path());
-        env.remove("XDG_DATA_HOME");
-        env.remove("XDG_CACHE_HOME");
-        env.remove("XDG_CONFIG_HOME");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("TAVREL_E2E_ENV", TAVREL_E2E_PLAYBACK_ENV);
-        m_program.setProcessEnvironment(env);
-        m_program.start(TestEnv::executable("tavrel-e2e"), {});
-        QVERIFY(m_program.waitForStarted());
-        QVERIFY2(waitFor("screen homeScreen", 60000), qPrintable(m_output));
-    }
-
-    void cleanupTestCase()
-    {
-        for (QProcess *process : {&m_program, &m_demo}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(10000);
-            }
-        }
+        E2eSession::Options options;
+        options.port = TAVREL_E2E_PLAYBACK_PORT;
+        options.envFile = QStringLiteral(TAVREL_E2E_PLAYBACK_ENV);
+        options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
+        QString error;
+        QVERIFY2(m_session.start(options, &error), qPrintable(error));
     }
 
     void localFilePlaysFullScreenAndLeaves()
