@@ -189,4 +189,25 @@ QString corruptFile()
     return path;
 }
 
+QString longClip(int seconds)
+{
+    QMutexLocker locker(&lock());
+    const QString path = folder() + QStringLiteral("/long-%1.mp4").arg(seconds);
+    if (QFileInfo::exists(path))
+        return path;
+    const QStringList args{
+        QStringLiteral("-f"),          QStringLiteral("lavfi"),
+        QStringLiteral("-i"),          QStringLiteral("testsrc2=size=64x48:rate=2:duration=%1").arg(seconds),
+        QStringLiteral("-c:v"),        QStringLiteral("libx264"),
+        QStringLiteral("-preset"),     QStringLiteral("ultrafast"),
+        QStringLiteral("-g"),          QStringLiteral("20"),
+        QStringLiteral("-pix_fmt"),    QStringLiteral("yuv420p"),
+        QStringLiteral("-movflags"),   QStringLiteral("+faststart"),
+        QStringLiteral("-f"),          QStringLiteral("mp4"),
+        path + QStringLiteral(".part")};
+    if (!runFfmpeg(args) || !QFile::rename(path + QStringLiteral(".part"), path))
+        return {};
+    return path;
+}
+
 } // namespace MediaFixtures

@@ -16,6 +16,9 @@ QString multiTrackMp4();
 QString mpegTs();
 // A VOD HLS rendition of mpegTs(): folder holding "index.m3u8" and 2 s segments "segNNN.ts".
 QString hlsFolder();
+// A long MP4 of the given length in seconds: a tiny picture at 2 fps with a keyframe every 10 s,
+// no audio (a 100-minute movie for resume tests, made in a few seconds).
+QString longClip(int seconds);
 // Random bytes named like an MP4.
 QString corruptFile();
 

@@ -57,12 +57,17 @@ bool UtilRepository::isAdult(const QString &title)
            lower.contains(QLatin1String("porn"));
 }
 
-bool UtilRepository::isVideoFile(const QString &file)
+const QStringList &UtilRepository::videoFileExtensions()
 {
     static const QStringList extensions = {"mp4",  "avi", "mov",   "wmv", "flv",  "m4a", "3gp",
                                            "mpeg", "mpg", "mjpeg", "ogg", "h263", "h264"};
+    return extensions;
+}
+
+bool UtilRepository::isVideoFile(const QString &file)
+{
     // Without a "." the whole path is compared.
-    return extensions.contains(file.mid(file.lastIndexOf(u'.') + 1).toLower());
+    return videoFileExtensions().contains(file.mid(file.lastIndexOf(u'.') + 1).toLower());
 }
 
 QString UtilRepository::decodeBase64(const QString &text)

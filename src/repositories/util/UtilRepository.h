@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
     static bool isAdult(const QString &title);
     // Judged by the extension, case-insensitively.
     static bool isVideoFile(const QString &file);
+    // The extensions isVideoFile accepts, lower-case; the file-open dialog offers the same.
+    static const QStringList &videoFileExtensions();
     // Base64 of UTF-8 text, decoded. Text that is not valid Base64 is returned unchanged, so a
     // guide that sends plain text still shows it.
     static QString decodeBase64(const QString &text);

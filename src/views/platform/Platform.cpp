@@ -1,6 +1,7 @@
 #include "views/platform/Platform.h"
 
 #include "core/PlatformInfo.h"
+#include "repositories/util/UtilRepository.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -185,9 +186,17 @@ QString Platform::deviceIdentifier()
 
 QString Platform::pickVideoFile(const QString &title)
 {
-    return QFileDialog::getOpenFileName(g_window, title, QString(),
-                                        QStringLiteral("Video (*.mp4 *.avi *.mov *.wmv *.flv *.m4a *.3gp *.mpeg *.mpg "
-                                                       "*.mjpeg *.ogg *.h263 *.h264 *.mkv *.ts);;All files (*)"));
+    // Only what the player's folder listing also takes as video, so next and previous find it.
+    QStringList patterns;
+    for (const QString &extension : UtilRepository::videoFileExtensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    QFileDialog dialog(g_window, title);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Video (%1)").arg(patterns.join(QLatin1Char(' '))));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    return UtilRepository::isVideoFile(path) ? path : QString();
 }
 
 bool Platform::openInBrowser(const QString &url)

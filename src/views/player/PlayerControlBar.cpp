@@ -427,7 +427,7 @@ void PlayerControlBar::leaveEvent(QEvent *event)
 
 bool PlayerControlBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !isVisible())
+    if (event->type() != QEvent::KeyPress || !isVisible() || !m_keyboardEnabled)
         return false;
     auto *target = qobject_cast<QWidget *>(watched);
     if (!target || target->window() != window())

@@ -94,6 +94,9 @@ public:
     void showSubtitleChooser();
     void showAudioChooser();
     void toggleFullScreen();
+    // While off, the bar's keys are left to whatever holds the focus (a list shown over the video).
+    void setKeyboardEnabled(bool enabled) { m_keyboardEnabled = enabled; }
+    bool isKeyboardEnabled() const { return m_keyboardEnabled; }
 
     // Corner number as stored: 0 bottom right (also anything unknown), 1 top right, 2 top left,
     // 3 bottom left.
@@ -146,6 +149,7 @@ private:
     PlayerStatus m_status = PlayerStatus::none;
     int m_titleBarHeight = 0;
     ReloadPolicy m_reload;
+    bool m_keyboardEnabled = true;
     QString m_title;
     QString m_recordedId;
     Platform::Corner m_pictureCorner = Platform::Corner::BottomRight;

@@ -2,15 +2,20 @@
 
 #include "repositories/playlist/PlaylistRepository.h"
 #include "views/base/ScreenStack.h"
+#include "views/channels/CatchUpScreen.h"
 #include "views/contents/ContentsScreen.h"
 #include "views/detail/CastMoviesScreen.h"
 #include "views/detail/ContentDetailScreen.h"
+#include "views/detail/SeriesSeasonScreen.h"
 #include "views/home/HomeScreen.h"
+#include "views/player/PlayerScreen.h"
 #include "views/search/SearchScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 ScreenFactory::ScreenFactory(const AppContext &context) : m_context(context)
 {
@@ -38,6 +43,9 @@ QWidget *ScreenFactory::home()
     services.catalogue = m_context.catalogue;
     services.makeContents = [this](ContentsType kind) { return contents(kind); };
     services.makeSplash = [this] { return splash(); };
+    services.makeFilePlayer = [this](const QString &path) {
+        return player(ContentsType::file, PlayerContent{nullptr, nullptr, nullptr, path});
+    };
     return new HomeScreen(std::move(services));
 }
 
@@ -70,12 +78,40 @@ ContentsScreen::Services contentsServices(const AppContext &context)
 QWidget *ScreenFactory::contents(ContentsType kind)
 {
     ContentsScreen::Services services = contentsServices(m_context);
-    // The player screen (a movie resumed from "continue-watching") is not built yet: null opens
-    // nothing and gives the grid's guard back.
+    // An opened movie or series shows its page; a movie resumed from "continue-watching" plays
+    // at once.
     services.makeItemScreen = [this](ContentsType itemKind, const std::shared_ptr<ContentModel> &item,
-                                     bool player) -> QWidget * { return player ? nullptr : detail(itemKind, item); };
+                                     bool playNow) -> QWidget * {
+        if (playNow && itemKind == ContentsType::movie && item)
+            return player(ContentsType::movie, PlayerContent{nullptr, item, nullptr, QString()});
+        return detail(itemKind, item);
+    };
     auto holder = std::make_shared<QPointer<QWidget>>();
     services.openSearch = searchOver(this, holder);
+    // The catch-up page goes on the stack that holds the contents screen; `closed` runs when it
+    // leaves (or at once when it cannot open).
+    services.openCatchUp = [this, holder](std::shared_ptr<ChannelModel> channel, std::function<void()> closed) {
+        ScreenStack *stack = *holder ? ScreenStack::of(*holder) : nullptr;
+        QWidget *page = stack && channel ? catchUp(channel) : nullptr;
+        if (!page) {
+            if (closed)
+                closed();
+            return;
+        }
+        // The keyboard goes back to where it was (the channel list) when the page closes; the
+        // stack alone would leave it on the contents screen, whose lists then miss the keys.
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        stack->push(page, [closed, focus](const QVariant &) {
+            if (closed)
+                closed();
+            if (!focus)
+                return;
+            QTimer::singleShot(0, focus, [focus] {
+                if (focus && focus->isVisible())
+                    focus->setFocus(Qt::OtherFocusReason);
+            });
+        });
+    };
     auto *screen = new ContentsScreen(kind, std::move(services));
     *holder = screen;
     return screen;
@@ -93,7 +129,12 @@ QWidget *ScreenFactory::detail(ContentsType kind, const std::shared_ptr<ContentM
     services.catalogue = m_context.catalogue;
     services.content = m_context.content;
     services.episods = m_context.episods;
-    // The player and season screens are not built yet: their buttons open nothing.
+    services.makePlayer = [this](ContentsType itemKind, const std::shared_ptr<ContentModel> &item) -> QWidget * {
+        return item && itemKind == ContentsType::movie
+                   ? player(ContentsType::movie, PlayerContent{nullptr, item, nullptr, QString()})
+                   : nullptr;
+    };
+    services.makeSeasons = [this](const std::shared_ptr<ContentModel> &item) { return seriesSeason(item); };
     services.makeCastMovies = [this](const QString &personId) { return castMovies(personId); };
     return new ContentDetailScreen(kind, item, std::move(services));
 }
@@ -118,4 +159,34 @@ QWidget *ScreenFactory::search()
         return detail(kind, item);
     };
     return new SearchScreen(std::move(services));
+}
+
+QWidget *ScreenFactory::player(ContentsType kind, const PlayerContent &content)
+{
+    PlayerScreen::Services services;
+    services.content = m_context.content;
+    services.episods = m_context.episods;
+    services.player = m_context.player;
+    services.storage = m_context.storage;
+    return new PlayerScreen(kind, content, std::move(services));
+}
+
+QWidget *ScreenFactory::seriesSeason(const std::shared_ptr<ContentModel> &series)
+{
+    SeriesSeasonScreen::Services services;
+    services.episods = m_context.episods;
+    services.makePlayer = [this](const std::shared_ptr<EpisodModel> &episod) -> QWidget * {
+        return episod ? player(ContentsType::episod, PlayerContent{nullptr, nullptr, episod, QString()}) : nullptr;
+    };
+    return new SeriesSeasonScreen(series, std::move(services));
+}
+
+QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
+{
+    CatchUpScreen::Services services;
+    services.content = m_context.content;
+    services.catalogue = m_context.catalogue;
+    services.player = m_context.player;
+    services.storage = m_context.storage;
+    return new CatchUpScreen(channel, std::move(services));
 }

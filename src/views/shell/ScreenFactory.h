@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ContentsType.h"
+#include "views/player/PlayerServices.h"
 #include "views/shell/AppContext.h"
 
 #include <QString>
@@ -31,6 +32,12 @@ public:
     // The movies of a cast member (a TMDB person id).
     QWidget *castMovies(const QString &personId);
     QWidget *search();
+    // The player page of a movie, an episode or a local file (kind movie, episod or file).
+    QWidget *player(ContentsType kind, const PlayerContent &content);
+    // The seasons and episodes of a series whose episodes the episode controller holds.
+    QWidget *seriesSeason(const std::shared_ptr<ContentModel> &series);
+    // The guide of a channel by day, playing past programmes.
+    QWidget *catchUp(const std::shared_ptr<ChannelModel> &channel);
 
 private:
     const AppContext &m_context;

@@ -17,16 +17,23 @@
 //   detail           prints "detail" and the detail page on top: loading, title, cast names
 //   search           prints "search" and the search page on top: its text and the result titles
 //                    (in both, spaces in texts as "_", lists joined by ",")
+//   playback [full]  prints "playback" and the player page's state as key=value pairs (with
+//                    "full", its control bar's full-screen button is pressed first)
+//   catchup          prints "catchup" and the catch-up screen's state; "click catchup" presses
+//                    the channels screen's Catch Up button
+//   type TEXT        types the text into the focused widget
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
+#include "views/channels/CatchUpScreen.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/detail/ContentDetailScreen.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
+#include "views/player/PlayerScreen.h"
 #include "views/player/ProgramBanner.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
@@ -219,10 +226,70 @@ QString searchState(MyApp *root)
     return out;
 }
 
+// ---- playback pages ------------------------------------------------------------------------
+
+QString playbackState(MyApp *root)
+{
+    QWidget *window = root->window();
+    const bool framed = window->frameGeometry().size() != window->geometry().size();
+    QString out = QStringLiteral("window=%1x%2 framed=%3 fullscreen=%4")
+                      .arg(window->width())
+                      .arg(window->height())
+                      .arg(int(framed))
+                      .arg(int(window->isFullScreen()));
+    auto *page = qobject_cast<PlayerScreen *>(root->stack()->top());
+    if (!page)
+        return out;
+    const PlayerState &state = page->player()->state();
+    return out + QStringLiteral(" title=%1 playing=%2 frames=%3 position=%4")
+                     .arg(page->controlBar()->title().replace(QLatin1Char(' '), QLatin1Char('_')))
+                     .arg(int(state.playing))
+                     .arg(page->videoView()->renderedFrames())
+                     .arg(qint64(state.position));
+}
+
+QString catchUpState(MyApp *root)
+{
+    auto *screen = root->findChild<CatchUpScreen *>();
+    if (!screen)
+        return QStringLiteral("none");
+    return QStringLiteral("loaded=%1 days=%2 day=%3 programs=%4 program=%5")
+        .arg(int(screen->isLoaded()))
+        .arg(screen->days().size())
+        .arg(screen->days().value(screen->selectedDay()))
+        .arg(screen->shownPrograms().size())
+        .arg(screen->selectedProgram());
+}
+
+bool runPlayback(MyApp *root, const QString &command, const QString &arg)
+{
+    if (command == QLatin1String("playback")) {
+        auto *page = qobject_cast<PlayerScreen *>(root->stack()->top());
+        if (page && arg == QLatin1String("full"))
+            page->controlBar()->toggleFullScreen();
+        say(QStringLiteral("playback ") + playbackState(root));
+    } else if (command == QLatin1String("catchup")) {
+        say(QStringLiteral("catchup ") + catchUpState(root));
+    } else if (command == QLatin1String("click") && arg == QLatin1String("catchup")) {
+        if (auto *channels = root->findChild<ChannelsScreen *>())
+            QTest::mouseClick(channels->catchUpButton(), Qt::LeftButton);
+    } else if (command == QLatin1String("type")) {
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClicks(focus, arg);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void run(MyApp *root, const QString &line)
 {
     const QString command = line.section(QLatin1Char(' '), 0, 0);
     const QString arg = line.section(QLatin1Char(' '), 1);
+    if (runPlayback(root, command, arg)) {
+        say(QStringLiteral("done ") + command);
+        return;
+    }
     if (command == QLatin1String("key")) {
         static const QHash<QString, Qt::Key> keys{
             {"Escape", Qt::Key_Escape}, {"Return", Qt::Key_Return}, {"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},

@@ -1,0 +1,442 @@
+#include "views/channels/CatchUpScreen.h"
+
+#include "blocs/content/ContentBloc.h"
+#include "models/ChannelModel.h"
+#include "repositories/content/ContentRepository.h"
+#include "views/base/ScreenStack.h"
+#include "views/base/ViewServices.h"
+#include "views/channels/CatchUpItems.h"
+#include "views/channels/ChannelPlayer.h"
+#include "views/images/NetworkImage.h"
+#include "views/theme/AppColors.h"
+#include "views/theme/AppFonts.h"
+#include "views/widgets/BackBtn.h"
+#include "views/widgets/LoadingWidget.h"
+#include "views/widgets/Popups.h"
+
+#include <QDateTime>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+QListView *makeList(QWidget *parent)
+{
+    auto *list = new QListView(parent);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(true);
+    list->setMouseTracking(true);
+    list->viewport()->setAttribute(Qt::WA_Hover);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list->viewport()->setAutoFillBackground(false);
+    Popups::setScrollBehavior(list);
+    return list;
+}
+
+QString localDay(const QString &stamp)
+{
+    bool ok = false;
+    const qint64 seconds = stamp.toLongLong(&ok);
+    return ok ? QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// The page the catch-up player fills. It owns the player the view plays on and releases it after
+// the view.
+class CatchUpPlayerPage final : public QWidget {
+public:
+    CatchUpPlayerPage(const std::shared_ptr<ChannelModel> &channel, const CatchUpScreen::Services &services)
+        : m_player(new VideoPlayer(services.playerConfig))
+    {
+        setObjectName(QStringLiteral("catchUpPlayerPage"));
+        setAttribute(Qt::WA_StyledBackground, true);
+        setStyleSheet(QStringLiteral("#catchUpPlayerPage { background: black; }"));
+        ChannelPlayer::Options options;
+        options.player = m_player;
+        options.kind = ContentsType::program;
+        options.play = true;
+        options.channel = channel;
+        options.disposeOnBack = true;
+        options.onBack = [this] {
+            if (ScreenStack *stack = ScreenStack::of(this))
+                stack->remove(this);
+        };
+        m_view =
+            new ChannelPlayer(options, PlayerServices{services.player, services.storage, services.content, {}}, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        m_view->setFocus();
+    }
+    ~CatchUpPlayerPage() override
+    {
+        delete m_view;
+        m_player->dispose();
+        delete m_player;
+    }
+    ChannelPlayer *view() const { return m_view; }
+
+private:
+    VideoPlayer *m_player;
+    ChannelPlayer *m_view = nullptr;
+};
+
+} // namespace
+
+CatchUpScreen::CatchUpScreen(std::shared_ptr<ChannelModel> channel, Services services, QWidget *parent)
+    : QWidget(parent), m_channel(std::move(channel)), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("catchUpScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_dayModel = new CatchUpDayModel(this);
+    m_programModel = new CatchUpProgramModel(this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildDays(), 1);
+    row->addWidget(buildPrograms(), 3);
+
+    m_programScroll = new QPropertyAnimation(m_programList->verticalScrollBar(), "value", this);
+    m_programScroll->setDuration(kScrollMs);
+    m_programScroll->setEasingCurve(QEasingCurve::InOutCubic);
+
+    m_loading = new LoadingWidget(this);
+    if (m_services.content)
+        m_services.content->listen([this](const ContentState &state) { onState(state); }, this);
+    load();
+}
+
+CatchUpScreen::~CatchUpScreen() = default;
+
+QWidget *CatchUpScreen::buildDays()
+{
+    auto *pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("dayPane"));
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 2, 0);
+    column->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(20, 30, 0, 20);
+    header->setSpacing(0);
+    auto *back = new BackBtn(pane);
+    connect(back, &QAbstractButton::clicked, this, &CatchUpScreen::goBack);
+    auto *backLabel = new QLabel(QStringLiteral("Back"), pane);
+    backLabel->setObjectName(QStringLiteral("backLabel"));
+    backLabel->setCursor(Qt::PointingHandCursor);
+    backLabel->installEventFilter(this);
+    backLabel->setStyleSheet(AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).styleSheet());
+    auto *bar = new QWidget(pane);
+    bar->setFixedSize(2, 30);
+    bar->setStyleSheet(QStringLiteral("background: white;"));
+    auto *title = new QLabel(ViewServices::getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")), pane);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 25px;"));
+    header->addWidget(back);
+    header->addSpacing(8);
+    header->addWidget(backLabel);
+    header->addSpacing(15);
+    header->addWidget(bar);
+    header->addSpacing(15);
+    header->addWidget(title);
+    header->addStretch(1);
+    column->addLayout(header);
+    column->addSpacing(20);
+    m_dayList = makeList(pane);
+    m_dayList->setModel(m_dayModel);
+    m_dayList->setItemDelegate(new CatchUpDayItem(m_dayList));
+    connect(m_dayList, &QListView::clicked, this, [this](const QModelIndex &index) { selectDay(index.row()); });
+    column->addWidget(m_dayList, 1);
+    return pane;
+}
+
+QWidget *CatchUpScreen::buildPrograms()
+{
+    auto *pane = new QWidget(this);
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->addStretch(1);
+    auto *logo = new NetworkImage(pane);
+    logo->setFixedSize(60, 60);
+    if (m_channel && !m_channel->icon.isEmpty())
+        logo->setUrl(QUrl(m_channel->icon));
+    auto *title = new QLabel(m_channel ? m_channel->title : QString(), pane);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 25px;"));
+    header->addWidget(logo);
+    header->addSpacing(20);
+    header->addWidget(title);
+    column->addLayout(header);
+    column->addSpacing(30);
+    m_programList = makeList(pane);
+    m_programList->setModel(m_programModel);
+    m_programList->setItemDelegate(new CatchUpProgramItem(m_programList));
+    connect(m_programList, &QListView::clicked, this,
+            [this](const QModelIndex &index) { onClickProgram(index.row()); });
+    column->addWidget(m_programList, 1);
+    return pane;
+}
+
+QStringList CatchUpScreen::guideDays(const QList<std::shared_ptr<ProgramModel>> &programs)
+{
+    QStringList days;
+    for (const auto &program : programs) {
+        const QString day = program ? localDay(program->startTimestamp) : QString();
+        if (!day.isEmpty() && !days.contains(day))
+            days.append(day);
+    }
+    return days;
+}
+
+QList<std::shared_ptr<ProgramModel>> CatchUpScreen::dayPrograms(const QList<std::shared_ptr<ProgramModel>> &programs,
+                                                                const QString &day, qint64 now)
+{
+    QList<std::shared_ptr<ProgramModel>> shown;
+    for (const auto &program : programs) {
+        if (!program)
+            continue;
+        bool startOk = false, stopOk = false;
+        const qint64 start = program->startTimestamp.toLongLong(&startOk);
+        const qint64 stop = program->stopTimestamp.toLongLong(&stopOk);
+        const bool onAir = startOk && stopOk && start < now && now < stop;
+        if (onAir || localDay(program->startTimestamp) == day)
+            shown.append(program);
+    }
+    return shown;
+}
+
+QCoro::Task<> CatchUpScreen::load()
+{
+    if (!m_services.catalogue || !m_channel) {
+        m_loaded = true;
+        m_loading->hide();
+        co_return;
+    }
+    QPointer<CatchUpScreen> self(this);
+    const auto catalogue = m_services.catalogue;
+    const ProgramTable table = co_await catalogue->getPrograms(m_channel->id);
+    if (!self || m_left)
+        co_return;
+    m_loaded = true;
+    m_loading->hide();
+    m_allPrograms = table.programs.value_or(QList<std::shared_ptr<ProgramModel>>{});
+    m_currentProgram = table.currentProgram;
+    m_days = guideDays(m_allPrograms);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    m_selectedDay = std::max<int>(0, int(m_days.indexOf(today)));
+    m_dayModel->setDays(m_days);
+    m_dayModel->setSelected(m_days.isEmpty() ? -1 : m_selectedDay);
+    showDay(m_selectedDay);
+    QTimer::singleShot(100, this, [this] {
+        if (m_selectedDay > 4)
+            m_dayList->scrollTo(m_dayModel->index(m_selectedDay - 3), QAbstractItemView::PositionAtTop);
+    });
+}
+
+void CatchUpScreen::showDay(int index)
+{
+    const QString day = m_days.value(index);
+    m_dayPrograms = day.isEmpty() ? QList<std::shared_ptr<ProgramModel>>{}
+                                  : dayPrograms(m_allPrograms, day, QDateTime::currentSecsSinceEpoch());
+    m_programModel->setPrograms(m_dayPrograms, m_currentProgram ? m_currentProgram->id : QString());
+    m_selectedProgram = -1;
+    m_programModel->setSelected(-1);
+    if (m_services.content && !day.isEmpty())
+        m_services.content->updatePrograms(m_dayPrograms);
+}
+
+void CatchUpScreen::onState(const ContentState &state)
+{
+    // The controller holds the choice; a day change resets it to none.
+    if (state.programs && sameRecords(*state.programs, m_dayPrograms)) {
+        m_selectedProgram = state.selectedProgramIndex;
+        m_programModel->setSelected(m_selectedProgram);
+    }
+}
+
+void CatchUpScreen::focusRow(QListView *list, int row)
+{
+    QPointer<QListView> target(list);
+    QTimer::singleShot(kFocusDelayMs, this, [target, row] {
+        if (target && row >= 0 && row < target->model()->rowCount())
+            target->scrollTo(target->model()->index(row, 0), QAbstractItemView::EnsureVisible);
+    });
+}
+
+void CatchUpScreen::selectDay(int index)
+{
+    if (index < 0 || index >= m_days.size())
+        return;
+    m_selectedDay = index;
+    m_daysFocused = true;
+    m_dayModel->setSelected(index);
+    showDay(index);
+    m_programScroll->stop();
+    m_programScroll->setStartValue(m_programList->verticalScrollBar()->value());
+    m_programScroll->setEndValue(0);
+    m_programScroll->start();
+    focusRow(m_dayList, index);
+}
+
+void CatchUpScreen::selectProgram(int index)
+{
+    if (index < 0 || index >= m_dayPrograms.size())
+        return;
+    if (m_services.content)
+        m_services.content->selectProgram(index);
+    m_daysFocused = false;
+    m_selectedProgram = index;
+    m_programModel->setSelected(index);
+    focusRow(m_programList, index);
+}
+
+void CatchUpScreen::onClickProgram(int index)
+{
+    if (index < 0 || index >= m_dayPrograms.size())
+        return;
+    if (m_services.content)
+        m_services.content->selectProgram(index);
+    m_selectedProgram = index;
+    m_programModel->setSelected(index);
+    // The controller applies the choice first; the player reads it from there.
+    QPointer<CatchUpScreen> self(this);
+    QTimer::singleShot(kOpenDelayMs, this, [self, index] {
+        if (self)
+            self->openProgram(index);
+    });
+}
+
+void CatchUpScreen::openProgram(int index)
+{
+    const auto program = m_dayPrograms.value(index);
+    if (!program || m_left)
+        return;
+    if (!program->hasArchive) {
+        Popups::showToast(this, QString::fromLatin1(ChannelPlayer::kUnavailableText));
+        return;
+    }
+    ScreenStack *stack = ScreenStack::of(this);
+    if (!m_canOpen || !stack)
+        return;
+    m_canOpen = false;
+    auto *page = new CatchUpPlayerPage(m_channel, m_services);
+    m_openPlayer = page->view();
+    QPointer<CatchUpScreen> self(this);
+    stack->push(page, [self](const QVariant &) {
+        if (self)
+            self->m_canOpen = true;
+    });
+}
+
+void CatchUpScreen::goBack()
+{
+    if (m_left)
+        return;
+    m_left = true;
+    QTimer::singleShot(0, this, [this] {
+        if (ScreenStack *stack = ScreenStack::of(this))
+            stack->remove(this);
+        else
+            deleteLater();
+    });
+}
+
+void CatchUpScreen::handleKeyboard(int key)
+{
+    const int days = int(m_days.size());
+    const int programs = int(m_dayPrograms.size());
+    switch (key) {
+    case Qt::Key_Escape:
+        goBack();
+        break;
+    case Qt::Key_Down:
+        if (m_daysFocused) {
+            const int target = m_selectedDay < 0 ? 0 : m_selectedDay + 1;
+            if (target < days)
+                selectDay(target);
+        } else if (m_selectedProgram + 1 < programs) {
+            selectProgram(m_selectedProgram + 1);
+        }
+        break;
+    case Qt::Key_Up:
+        if (m_daysFocused) {
+            const int target = std::max(m_selectedDay - 1, 0);
+            if (target != m_selectedDay)
+                selectDay(target);
+        } else if (m_selectedProgram - 1 >= 0) {
+            selectProgram(m_selectedProgram - 1);
+        }
+        break;
+    case Qt::Key_Left:
+        selectDay(std::max(m_selectedDay, 0));
+        break;
+    case Qt::Key_Right:
+        selectProgram(std::max(m_selectedProgram, 0));
+        break;
+    case Qt::Key_Tab:
+        if (m_daysFocused)
+            selectProgram(std::max(m_selectedProgram, 0));
+        else
+            selectDay(std::max(m_selectedDay, 0));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_selectedProgram >= 0)
+            onClickProgram(m_selectedProgram);
+        break;
+    default:
+        break;
+    }
+}
+
+void CatchUpScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat() || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        handleKeyboard(event->key());
+    event->ignore();
+}
+
+bool CatchUpScreen::focusNextPrevChild(bool)
+{
+    // Tab switches the columns (handled as a key).
+    return false;
+}
+
+void CatchUpScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, AppColors::kGradientStart);
+    gradient.setColorAt(1, AppColors::kGradientEnd);
+    painter.fillRect(rect(), gradient);
+    // The days column's white right border.
+    const int split = width() / 4;
+    painter.fillRect(QRect(split - 2, 0, 2, height()), Qt::white);
+}
+
+void CatchUpScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_loading->setGeometry(rect());
+    m_loading->raise();
+}
+
+bool CatchUpScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->objectName() == QLatin1String("backLabel") && event->type() == QEvent::MouseButtonRelease)
+        goBack();
+    return QWidget::eventFilter(watched, event);
+}

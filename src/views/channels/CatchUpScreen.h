@@ -1,0 +1,109 @@
+#pragma once
+
+#include "models/ProgramModel.h"
+#include "player/VideoPlayer.h"
+#include "views/channels/ChannelPlayer.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class CatchUpDayModel;
+class CatchUpProgramModel;
+class ContentBloc;
+class ContentRepository;
+class LoadingWidget;
+class PlayerRepository;
+class QListView;
+class QPropertyAnimation;
+class StorageRepository;
+struct ChannelModel;
+struct ContentState;
+
+// The guide of one channel by day, for playing past programmes from the provider's archive. Days
+// on the left (local dates of the guide; today first selected when the guide has it), the day's
+// programmes and the one on air now on the right. A programme with an archive opens a
+// full-window catch-up player on a page of its own; the day's list and the choice live in the
+// content controller, where that player reads them.
+class CatchUpScreen final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        std::shared_ptr<ContentBloc> content;
+        std::shared_ptr<ContentRepository> catalogue; // the guide
+        std::shared_ptr<PlayerRepository> player;
+        std::shared_ptr<StorageRepository> storage;
+        VideoPlayer::Config playerConfig; // the catch-up player's own player
+    };
+
+    static constexpr int kFocusDelayMs = 50;
+    static constexpr int kOpenDelayMs = 50;
+    static constexpr int kScrollMs = 300;
+
+    CatchUpScreen(std::shared_ptr<ChannelModel> channel, Services services, QWidget *parent = nullptr);
+    ~CatchUpScreen() override;
+
+    void handleKeyboard(int key);
+    void selectDay(int index);
+    void selectProgram(int index);
+    void onClickProgram(int index);
+    void goBack();
+
+    // The local "yyyy-MM-dd" dates of the programmes' starts, each once, in guide order.
+    static QStringList guideDays(const QList<std::shared_ptr<ProgramModel>> &programs);
+    // The programmes starting on the day, and any on air at `now` (Unix seconds), in guide order.
+    static QList<std::shared_ptr<ProgramModel>> dayPrograms(const QList<std::shared_ptr<ProgramModel>> &programs,
+                                                            const QString &day, qint64 now);
+
+    bool isLoaded() const { return m_loaded; }
+    bool isDaysFocused() const { return m_daysFocused; }
+    bool canOpen() const { return m_canOpen; }
+    int selectedDay() const { return m_selectedDay; }
+    int selectedProgram() const { return m_selectedProgram; }
+    const QStringList &days() const { return m_days; }
+    const QList<std::shared_ptr<ProgramModel>> &shownPrograms() const { return m_dayPrograms; }
+    QListView *dayList() const { return m_dayList; }
+    QListView *programList() const { return m_programList; }
+    // The open player page's view; null when none is open.
+    ChannelPlayer *openPlayer() const { return m_openPlayer; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> load();
+    void onState(const ContentState &state);
+    void showDay(int index);
+    void openProgram(int index);
+    void focusRow(QListView *list, int row);
+    QWidget *buildDays();
+    QWidget *buildPrograms();
+
+    std::shared_ptr<ChannelModel> m_channel;
+    Services m_services;
+    QStringList m_days;
+    QList<std::shared_ptr<ProgramModel>> m_allPrograms;
+    QList<std::shared_ptr<ProgramModel>> m_dayPrograms;
+    std::shared_ptr<ProgramModel> m_currentProgram;
+    int m_selectedDay = 0;
+    int m_selectedProgram = -1;
+    bool m_daysFocused = true;
+    bool m_loaded = false;
+    bool m_canOpen = true;
+    bool m_left = false;
+    CatchUpDayModel *m_dayModel = nullptr;
+    CatchUpProgramModel *m_programModel = nullptr;
+    QListView *m_dayList = nullptr;
+    QListView *m_programList = nullptr;
+    LoadingWidget *m_loading = nullptr;
+    QPropertyAnimation *m_programScroll = nullptr;
+    QPointer<ChannelPlayer> m_openPlayer;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "models/ContentsType.h"
+#include "player/VideoPlayer.h"
+#include "views/player/PlayerServices.h"
+#include "views/player/PlayerStrip.h"
+#include "views/widgets/DialogOverlay.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ContentBloc;
+class EpisodsBloc;
+class PlayerControlBar;
+class PlayerRepository;
+class StorageRepository;
+class VideoView;
+
+// The full-window page that plays a movie, a series episode or a local video file on a player of
+// its own. It offers to resume at the saved position, saves the position for continue watching
+// when the user leaves or skips, moves to the previous or next movie of the category, episode of
+// the season or video file of the folder, and shows the episode or file strip on request.
+class PlayerScreen final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        std::shared_ptr<ContentBloc> content;
+        std::shared_ptr<EpisodsBloc> episods;
+        std::shared_ptr<PlayerRepository> player;
+        std::shared_ptr<StorageRepository> storage; // the control bar's picture corner
+        VideoPlayer::Config playerConfig;
+    };
+
+    // kind is movie (content.movie), episod (content.episod) or file (content.filePath).
+    PlayerScreen(ContentsType kind, PlayerContent content, Services services, QWidget *parent = nullptr);
+    ~PlayerScreen() override;
+
+    ContentsType kind() const { return m_kind; }
+    const PlayerContent &content() const { return m_content; }
+    QString url() const { return m_url; }
+    double progress() const { return m_progress; }
+    bool resumeAsked() const { return m_resumeAsked; }
+    bool isListShown() const { return m_list != nullptr; }
+    const QStringList &files() const { return m_files; }
+    VideoPlayer *player() const { return m_player; }
+    VideoView *videoView() const { return m_view; }
+    PlayerControlBar *controlBar() const { return m_controlBar; }
+    PlayerStrip *list() const { return m_list; }
+    DialogOverlay *resumeDialog() const { return m_resumeDialog; }
+
+    // Previous (false) or next (true) item; nextIndex, when 0 or more, is the position chosen in
+    // the strip (files and episodes).
+    void onSkip(bool next, int nextIndex = -1);
+    // Saves the position for continue watching when between 5 % and 99 % (movies and episodes).
+    void addToContinue();
+    // Saves the position, leaves full screen, stops the player and closes the page.
+    void leave();
+    void showList();
+    void hideList();
+
+    // The video files of the file's folder (not its subfolders), by name.
+    static QStringList listVideoFiles(const QString &filePath);
+    // "mm:ss", or "hh:mm:ss" from one hour on.
+    static QString resumeTimeText(qint64 seconds);
+    // The fraction to save for a position, when it is worth saving (0.05 < fraction < 0.99).
+    static std::optional<double> continueFraction(double position, double duration);
+
+    static constexpr int kResumeDialogHeight = 270;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void init();
+    void openUrl();
+    QString urlOf(const PlayerContent &content) const;
+    void onPosition(double seconds);
+    void skipFile(bool next, int nextIndex);
+    void skipMovie(bool next);
+    void skipEpisod(bool next, int nextIndex);
+    void placeList();
+
+    ContentsType m_kind;
+    PlayerContent m_content;
+    Services m_services;
+    QString m_url;
+    double m_progress = 0;
+    bool m_resumeAsked = false;
+    bool m_watchResume = false; // the page opened on an item with saved progress
+    bool m_waitingForView = false;
+    bool m_left = false;
+    QStringList m_files;
+    QPointer<VideoPlayer> m_player;
+    VideoView *m_view = nullptr;
+    PlayerControlBar *m_controlBar = nullptr;
+    QPointer<PlayerStrip> m_list;
+    QPointer<DialogOverlay> m_resumeDialog;
+};

@@ -1,0 +1,285 @@
+#include "PlaybackFixtures.h"
+
+#include "DemoServer.h"
+#include "models/ChannelModel.h"
+#include "player/VideoView.h"
+#include "views/channels/CatchUpItems.h"
+#include "views/channels/CatchUpScreen.h"
+#include "views/channels/ChannelPlayer.h"
+#include "views/player/PlayerControlBar.h"
+#include "views/player/PlayerGlyphButton.h"
+#include "views/widgets/Toast.h"
+
+#include <QListView>
+#include <QPointer>
+
+namespace {
+
+std::shared_ptr<ProgramModel> program(const QString &id, qint64 start, qint64 stop, bool archive)
+{
+    return ProgramModel::fromJson(QJsonObject{{"id", id},
+                                              {"title", QString::fromLatin1(id.toUtf8().toBase64())},
+                                              {"start_timestamp", QString::number(start)},
+                                              {"stop_timestamp", QString::number(stop)},
+                                              {"description", ""},
+                                              {"has_archive", archive ? 1 : 0}});
+}
+
+std::shared_ptr<ChannelModel> demoChannel(int id, const QString &name)
+{
+    return ChannelModel::fromJson(QJsonObject{{"stream_id", id}, {"name", name}, {"category_id", "1"}});
+}
+
+} // namespace
+
+// The catch-up screen against the in-process demo provider: its guide by day, the keyboard, the
+// toast for programmes without archive, and a programme played from the archive on real libmpv.
+class CatchUpTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PlaybackWorld> m_world;
+    std::unique_ptr<DemoServer> m_demo;
+    QTemporaryDir m_demoDir;
+
+    CatchUpScreen *open(int channelId, const QString &name)
+    {
+        CatchUpScreen::Services services;
+        services.content = m_world->content;
+        services.catalogue = m_world->catalogue;
+        services.player = m_world->player;
+        services.storage = m_world->storage;
+        services.playerConfig.audioOutput = QStringLiteral("null");
+        auto *screen = new CatchUpScreen(demoChannel(channelId, name), services);
+        m_world->show(screen);
+        return screen;
+    }
+
+    static void key(QWidget *target, int key)
+    {
+        QTest::keyClick(target, Qt::Key(key));
+        QTest::qWait(20);
+    }
+
+    static QAbstractButton *transport(ChannelPlayer *player, PlayerGlyphButton::Glyph glyph)
+    {
+        for (auto *button : player->controlBar()->findChildren<PlayerGlyphButton *>()) {
+            if (button->glyph() == glyph)
+                return button;
+        }
+        return nullptr;
+    }
+
+    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+private slots:
+    void initTestCase()
+    {
+        DemoOptions options;
+        options.port = 0;
+        options.dataDir = m_demoDir.filePath(QStringLiteral("data"));
+        options.mediaDir = m_demoDir.filePath(QStringLiteral("media"));
+        options.prepareMedia = false;
+        m_demo = std::make_unique<DemoServer>(options);
+        QString error;
+        QVERIFY2(m_demo->start(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { m_demo.reset(); }
+
+    void init()
+    {
+        m_world = std::make_unique<PlaybackWorld>();
+        AppValues &values = AppValues::instance();
+        values.xtreamServer = m_demo->baseUrl();
+        values.xtreamUsername = QStringLiteral("demo");
+        values.xtreamPassword = QStringLiteral("demo");
+        values.xtreamApiUrl = m_demo->baseUrl() + QStringLiteral("/player_api.php?username=demo&password=demo");
+        // The guide is in the provider's wall clock; login measures this offset.
+        values.serverTimeOffset = QDateTime::currentDateTime().offsetFromUtc() - DemoServer::kServerUtcOffset;
+        values.languageCode = QStringLiteral("en");
+    }
+    void cleanup()
+    {
+        m_world.reset();
+        AppValues::instance().languageCode = QStringLiteral("en");
+    }
+
+    void daysAndDayProgramsFromTheGuide()
+    {
+        const QDateTime noon(QDate(2026, 3, 10), QTime(12, 0));
+        const qint64 t = noon.toSecsSinceEpoch();
+        const QList<std::shared_ptr<ProgramModel>> guide{
+            program("a", t - 86400, t - 86400 + 3600, true),                                           // the day before
+            program("b", t - 3600, t + 1800, false),                                                   // on air at noon
+            program("c", t + 1800, t + 5400, false), program("d", t + 86400, t + 86400 + 3600, false), // the day after
+        };
+        QCOMPARE(CatchUpScreen::guideDays(guide), (QStringList{"2026-03-09", "2026-03-10", "2026-03-11"}));
+        const auto ids = [](const QList<std::shared_ptr<ProgramModel>> &list) {
+            QStringList out;
+            for (const auto &p : list)
+                out.append(p->id);
+            return out;
+        };
+        // The programme on air is listed under every day, in guide order.
+        QCOMPARE(ids(CatchUpScreen::dayPrograms(guide, "2026-03-09", t)), (QStringList{"a", "b"}));
+        QCOMPARE(ids(CatchUpScreen::dayPrograms(guide, "2026-03-10", t)), (QStringList{"b", "c"}));
+        QCOMPARE(ids(CatchUpScreen::dayPrograms(guide, "2026-03-11", t)), (QStringList{"b", "d"}));
+        QCOMPARE(ids(CatchUpScreen::dayPrograms(guide, "2026-03-11", t + 7200)), (QStringList{"d"}));
+    }
+
+    void weekdayFollowsTheInterfaceLanguage()
+    {
+        AppValues::instance().languageCode = QStringLiteral("fr");
+        QCOMPARE(CatchUpDayItem::weekdayText(QStringLiteral("2026-12-14")), QStringLiteral("lundi"));
+        QCOMPARE(CatchUpDayItem::dateText(QStringLiteral("2026-12-14")), QStringLiteral("Dec 14"));
+        AppValues::instance().languageCode = QStringLiteral("en");
+        QCOMPARE(CatchUpDayItem::weekdayText(QStringLiteral("2026-12-14")), QStringLiteral("Monday"));
+    }
+
+    void yesterdaysProgrammePlaysAndSkipsOnlyToArchived()
+    {
+        auto *screen = open(101, QStringLiteral("Tavrel News 24"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 15000);
+        QVERIFY(screen->days().size() >= 8);
+        QCOMPARE(screen->days().at(screen->selectedDay()), today());
+        // Today's list ends with the programme on air (the guide goes on until tomorrow).
+        const auto shown = screen->shownPrograms();
+        QVERIFY(!shown.isEmpty());
+        QTRY_VERIFY(m_world->content->state().programs && sameRecords(*m_world->content->state().programs, shown));
+        QTest::qWait(200);
+        m_world->screenshot(QStringLiteral("catch-up"));
+
+        // Up: yesterday, every programme archived; Right picks its first programme.
+        screen->setFocus();
+        key(screen, Qt::Key_Up);
+        QCOMPARE(screen->days().at(screen->selectedDay()), QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+        QVERIFY(screen->isDaysFocused());
+        key(screen, Qt::Key_Right);
+        QVERIFY(!screen->isDaysFocused());
+        key(screen, Qt::Key_Down);
+        QTRY_COMPARE(m_world->content->state().selectedProgramIndex, 1);
+        const auto chosen = screen->shownPrograms().at(1);
+        QVERIFY(chosen->hasArchive);
+
+        // Enter opens one player page, however often it is pressed.
+        const int depth = m_world->stack->depth();
+        key(screen, Qt::Key_Return);
+        screen->onClickProgram(1);
+        QTRY_VERIFY(screen->openPlayer());
+        QTest::qWait(200);
+        QCOMPARE(m_world->stack->depth(), depth + 1);
+        QPointer<ChannelPlayer> player = screen->openPlayer();
+        QVERIFY(player->isCatchUp());
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->state().playing, 30000);
+        QVERIFY(player->player()->state().playlist.value(0).contains(QStringLiteral("/streaming/timeshift.php")));
+        QTRY_VERIFY_WITH_TIMEOUT(player->videoView()->renderedFrames() > 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->state().position > 1.5, 15000);
+        player->controlBar()->showControls();
+        QTest::qWait(300);
+        m_world->screenshot(QStringLiteral("catch-up-player"));
+
+        // Leaving asks first, then the page goes and another may open.
+        player->controlBar()->goBack();
+        QTRY_VERIFY(m_world->dialog(QStringLiteral("Stop Playback?")));
+        QVERIFY(m_world->answer(QStringLiteral("Stop Playback?"), true));
+        QTRY_VERIFY(!player);
+        QTRY_VERIFY(screen->canOpen());
+        QCOMPARE(m_world->stack->top(), screen);
+    }
+
+    void skipsStopAtProgrammesWithoutArchive()
+    {
+        auto *screen = open(101, QStringLiteral("Tavrel News 24"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 15000);
+        // Today: the last archived programme is the one before the programme on air.
+        const auto shown = screen->shownPrograms();
+        int onAir = -1;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown[i]->startTimestamp.toLongLong() < now && now < shown[i]->stopTimestamp.toLongLong())
+                onAir = i;
+        }
+        QVERIFY(onAir >= 2);
+        QVERIFY(!shown[onAir]->hasArchive);
+        screen->selectProgram(onAir - 1);
+        screen->onClickProgram(onAir - 1);
+        QTRY_VERIFY(screen->openPlayer());
+        QPointer<ChannelPlayer> player = screen->openPlayer();
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->state().playing, 30000);
+        const QString url = player->player()->state().playlist.value(0);
+
+        // Next: the programme on air has no archive; a toast, and the same programme plays on.
+        player->controlBar()->showControls();
+        transport(player, PlayerGlyphButton::Glyph::Next)->click();
+        QTRY_VERIFY(m_world->stack->window()->findChild<Toast *>());
+        QTest::qWait(200);
+        QCOMPARE(m_world->content->state().selectedProgramIndex, onAir - 1);
+        QCOMPARE(player->player()->state().playlist.value(0), url);
+
+        // Previous: the archived programme before it plays.
+        transport(player, PlayerGlyphButton::Glyph::Previous)->click();
+        QTRY_COMPARE(m_world->content->state().selectedProgramIndex, onAir - 2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            player->player()->state().playing && player->player()->state().playlist.value(0) != url, 30000);
+    }
+
+    void programmeWithoutArchiveShowsTheToast()
+    {
+        auto *screen = open(103, QStringLiteral("Metro Weather"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 15000);
+        screen->setFocus();
+        key(screen, Qt::Key_Up); // yesterday: all over, yet this channel keeps no archive
+        key(screen, Qt::Key_Right);
+        QTRY_COMPARE(m_world->content->state().selectedProgramIndex, 0);
+        QVERIFY(!screen->shownPrograms().at(0)->hasArchive);
+        const int depth = m_world->stack->depth();
+        key(screen, Qt::Key_Return);
+        QTRY_VERIFY(m_world->stack->window()->findChild<Toast *>());
+        QTest::qWait(100);
+        QCOMPARE(m_world->stack->depth(), depth);
+        QVERIFY(!screen->openPlayer());
+    }
+
+    void withoutTodayTheFirstDayIsSelected()
+    {
+        // A guide of two past days only (times in this machine's wall clock, offset 0).
+        m_world->server.server().Get("/guide.php", [](const httplib::Request &, httplib::Response &response) {
+            const QDateTime start = QDateTime::currentDateTime().addDays(-3);
+            QByteArray out = "{\"epg_listings\":[";
+            for (int i = 0; i < 2; ++i) {
+                const QDateTime from = start.addDays(i);
+                out += (i ? "," : "") + QStringLiteral("{\"id\":\"%1\",\"title\":\"\",\"description\":\"\","
+                                                       "\"start\":\"%2\",\"end\":\"%3\",\"has_archive\":1}")
+                                            .arg(i)
+                                            .arg(from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                 from.addSecs(1800).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                            .toUtf8();
+            }
+            response.set_content((out + "]}").toStdString(), "application/json");
+        });
+        AppValues::instance().xtreamApiUrl = m_world->server.url(QStringLiteral("/guide.php?username=u&password=p"));
+        AppValues::instance().serverTimeOffset = 0;
+        auto *screen = open(101, QStringLiteral("Tavrel News 24"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 15000);
+        QCOMPARE(screen->days().size(), 2);
+        QCOMPARE(screen->selectedDay(), 0);
+        QCOMPARE(screen->shownPrograms().size(), 1);
+        QCOMPARE(screen->shownPrograms().at(0)->id, QStringLiteral("0"));
+    }
+
+    void failedGuideLeavesOnlyBack()
+    {
+        AppValues::instance().xtreamApiUrl = m_world->server.url(QStringLiteral("/nothing.php?x=1"));
+        auto *screen = open(101, QStringLiteral("Tavrel News 24"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 15000);
+        QVERIFY(screen->days().isEmpty());
+        for (int k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Return})
+            key(screen, k);
+        QCOMPARE(m_world->stack->depth(), 1);
+        QPointer<CatchUpScreen> guard(screen);
+        key(screen, Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
+    }
+};
+
+QTEST_MAIN(CatchUpTest)
+#include "CatchUpTest.moc"
