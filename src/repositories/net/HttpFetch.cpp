@@ -3,6 +3,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 #include <memory>
 
@@ -21,15 +22,22 @@ struct Reading final {
     Failure stopped = Failure::None; // set when this side ended the transfer
 };
 
-// The reply goes with the event loop, never inside one of its own signals.
+// The reply goes with the event loop, never inside one of its own signals. Its network manager
+// deletes it first when the manager goes away mid-request: the deleter then has nothing to do.
 struct LaterDelete final {
-    void operator()(QNetworkReply *reply) const
+    QPointer<QNetworkReply> alive;
+    void operator()(QNetworkReply *) const
     {
-        if (reply)
-            reply->deleteLater();
+        if (alive)
+            alive->deleteLater();
     }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, LaterDelete>;
+
+ReplyPtr own(QNetworkReply *reply)
+{
+    return ReplyPtr(reply, LaterDelete{QPointer<QNetworkReply>(reply)});
+}
 
 void stop(QNetworkReply *reply, Reading &reading, Failure why)
 {
@@ -91,8 +99,14 @@ QCoro::Task<Result> collect(ReplyPtr reply, Limits limits, HeadCheck headCheck)
         else if (total > reading->body.capacity() && reading->stopped == Failure::None)
             reading->body.reserve(qsizetype(total));
     });
+    const QPointer<QNetworkReply> alive(raw);
     if (!raw->isFinished())
         co_await raw;
+    if (!alive) {
+        // Its network manager went away with it.
+        result.failure = Failure::Network;
+        co_return result;
+    }
     drain(raw, *reading);
     checkHead(raw, *reading, true);
 
@@ -137,7 +151,7 @@ QCoro::Task<Result> get(QNetworkAccessManager &network, QNetworkRequest request,
 {
     if (!isWebUrl(request.url()))
         co_return Result{};
-    ReplyPtr reply(network.get(limited(std::move(request), limits)));
+    ReplyPtr reply = own(network.get(limited(std::move(request), limits)));
     co_return co_await collect(std::move(reply), limits, std::move(headCheck));
 }
 
@@ -145,7 +159,7 @@ QCoro::Task<Result> post(QNetworkAccessManager &network, QNetworkRequest request
 {
     if (!isWebUrl(request.url()))
         co_return Result{};
-    ReplyPtr reply(network.post(limited(std::move(request), limits), body));
+    ReplyPtr reply = own(network.post(limited(std::move(request), limits), body));
     co_return co_await collect(std::move(reply), limits, {});
 }
 

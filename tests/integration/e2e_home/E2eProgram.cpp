@@ -215,9 +215,9 @@ QString searchState(MyApp *root)
     if (!page)
         return QStringLiteral("none=1");
     QString out = QStringLiteral("text=") + spaced(page->searchView()->field()->text());
-    for (const auto &[name, kind] : {std::pair{"channels", ContentsType::channel},
-                                     std::pair{"movies", ContentsType::movie},
-                                     std::pair{"series", ContentsType::series}}) {
+    for (const auto &[name, kind] :
+         {std::pair{"channels", ContentsType::channel}, std::pair{"movies", ContentsType::movie},
+          std::pair{"series", ContentsType::series}}) {
         QStringList titles;
         for (int i = 0; i < page->rowModel(kind)->count(); ++i)
             titles << spaced(page->rowModel(kind)->titleAt(i));
