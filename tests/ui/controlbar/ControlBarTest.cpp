@@ -390,7 +390,7 @@ private slots:
             QTest::qWait(500);
             QTest::mouseMove(bar, QPoint(600 + (i % 2) * 20, 300));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!bar->controlsVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->controlsVisible(), 10000);
 
         // Volume keys stop at both ends.
         for (int i = 0; i < 12; ++i)

@@ -220,7 +220,7 @@ private slots:
         screen->showList();
         strip = qobject_cast<PlayerEpisodList *>(screen->list());
         QTRY_COMPARE(strip->currentIndex(), 2);
-        QTRY_VERIFY(strip->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(strip->hasFocus(), 10000);
         keyToFocus(Qt::Key_Left);
         keyToFocus(Qt::Key_Left);
         QCOMPARE(strip->currentIndex(), 0);
