@@ -28,6 +28,11 @@ public:
     QSize sizeHint() const override { return {m_options.width + 10, m_options.height + 10}; }
     const Options &options() const { return m_options; }
     QString label() const { return m_options.label; }
+    void setLabel(const QString &label)
+    {
+        m_options.label = label;
+        update();
+    }
     bool isHovered() const { return m_hovered; }
     // The rectangle of the face in widget coordinates (depends on the hover state).
     QRectF faceRect() const;
