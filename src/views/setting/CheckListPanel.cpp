@@ -15,9 +15,14 @@ CheckListPanel::CheckListPanel(QWidget *parent) : QScrollArea(parent), m_content
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
+    m_content->setObjectName(QStringLiteral("checkListContent"));
+    setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; border: none; }"
+        "#qt_scrollarea_viewport, #checkListContent { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,90); border-radius: 3px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);

@@ -52,6 +52,8 @@ SettingLanguageWidget::SettingLanguageWidget(const QJsonArray &languages, const 
     AfterFirstLayout::install(this, [this] {
         if (m_ticked >= kScrollFromRow)
             m_list->scrollRowToTop(m_ticked - kRowsAbove, kScrollMs);
+        else if (m_ticked >= 0)
+            m_list->ensureWidgetVisible(m_list->row(m_ticked), 0, 0);
         if (m_ticked >= 0)
             m_list->row(m_ticked)->setFocus(Qt::OtherFocusReason);
         else

@@ -46,12 +46,13 @@ IconBtn::Options options(int index, bool largeLayout)
     o.icon = QString::fromLatin1(item(index).icon);
     o.width = largeLayout ? 250 : 200;
     o.height = largeLayout ? 90 : 80;
-    o.iconSize = largeLayout ? 34 : 28;
-    o.titleStyle = AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(largeLayout ? 20 : 18);
+    o.iconSize = largeLayout ? 28 : 24;
+    // Regular weight: the longer titles fit the tile more often before they are cut.
+    o.titleStyle = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(largeLayout ? 20 : 18);
     o.direction = IconBtn::Direction::Horizontal;
     o.fill = AppColors::white(12);
-    o.padding = 14;
-    o.gap = 12;
+    o.padding = 10;
+    o.gap = 10;
     o.inset = 5;
     o.radius = 10;
     o.borderWidth = 1;

@@ -7,7 +7,6 @@
 #include "views/setting/DialogButtons.h"
 #include "views/setting/SettingControls.h"
 #include "views/theme/AppColors.h"
-#include "views/widgets/AssetImages.h"
 #include "views/widgets/NormalBtn.h"
 
 #include <QAbstractButton>
@@ -17,10 +16,11 @@
 
 namespace {
 
-// One corner of the window: the corner picture turned to point at it.
+// One corner of the window: a small screen with the video in that corner. Drawn rather than
+// turning one picture, so every choice keeps the screen's landscape shape.
 class PositionButton final : public QAbstractButton {
 public:
-    PositionButton(int degrees, QWidget *parent) : QAbstractButton(parent), m_degrees(degrees)
+    PositionButton(int value, QWidget *parent) : QAbstractButton(parent), m_value(value)
     {
         setCheckable(true);
         setFixedSize(40, 40);
@@ -31,22 +31,29 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QPixmap image =
-            AssetImages::scaledToWidth(QStringLiteral("pip_position.png"), 30, Qt::white, devicePixelRatioF());
-        p.translate(width() / 2.0, height() / 2.0);
-        p.rotate(m_degrees);
-        const QSizeF size = image.deviceIndependentSize();
-        p.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), image);
-        p.resetTransform();
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF screen(7, 11, 26, 18);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(screen, 2, 2);
+        // 0 bottom right, 1 top right, 2 top left, 3 bottom left.
+        const bool right = m_value == 0 || m_value == 1;
+        const bool bottom = m_value == 0 || m_value == 3;
+        const QSizeF video(10, 7);
+        const QPointF corner(right ? screen.right() - 3 - video.width() : screen.left() + 3,
+                             bottom ? screen.bottom() - 3 - video.height() : screen.top() + 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(corner, video));
         if (isChecked()) {
             p.setPen(QPen(AppColors::kAmber, 1));
+            p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
 
 private:
-    int m_degrees;
+    int m_value;
 };
 
 } // namespace
@@ -71,10 +78,8 @@ SettingPictureWidget::SettingPictureWidget(std::shared_ptr<StorageRepository> st
     auto *cornerRow = new QHBoxLayout(corners);
     cornerRow->setContentsMargins(0, 0, 0, 0);
     cornerRow->setSpacing(10);
-    // Bottom right, top right, top left, bottom left.
-    const int turns[] = {90, 0, -90, 180};
     for (int value = 0; value < 4; ++value) {
-        auto *button = new PositionButton(turns[value], corners);
+        auto *button = new PositionButton(value, corners);
         button->setObjectName(QStringLiteral("pipPosition%1").arg(value));
         connect(button, &QAbstractButton::clicked, this, [this, value] { choosePosition(value); });
         cornerRow->addWidget(button);

@@ -6,6 +6,7 @@
 #include "store/StorageRepository.h"
 #include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
+#include "views/setting/ColorPickerWidget.h"
 #include "views/setting/LockCategoryListWidget.h"
 #include "views/setting/SettingChoiceWidget.h"
 #include "views/setting/SettingClearWidget.h"
@@ -13,7 +14,6 @@
 #include "views/setting/SettingLockWidget.h"
 #include "views/setting/SettingMenu.h"
 #include "views/setting/SettingPictureWidget.h"
-#include "views/setting/ColorPickerWidget.h"
 #include "views/setting/SettingSubtitleWidget.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AppVersionWidget.h"
@@ -57,6 +57,7 @@ std::optional<QJsonArray> languageList(const QString &stored)
 struct SettingScreen::DialogLook {
     bool centred = false;
     bool headline = false; // larger title, no line under it
+    bool compact = false;  // less space above the content, for lists sized by their rows
 };
 
 SettingScreen::SettingScreen(Services services, QWidget *parent) : QWidget(parent), m_services(std::move(services))
@@ -215,8 +216,10 @@ void SettingScreen::selectItem(int index)
     for (int i = 0; i < m_items.size(); ++i)
         m_items[i]->setFocused(i == index);
     QPointer<IconBtn> target = m_items[index];
-    QTimer::singleShot(kFocusDelayMs, this, [target] {
-        if (target)
+    QTimer::singleShot(kFocusDelayMs, this, [this, target] {
+        // A dialog opened meanwhile (Enter right after an arrow) keeps the keyboard.
+        const ScreenStack *stack = ScreenStack::of(this);
+        if (target && (!stack || stack->top() == this))
             target->setFocus(Qt::OtherFocusReason);
     });
 }
@@ -293,6 +296,8 @@ void SettingScreen::show(const QString &title, QWidget *content, int height, int
         options.titleBorder = false;
         options.titleStyle = AppFonts::textDarkTheme(AppFonts::Style::HeadlineSmall);
     }
+    if (look.compact)
+        options.contentPadding.setTop(10);
     m_dialog = Popups::showAlertDialog(this, title, content, width, height, options);
 }
 
@@ -318,7 +323,8 @@ void SettingScreen::selectLanguage()
             if (self)
                 self->rebuild();
         });
-    show(text("change_language", "Change Language"), content, qMin(60 * int(languages->size()) + 100, 600), 600, {});
+    show(text("change_language", "Change Language"), content, qMin(60 * int(languages->size()) + 100, 600), 600,
+         {.compact = true});
 }
 
 void SettingScreen::changeLayout()
