@@ -2,6 +2,7 @@
 
 #include "models/ContentsType.h"
 #include "views/base/AfterLayoutMixin.h"
+#include "views/widgets/DialogOverlay.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class ContentBloc;
-class DialogOverlay;
 class HeaderView;
 class IconBtn;
 class LocalizationBloc;

@@ -10,6 +10,7 @@
 #include "views/home/HomeScreen.h"
 #include "views/player/PlayerScreen.h"
 #include "views/search/SearchScreen.h"
+#include "views/setting/SettingScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 
@@ -46,6 +47,7 @@ QWidget *ScreenFactory::home()
     services.makeFilePlayer = [this](const QString &path) {
         return player(ContentsType::file, PlayerContent{nullptr, nullptr, nullptr, path});
     };
+    services.makeSettings = [this] { return settings(); };
     return new HomeScreen(std::move(services));
 }
 
@@ -189,4 +191,15 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
     services.player = m_context.player;
     services.storage = m_context.storage;
     return new CatchUpScreen(channel, std::move(services));
+}
+
+QWidget *ScreenFactory::settings()
+{
+    SettingScreen::Services services;
+    services.storage = m_context.storage;
+    services.playlists = m_context.playlists;
+    services.player = m_context.player;
+    services.content = m_context.content;
+    services.localization = m_context.localization;
+    return new SettingScreen(std::move(services));
 }

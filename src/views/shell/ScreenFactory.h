@@ -38,6 +38,8 @@ public:
     QWidget *seriesSeason(const std::shared_ptr<ContentModel> &series);
     // The guide of a channel by day, playing past programmes.
     QWidget *catchUp(const std::shared_ptr<ChannelModel> &channel);
+    // The settings menu with its dialogs.
+    QWidget *settings();
 
 private:
     const AppContext &m_context;
