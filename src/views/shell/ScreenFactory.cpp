@@ -9,6 +9,8 @@
 #include "views/detail/SeriesSeasonScreen.h"
 #include "views/home/HomeScreen.h"
 #include "views/player/PlayerScreen.h"
+#include "views/playlist/EditPlaylistScreen.h"
+#include "views/playlist/PlaylistScreen.h"
 #include "views/search/SearchScreen.h"
 #include "views/setting/SettingScreen.h"
 #include "views/shell/MyApp.h"
@@ -48,6 +50,7 @@ QWidget *ScreenFactory::home()
         return player(ContentsType::file, PlayerContent{nullptr, nullptr, nullptr, path});
     };
     services.makeSettings = [this] { return settings(); };
+    services.makePlaylists = [this] { return playlists(); };
     return new HomeScreen(std::move(services));
 }
 
@@ -201,5 +204,36 @@ QWidget *ScreenFactory::settings()
     services.player = m_context.player;
     services.content = m_context.content;
     services.localization = m_context.localization;
+    services.makePlaylists = [this] { return playlists(); };
     return new SettingScreen(std::move(services));
+}
+
+namespace {
+// The playlist session's view of the root for a screen on its stack.
+std::shared_ptr<ScreenContext> sessionContext(QWidget *screen)
+{
+    MyApp *app = MyApp::of(screen);
+    return app ? app->screenContext(screen) : nullptr;
+}
+} // namespace
+
+QWidget *ScreenFactory::playlists()
+{
+    PlaylistScreen::Services services;
+    services.playList = m_context.playList;
+    services.playlists = m_context.playlists;
+    services.screenContext = sessionContext;
+    services.makeEdit = [this](const std::shared_ptr<PlayListModel> &playlist) { return editPlaylist(playlist); };
+    services.makeSplash = [this] { return splash(); };
+    return new PlaylistScreen(std::move(services));
+}
+
+QWidget *ScreenFactory::editPlaylist(const std::shared_ptr<PlayListModel> &playlist)
+{
+    EditPlaylistScreen::Services services;
+    services.playList = m_context.playList;
+    services.playlists = m_context.playlists;
+    services.screenContext = sessionContext;
+    services.makeSplash = [this] { return splash(); };
+    return new EditPlaylistScreen(playlist, std::move(services));
 }

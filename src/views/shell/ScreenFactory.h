@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "models/PlayListModel.h"
+
 #include <memory>
 
 class QWidget;
@@ -40,6 +42,9 @@ public:
     QWidget *catchUp(const std::shared_ptr<ChannelModel> &channel);
     // The settings menu with its dialogs.
     QWidget *settings();
+    // The user's playlists, and the form that adds one (null) or edits one.
+    QWidget *playlists();
+    QWidget *editPlaylist(const std::shared_ptr<PlayListModel> &playlist);
 
 private:
     const AppContext &m_context;
