@@ -15,6 +15,7 @@
 #include "views/widgets/NormalInputWidget.h"
 #include "views/widgets/Popups.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,8 +108,11 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     const bool large = Popups::isFullScreen(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QWidget;
-    outer->addWidget(new BackgroundWidget(page, this));
+    auto *background = new BackgroundWidget(nullptr, this);
+    outer->addWidget(background);
+    // The page fills the background rather than being centred on it.
+    auto *page = new QWidget(background);
+    static_cast<QGridLayout *>(background->layout())->addWidget(page, 0, 0);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -74,8 +74,11 @@ PlaylistScreen::PlaylistScreen(Services services, QWidget *parent) : QWidget(par
     setFocusPolicy(Qt::StrongFocus);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QWidget;
-    outer->addWidget(new BackgroundWidget(page, this));
+    auto *background = new BackgroundWidget(nullptr, this);
+    outer->addWidget(background);
+    // The page fills the background rather than being centred on it.
+    auto *page = new QWidget(background);
+    static_cast<QGridLayout *>(background->layout())->addWidget(page, 0, 0);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -102,6 +105,8 @@ PlaylistScreen::PlaylistScreen(Services services, QWidget *parent) : QWidget(par
     m_grid->setSpacing(15);
     m_scroll->setWidget(m_gridHolder);
     Popups::setScrollBehavior(m_scroll);
+    // The scroll area would take the arrow keys for scrolling; they are the screen's.
+    m_scroll->installEventFilter(this);
     column->addWidget(m_scroll, 1);
     column->addWidget(styledLabel(text("tavrel_description", "Tavrel doesn't sell playlists or subscriptions"),
                                   AppFonts::textDarkTheme(AppFonts::Style::TitleLarge), Qt::AlignCenter, left));
@@ -254,6 +259,13 @@ bool PlaylistScreen::event(QEvent *event)
     return QWidget::event(event);
 }
 
+bool PlaylistScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress)
+        return PlaylistScreen::event(event);
+    return QWidget::eventFilter(watched, event);
+}
+
 bool PlaylistScreen::focusNextPrevChild(bool)
 {
     return false;
@@ -324,7 +336,7 @@ void PlaylistScreen::activate(int index)
 
 void PlaylistScreen::showActions(const std::shared_ptr<PlayListModel> &playlist)
 {
-    if (m_actionDialog)
+    if (m_actionDialog && !m_actionDialog->isDismissed())
         return;
     auto *box = new QWidget;
     box->setFixedWidth(300);

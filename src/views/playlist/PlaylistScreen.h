@@ -58,7 +58,11 @@ public:
     int focusedIndex() const;
     bool isBusy() const { return m_busy; }
     bool isNavigationAllowed() const { return m_navigationAllowed; }
-    DialogOverlay *actionDialog() const { return m_actionDialog; }
+    // The action dialog while it is open.
+    DialogOverlay *actionDialog() const
+    {
+        return m_actionDialog && !m_actionDialog->isDismissed() ? m_actionDialog.data() : nullptr;
+    }
     QWidget *webLink() const { return m_webLink; }
     QImage qrImage() const { return m_qr; }
 
@@ -72,6 +76,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
