@@ -117,6 +117,7 @@ QWidget *ScreenFactory::contents(ContentsType kind)
             });
         });
     };
+    services.makePlaylists = [this] { return playlists(); };
     auto *screen = new ContentsScreen(kind, std::move(services));
     *holder = screen;
     return screen;
