@@ -22,15 +22,25 @@
 //   catchup          prints "catchup" and the catch-up screen's state; "click catchup" presses
 //                    the channels screen's Catch Up button
 //   type TEXT        types the text into the focused widget
+//   tile NAME        prints "tile NAME TITLE" for the icon button of that object name
+//   categories       prints "categories" and the shown category list as TITLE=COUNT, "|"-separated
+//   contents         prints "contents grid=0|1" for the contents screen on top
+//   seed KEY VALUE   writes a key of the selected playlist's store (history set up by the test)
+//   focus NAME       gives the keyboard focus to the widget of that object name (its text field)
+//   select ID        asks the playlist controller to switch to the playlist, as the screen does
+//   playlists        prints "playlists selected=ID" and the playlists as ID=TITLE, "|"-separated
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
+#include "blocs/playlist/PlayListBloc.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
+#include "store/StorageRepository.h"
 #include "views/channels/CatchUpScreen.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/detail/ContentDetailScreen.h"
+#include "views/contents/CategoryListModel.h"
+#include "views/contents/ContentsScreen.h" #include "views/detail/ContentDetailScreen.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerScreen.h"
@@ -40,9 +50,11 @@
 #include "views/search/SearchView.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
+#include "views/widgets/IconBtn.h"
 #include "views/widgets/NoConnectView.h"
 #include "views/widgets/NormalBtn.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -215,9 +227,9 @@ QString searchState(MyApp *root)
     if (!page)
         return QStringLiteral("none=1");
     QString out = QStringLiteral("text=") + spaced(page->searchView()->field()->text());
-    for (const auto &[name, kind] : {std::pair{"channels", ContentsType::channel},
-                                     std::pair{"movies", ContentsType::movie},
-                                     std::pair{"series", ContentsType::series}}) {
+    for (const auto &[name, kind] :
+         {std::pair{"channels", ContentsType::channel}, std::pair{"movies", ContentsType::movie},
+          std::pair{"series", ContentsType::series}}) {
         QStringList titles;
         for (int i = 0; i < page->rowModel(kind)->count(); ++i)
             titles << spaced(page->rowModel(kind)->titleAt(i));
@@ -293,7 +305,7 @@ void run(MyApp *root, const QString &line)
     if (command == QLatin1String("key")) {
         static const QHash<QString, Qt::Key> keys{
             {"Escape", Qt::Key_Escape}, {"Return", Qt::Key_Return}, {"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
-            {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Tab", Qt::Key_Tab}};
+            {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Tab", Qt::Key_Tab},     {"Space", Qt::Key_Space}};
         // No window manager runs on the test display, so the window is made active here.
         root->window()->activateWindow();
         QTest::qWait(50);
@@ -320,6 +332,48 @@ void run(MyApp *root, const QString &line)
         say(QStringLiteral("guide ") + guideState(root));
     } else if (command == QLatin1String("threads")) {
         say(QStringLiteral("threads ") + threadNames());
+    } else if (command == QLatin1String("tile")) {
+        auto *tile = root->findChild<IconBtn *>(arg);
+        say(QStringLiteral("tile %1 %2").arg(arg, tile ? tile->options().title : QStringLiteral("-")));
+    } else if (command == QLatin1String("categories")) {
+        QStringList rows;
+        for (auto *view : root->findChildren<QAbstractItemView *>()) {
+            auto *model = qobject_cast<CategoryListModel *>(view->model());
+            if (!model || !view->isVisible())
+                continue;
+            for (int i = 0; i < model->rowCount(); ++i) {
+                const QModelIndex index = model->index(i, 0);
+                rows << index.data(Qt::DisplayRole).toString() + QLatin1Char('=') +
+                            index.data(CategoryListModel::CountRole).toString();
+            }
+        }
+        say(QStringLiteral("categories ") + rows.join(QLatin1Char('|')));
+    } else if (command == QLatin1String("contents")) {
+        auto *contents = qobject_cast<ContentsScreen *>(root->stack()->top());
+        say(QStringLiteral("contents grid=%1").arg(contents ? QString::number(int(contents->isGridMode())) : "-"));
+    } else if (command == QLatin1String("seed")) {
+        if (root->context().storage)
+            root->context().storage->saveStringData(arg.section(QLatin1Char(' '), 0, 0),
+                                                    arg.section(QLatin1Char(' '), 1));
+    } else if (command == QLatin1String("focus")) {
+        root->window()->activateWindow();
+        if (auto *widget = root->findChild<QWidget *>(arg)) {
+            auto *field = qobject_cast<QLineEdit *>(widget) ? widget : widget->findChild<QLineEdit *>();
+            (field ? field : widget)->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (command == QLatin1String("select")) {
+        if (root->context().playList)
+            root->context().playList->selectPlayList(root->stack()->top(), arg, false);
+    } else if (command == QLatin1String("playlists")) {
+        QStringList rows;
+        QString selected = QStringLiteral("-");
+        if (root->context().playList) {
+            const PlayListState &state = root->context().playList->state();
+            selected = state.selectedPlaylistId.value_or(selected);
+            for (const auto &playlist : state.playlistsOrEmpty())
+                rows << playlist->id + QLatin1Char('=') + playlist->title;
+        }
+        say(QStringLiteral("playlists selected=%1 %2").arg(selected, rows.join(QLatin1Char('|'))));
     } else if (command == QLatin1String("click")) {
         if (auto *widget = root->findChild<QWidget *>(arg))
             QTest::mouseClick(widget, Qt::LeftButton);
