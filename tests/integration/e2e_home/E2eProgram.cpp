@@ -28,11 +28,13 @@
 //   seed KEY VALUE   writes a key of the selected playlist's store (history set up by the test)
 //   focus NAME       gives the keyboard focus to the widget of that object name (its text field)
 //   select ID        asks the playlist controller to switch to the playlist, as the screen does
-//   playlists        prints "playlists selected=ID" and the playlists as ID=TITLE, "|"-separated
+//   playlists        prints "playlists selected=ID", the playlists as ID=TITLE ("|"-separated), the
+//                    stored recent playlist id and whether the selected one is an M3U playlist
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
 #include "blocs/playlist/PlayListBloc.h"
+#include "core/AppValues.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "store/StorageRepository.h"
@@ -373,7 +375,12 @@ void run(MyApp *root, const QString &line)
             for (const auto &playlist : state.playlistsOrEmpty())
                 rows << playlist->id + QLatin1Char('=') + playlist->title;
         }
-        say(QStringLiteral("playlists selected=%1 %2").arg(selected, rows.join(QLatin1Char('|'))));
+        // What the session made of the selection: the store opened last and the kind of source.
+        const QString recent =
+            root->context().storage ? root->context().storage->getCoreData(QStringLiteral("recent-playlist-id")) : "-";
+        say(QStringLiteral("playlists selected=%1 %2 recent=%3 m3u=%4")
+                .arg(selected, rows.join(QLatin1Char('|')), recent)
+                .arg(int(AppValues::instance().isM3uPlaylist)));
     } else if (command == QLatin1String("click")) {
         if (auto *widget = root->findChild<QWidget *>(arg))
             QTest::mouseClick(widget, Qt::LeftButton);

@@ -223,7 +223,7 @@ private slots:
         QVERIFY2(program.waitFor("screen splashScreen", 10000), qPrintable(program.output));
         QVERIFY2(program.waitFor("screen homeScreen", 60000), qPrintable(program.output));
         const QString listed = program.answer("playlists");
-        const auto added = QRegularExpression(QStringLiteral("\\|([0-9]+)=Extra$")).match(listed);
+        const auto added = QRegularExpression(QStringLiteral("\\|([0-9]+)=Extra ")).match(listed);
         QVERIFY2(added.hasMatch(), qPrintable(listed));
         const QString id = added.captured(1);
 
@@ -247,7 +247,7 @@ private slots:
         program.send("type Renamed");
         program.send("click submitButton", 0);
         QVERIFY2(program.waitFor("screen playlistScreen", 10000), qPrintable(program.output));
-        QTRY_VERIFY_WITH_TIMEOUT(program.answer("playlists").endsWith("|" + id + "=ExtraRenamed"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(program.answer("playlists").contains("|" + id + "=ExtraRenamed "), 5000);
 
         // Switch back to the demo playlist, then delete the added one.
         program.send("click playlistItem0");
@@ -269,7 +269,10 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(program.answer("playlists").startsWith("selected=1 "), 30000);
         QTest::qWait(3000);
-        QVERIFY(program.answer("playlists").startsWith("selected=1 "));
+        // The Xtream account of playlist 1, not the M3U of playlist 2, is what the session holds.
+        const QString last = program.answer("playlists");
+        QVERIFY2(last.startsWith("selected=1 ") && last.endsWith(" recent=1 m3u=0"), qPrintable(last));
+        QVERIFY(!categoriesOf(program, 0).isEmpty());
         demo.terminate();
         demo.waitForFinished(5000);
     }
