@@ -27,6 +27,7 @@
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/NormalInputWidget.h"
+#include "views/widgets/PlaylistNoContentView.h"
 #include "views/widgets/Toast.h"
 
 #include <QCoroTask>
@@ -339,6 +340,44 @@ private slots:
         QCOMPARE(list.size(), 4);
         QCOMPARE(list.last()->url, m_demo->baseUrl() + QStringLiteral("/get.php?username=demo&password=demo"));
         QCOMPARE(list.last()->title, QStringLiteral("My account"));
+    }
+
+    void noContentViewLeadsToThePlaylists()
+    {
+        // A playlist with nothing in it: the movies page offers to change the playlist.
+        m_context.content->clear();
+        QTRY_VERIFY(m_context.content->state().movieCategories.isEmpty());
+        m_app->push(m_app->screens().contents(ContentsType::movie));
+        auto *noContent = m_app->findChild<PlaylistNoContentView *>();
+        QTRY_VERIFY(noContent && noContent->isVisible());
+        click(noContent->changeButton());
+        QTRY_COMPARE(m_app->stack()->top()->objectName(), QStringLiteral("playlistScreen"));
+        // Once: a second click while it is open opens nothing more.
+        const int depth = m_app->stack()->depth();
+        QMetaObject::invokeMethod(noContent, &PlaylistNoContentView::changePlaylist);
+        QCOMPARE(m_app->stack()->depth(), depth);
+        m_app->pop();
+        QTRY_COMPARE(m_app->stack()->top()->objectName(), QStringLiteral("contentsScreen"));
+    }
+
+    void deletingTheLastPlaylistStartsOver()
+    {
+        // The device's list holds one playlist, the selected one.
+        const PlayListList all = m_context.playList->state().playlistsOrEmpty();
+        m_context.playList->updatePlayList({all[2]});
+        m_context.playList->selectPlayList(m_app.get(), all[2]->id, true);
+        QTRY_COMPARE(m_context.playList->state().selectedPlaylistId, std::optional<QString>(all[2]->id));
+        openPlaylists();
+        QCOMPARE(m_screen->itemCount(), 2);
+        m_screen->activate(0);
+        click(actionButton("deleteButton"));
+        auto *confirm = m_app->findChild<DialogOverlay *>(QStringLiteral("deleteConfirmation"));
+        QVERIFY(confirm);
+        click(confirm->findChild<NormalBtn *>(QStringLiteral("yesButton")));
+        QTRY_VERIFY(toastShown(QStringLiteral("Success to delete playlist")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->stack()->entries().first()->objectName(), QStringLiteral("splashScreen"),
+                                  5000);
+        QCOMPARE(m_app->stack()->depth(), 1);
     }
 
     void addEditAndDeleteAnM3uPlaylist()
