@@ -261,6 +261,8 @@ bool PlaylistScreen::event(QEvent *event)
 
 bool PlaylistScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_actionDialog && watched == m_actionDialog->box() && event->type() == QEvent::KeyPress)
+        return actionKey(static_cast<QKeyEvent *>(event)->key());
     if (watched == m_scroll && event->type() == QEvent::KeyPress)
         return PlaylistScreen::event(event);
     return QWidget::eventFilter(watched, event);
@@ -363,6 +365,12 @@ void PlaylistScreen::showActions(const std::shared_ptr<PlayListModel> &playlist)
     auto *dialog = new DialogOverlay(box);
     dialog->setObjectName(QStringLiteral("playlistActions"));
     m_actionDialog = dialog;
+    // Keys as well as the mouse: Up and Down (or Tab) choose, Enter or Space presses; Connect first.
+    m_actionButtons = {connectBtn, editBtn, deleteBtn};
+    connectBtn->setHighlighted(true);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(this);
+    dialog->setFocusProxy(box);
     QPointer<PlaylistScreen> self(this);
     // Each first closes the dialog, then acts.
     const auto then = [dialog, self, playlist](void (PlaylistScreen::*action)(const std::shared_ptr<PlayListModel> &)) {
@@ -378,6 +386,38 @@ void PlaylistScreen::showActions(const std::shared_ptr<PlayListModel> &playlist)
     connect(editBtn, &NormalBtn::clicked, dialog, then(&PlaylistScreen::editPlaylist));
     connect(deleteBtn, &NormalBtn::clicked, dialog, then(&PlaylistScreen::deletePlaylist));
     dialog->present(this);
+}
+
+bool PlaylistScreen::actionKey(int key)
+{
+    int current = 0;
+    for (int i = 0; i < m_actionButtons.size(); ++i)
+        if (m_actionButtons[i] && m_actionButtons[i]->isHighlighted())
+            current = i;
+    const int last = int(m_actionButtons.size()) - 1;
+    int next = current;
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+        next = qMin(current + 1, last);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Backtab:
+        next = qMax(current - 1, 0);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (QPointer<NormalBtn> button = m_actionButtons.value(current))
+            emit button->clicked();
+        return true;
+    default:
+        return false; // Escape closes the dialog
+    }
+    for (int i = 0; i <= last; ++i)
+        if (m_actionButtons[i])
+            m_actionButtons[i]->setHighlighted(i == next);
+    return true;
 }
 
 void PlaylistScreen::setBusy(bool busy)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class LoadingWidget;
+class NormalBtn;
 class PlayListBloc;
 class PlaylistItem;
 class PlaylistRepository;
@@ -85,6 +86,8 @@ private:
     void handleKeyboard(int key);
     void showActions(const std::shared_ptr<PlayListModel> &playlist);
     void setBusy(bool busy);
+    // A key in the action dialog; true when it was one of its keys.
+    bool actionKey(int key);
     QCoro::Task<> removePlaylist(std::shared_ptr<PlayListModel> playlist);
 
     Services m_services;
@@ -99,4 +102,5 @@ private:
     bool m_navigationAllowed = true;
     LoadingWidget *m_spinner = nullptr;
     QPointer<DialogOverlay> m_actionDialog;
+    QList<QPointer<NormalBtn>> m_actionButtons;
 };

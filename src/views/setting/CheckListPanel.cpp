@@ -133,10 +133,21 @@ void CheckListPanel::keyPressEvent(QKeyEvent *event)
         if (m_highlighted >= 0 && m_highlighted < count())
             emit activated(m_highlighted);
         break;
+    case Qt::Key_Right:
+        emit leaveForward();
+        break;
     default:
         // Escape and the rest go on to the dialog.
         event->ignore();
         return;
     }
     event->accept();
+}
+
+bool CheckListPanel::focusNextPrevChild(bool next)
+{
+    // Tab from a row goes on to the buttons rather than along the rows.
+    if (next)
+        emit leaveForward();
+    return true;
 }

@@ -37,9 +37,12 @@ public:
 
 signals:
     void activated(int index);
+    // Right or Tab: the keyboard moves on to the dialog's buttons.
+    void leaveForward();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *m_content;

@@ -4,7 +4,9 @@
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/NormalBtn.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace {
 constexpr int kButtonWidth = 150;
@@ -33,6 +35,86 @@ DialogButtons::DialogButtons(QWidget *parent, const QString &middleLabel) : QWid
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     row->addWidget(m_cancel);
     connect(m_cancel, &NormalBtn::clicked, this, [this] { closeDialog(this); });
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+QList<NormalBtn *> DialogButtons::buttons() const
+{
+    QList<NormalBtn *> list{m_ok};
+    if (m_middle)
+        list.append(m_middle);
+    list.append(m_cancel);
+    return list;
+}
+
+void DialogButtons::highlight(int index)
+{
+    const QList<NormalBtn *> list = buttons();
+    m_highlighted = index >= 0 && index < list.size() ? index : -1;
+    for (int i = 0; i < list.size(); ++i)
+        list[i]->setHighlighted(i == m_highlighted);
+}
+
+void DialogButtons::enter()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus != this)
+        m_returnFocus = focus;
+    highlight(0);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DialogButtons::leave()
+{
+    highlight(-1);
+    if (m_returnFocus)
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogButtons::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(buttons().size());
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+        highlight(qMin(m_highlighted + 1, count - 1));
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Backtab:
+        if (m_highlighted <= 0)
+            leave();
+        else
+            highlight(m_highlighted - 1);
+        break;
+    case Qt::Key_Up:
+        leave();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_highlighted >= 0) {
+            // The button may close the dialog and this row with it.
+            NormalBtn *button = buttons().value(m_highlighted);
+            emit button->clicked();
+        }
+        break;
+    default:
+        event->ignore(); // Escape closes the dialog
+        return;
+    }
+    event->accept();
+}
+
+void DialogButtons::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    highlight(-1);
+}
+
+bool DialogButtons::focusNextPrevChild(bool)
+{
+    // Tab is one of the row's own keys.
+    return false;
 }
 
 void DialogButtons::setMiddleLabel(const QString &label)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -16,10 +18,27 @@ public:
     NormalBtn *cancel() const { return m_cancel; }
     void setMiddleLabel(const QString &label);
 
+    // The keyboard moves into the row (the first button highlighted) and, on Up or Left from the
+    // first button, back to the widget that had it before.
+    void enter();
+    // The highlighted button, -1 when the keyboard is elsewhere.
+    int highlighted() const { return m_highlighted; }
+
     // Closes the dialog that holds the widget (hides the widget when it stands alone).
     static void closeDialog(QWidget *content);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
+    QList<NormalBtn *> buttons() const;
+    void highlight(int index);
+    void leave();
+
+    QPointer<QWidget> m_returnFocus;
+    int m_highlighted = -1;
     NormalBtn *m_ok;
     NormalBtn *m_middle = nullptr;
     NormalBtn *m_cancel;

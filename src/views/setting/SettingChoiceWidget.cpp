@@ -50,6 +50,7 @@ SettingChoiceWidget::SettingChoiceWidget(std::shared_ptr<StorageRepository> stor
     refreshTicks();
 
     connect(m_list, &CheckListPanel::activated, this, &SettingChoiceWidget::choose);
+    connect(m_list, &CheckListPanel::leaveForward, m_buttons, &DialogButtons::enter);
     connect(m_buttons->ok(), &NormalBtn::clicked, this, &SettingChoiceWidget::save);
     AfterFirstLayout::install(this, [this] { m_list->selectItem(m_list->highlighted()); });
 }

@@ -48,6 +48,7 @@ SettingLanguageWidget::SettingLanguageWidget(const QJsonArray &languages, const 
     m_list->setHighlighted(m_ticked);
 
     connect(m_list, &CheckListPanel::activated, this, &SettingLanguageWidget::tick);
+    connect(m_list, &CheckListPanel::leaveForward, m_buttons, &DialogButtons::enter);
     connect(m_buttons->ok(), &NormalBtn::clicked, this, &SettingLanguageWidget::selectLanguage);
     AfterFirstLayout::install(this, [this] {
         if (m_ticked >= kScrollFromRow)

@@ -41,6 +41,7 @@ SettingMultiChoiceWidget::SettingMultiChoiceWidget(QList<Row> rows, QStringList 
     refresh();
 
     connect(m_list, &CheckListPanel::activated, this, &SettingMultiChoiceWidget::onClick);
+    connect(m_list, &CheckListPanel::leaveForward, m_buttons, &DialogButtons::enter);
     connect(m_buttons->middle(), &NormalBtn::clicked, this, &SettingMultiChoiceWidget::toggleAll);
     connect(m_buttons->ok(), &NormalBtn::clicked, this, &SettingMultiChoiceWidget::confirm);
     AfterFirstLayout::install(this, [this] {

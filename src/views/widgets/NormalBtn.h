@@ -34,6 +34,9 @@ public:
         update();
     }
     bool isHovered() const { return m_hovered; }
+    // The keyboard's choice: drawn grown, as under the mouse, and outlined.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
     // The rectangle of the face in widget coordinates (depends on the hover state).
     QRectF faceRect() const;
 
@@ -50,6 +53,7 @@ protected:
 private:
     Options m_options;
     bool m_hovered = false;
+    bool m_highlighted = false;
     bool m_pressed = false;
 };
 

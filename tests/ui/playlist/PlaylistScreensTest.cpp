@@ -253,8 +253,14 @@ private slots:
         click(actionButton("editButton"));
         QTRY_VERIFY(toastShown(QStringLiteral("You can't edit demo playlist")));
         QCOMPARE(m_app->stack()->top(), m_screen);
+        // The dialog's keys: Down twice reaches Delete, Enter presses it.
         m_screen->activate(0);
-        click(actionButton("deleteButton"));
+        QTRY_VERIFY(m_screen->actionDialog()->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down); // stays on the last
+        QVERIFY(actionButton("deleteButton")->isHighlighted() && !actionButton("connectButton")->isHighlighted());
+        press(Qt::Key_Return);
         QTRY_VERIFY(toastShown(QStringLiteral("You can't delete demo playlist")));
         QCOMPARE(m_app->stack()->top(), m_screen);
 
@@ -288,7 +294,9 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(m_screen->actionDialog());
         QPointer<PlaylistScreen> screen(m_screen);
-        click(actionButton("connectButton"));
+        // Connect is the dialog's first choice: Enter again connects.
+        QTRY_VERIFY(m_screen->actionDialog()->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_Return);
         QVERIFY(m_screen->isBusy());
         saveShot(QStringLiteral("switching"));
         QTRY_COMPARE_WITH_TIMEOUT(m_context.playList->state().selectedPlaylistId,

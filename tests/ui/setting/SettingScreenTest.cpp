@@ -245,7 +245,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("highlightedAtOpen");
-        QTest::addColumn<QString>("actions"); // d: Down, u: Up, e: Enter, s: Space, 0-2: click row, O: OK, C: CANCEL
+        QTest::addColumn<QString>("actions"); // d: Down, u: Up, e: Enter, s: Space, r: Right, l: Left, t: Tab, 0-2:
+                                              // click row, O: OK, C: CANCEL
         QTest::addColumn<QString>("expected");
         const QString layout = StorageKeys::contentCategoryViewMode;
         QTest::newRow("layout: down highlights, enter ticks, ok stores")
@@ -267,6 +268,13 @@ private slots:
         QTest::newRow("automatic: never set ticks everyday, ok stores 1")
             << int(Automatic) << QString(StorageKeys::contentUpdatePeriod) << "" << 1 << "O"
             << "1";
+        QTest::newRow("layout: keys only, right to OK and enter") << int(ChangeLayout) << layout << "" << 0 << "dere"
+                                                                  << "grid";
+        QTest::newRow("layout: left from OK goes back to the rows") << int(ChangeLayout) << layout << "" << 0 << "rldeO"
+                                                                    << "grid";
+        QTest::newRow("sort: tab to OK, right to CANCEL, enter stores nothing")
+            << int(LiveSort) << QString(StorageKeys::sortChannelType) << "" << 0 << "dstre"
+            << "";
         QTest::newRow("automatic: up stops at the first row")
             << int(Automatic) << QString(StorageKeys::contentUpdatePeriod) << "2" << 2 << "uuueO"
             << "0";
@@ -301,6 +309,15 @@ private slots:
                 break;
             case 's':
                 pressInDialog(Qt::Key_Space);
+                break;
+            case 'r':
+                pressInDialog(Qt::Key_Right);
+                break;
+            case 'l':
+                pressInDialog(Qt::Key_Left);
+                break;
+            case 't':
+                pressInDialog(Qt::Key_Tab);
                 break;
             case 'O':
                 click(choice->buttons()->ok());
