@@ -60,6 +60,21 @@ SettingLockWidget::SettingLockWidget(std::shared_ptr<StorageRepository> storage,
     AfterFirstLayout::install(this, [this] { m_inputs[Current]->lineEdit()->setFocus(Qt::OtherFocusReason); });
 }
 
+bool SettingLockWidget::focusNextPrevChild(bool next)
+{
+    // Tab stays in the dialog: the three inputs, then the buttons, then round again.
+    int current = -1;
+    for (int i = 0; i < 3; ++i)
+        if (m_inputs[i]->lineEdit()->hasFocus())
+            current = i;
+    const int target = next ? (current + 1) % 4 : (current <= 0 ? 3 : current - 1);
+    if (target == 3)
+        m_buttons->enter();
+    else
+        m_inputs[target]->lineEdit()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool SettingLockWidget::isValid(Input which) const
 {
     return m_inputs[which]->isValid();

@@ -39,6 +39,9 @@ public:
     // new PIN and stores it if the service took it.
     void changeLockCode();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QCoro::Task<> upload(QString pin);
     void fail(const QString &message, std::initializer_list<Input> marked);

@@ -3,6 +3,7 @@
 #include "player/PlayerRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
+#include "views/base/AfterLayoutMixin.h"
 #include "views/base/ViewServices.h"
 #include "views/setting/DialogButtons.h"
 #include "views/setting/SettingControls.h"
@@ -95,6 +96,14 @@ SettingPictureWidget::SettingPictureWidget(std::shared_ptr<StorageRepository> st
     connect(m_stepper->minus(), &NormalBtn::clicked, this, &SettingPictureWidget::decrease);
     connect(m_buttons->ok(), &NormalBtn::clicked, this, &SettingPictureWidget::onSave);
     refresh();
+    setFocusPolicy(Qt::StrongFocus);
+    AfterFirstLayout::install(this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+bool SettingPictureWidget::focusNextPrevChild(bool)
+{
+    m_buttons->enter();
+    return true;
 }
 
 void SettingPictureWidget::increase()

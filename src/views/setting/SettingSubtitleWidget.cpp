@@ -3,6 +3,7 @@
 #include "player/PlayerRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
+#include "views/base/AfterLayoutMixin.h"
 #include "views/base/ViewServices.h"
 #include "views/setting/ColorPickerWidget.h"
 #include "views/setting/DialogButtons.h"
@@ -61,6 +62,14 @@ SettingSubtitleWidget::SettingSubtitleWidget(std::shared_ptr<StorageRepository> 
     connect(m_backgroundSwatch, &QAbstractButton::clicked, this, [this] { pickColour(true); });
     connect(m_buttons->ok(), &NormalBtn::clicked, this, &SettingSubtitleWidget::onSave);
     refresh();
+    setFocusPolicy(Qt::StrongFocus);
+    AfterFirstLayout::install(this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+bool SettingSubtitleWidget::focusNextPrevChild(bool)
+{
+    m_buttons->enter();
+    return true;
 }
 
 void SettingSubtitleWidget::increase()

@@ -46,6 +46,10 @@ public:
     // OK.
     void onSave();
 
+protected:
+    // Tab moves the keyboard to the buttons; the rows are for the mouse.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void refresh();
 

@@ -447,6 +447,36 @@ private slots:
         QCOMPARE(m_world->window->findChild<Toast *>()->text(), message);
     }
 
+    void pinDialogByKeysOnly()
+    {
+        openScreen();
+        auto *lock = content<SettingLockWidget>(openItem(SettingMenu::ParentControl));
+        QTRY_VERIFY(lock->input(SettingLockWidget::Current)->lineEdit()->hasFocus());
+        // Tab runs through the three inputs to the buttons and never to the menu below.
+        for (const QString &pin : {QStringLiteral("7391"), QStringLiteral("4826"), QStringLiteral("4826")}) {
+            QTest::keyClicks(QApplication::focusWidget(), pin);
+            press(Qt::Key_Tab);
+        }
+        auto *buttons = lock->buttons();
+        QTRY_VERIFY(buttons->hasFocus());
+        QCOMPARE(buttons->highlighted(), 0);
+        QVERIFY(buttons->ok()->isHighlighted());
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(core(StorageKeys::lockCode), QStringLiteral("4826"), 10000);
+        QTRY_COMPARE(m_world->window->top(), m_screen);
+
+        // The picture-in-picture dialog is for the mouse, but Tab reaches its buttons.
+        auto *pip = content<SettingPictureWidget>(openItem(SettingMenu::PipSettings));
+        click(pip->sizeStepper()->plus());
+        QTRY_VERIFY(pip->hasFocus());
+        press(Qt::Key_Tab);
+        QTRY_VERIFY(pip->buttons()->hasFocus());
+        press(Qt::Key_Right); // CANCEL
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_world->window->top(), m_screen);
+        QCOMPARE(core(StorageKeys::pipSize), QString());
+    }
+
     void hiddenCategories()
     {
         openScreen();
