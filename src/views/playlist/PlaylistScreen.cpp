@@ -149,14 +149,12 @@ QWidget *PlaylistScreen::buildIdentityColumn()
     column->setContentsMargins(30, 100, 30, 30);
     column->setSpacing(0);
 
-    const int qrWidth = large ? 150 : 120;
     m_qr = QrCodeImage::render(managePageUrl(), 4);
-    auto *qr = new QLabel(right);
-    qr->setObjectName(QStringLiteral("qrCode"));
-    if (!m_qr.isNull())
-        qr->setPixmap(QPixmap::fromImage(m_qr.scaledToWidth(qrWidth, Qt::FastTransformation)));
-    qr->setAlignment(Qt::AlignCenter);
-    column->addWidget(qr);
+    m_qrLabel = new QLabel(right);
+    m_qrLabel->setObjectName(QStringLiteral("qrCode"));
+    m_qrLabel->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_qrLabel);
+    sizeQrCode();
     column->addSpacing(gap);
     const AppFonts::TextStyle body = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
     column->addWidget(styledLabel(text("scan_code", "Scan QR to add playlist."),
@@ -200,6 +198,14 @@ QWidget *PlaylistScreen::buildIdentityColumn()
     column->addSpacing(5);
     column->addStretch(1);
     return right;
+}
+
+void PlaylistScreen::sizeQrCode()
+{
+    // 120 wide, 150 in the large layout; whole modules stay sharp.
+    const int width = Popups::isFullScreen(this) ? 150 : 120;
+    if (!m_qr.isNull() && m_qrLabel && m_qrLabel->pixmap().width() != width)
+        m_qrLabel->setPixmap(QPixmap::fromImage(m_qr.scaledToWidth(width, Qt::FastTransformation)));
 }
 
 void PlaylistScreen::rebuildGrid()
@@ -254,8 +260,10 @@ bool PlaylistScreen::event(QEvent *event)
             key->ignore();
         return true;
     }
-    if (event->type() == QEvent::Resize && m_spinner)
+    if (event->type() == QEvent::Resize && m_spinner) {
         m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+        sizeQrCode();
+    }
     return QWidget::event(event);
 }
 

@@ -86,6 +86,7 @@ private:
     void handleKeyboard(int key);
     void showActions(const std::shared_ptr<PlayListModel> &playlist);
     void setBusy(bool busy);
+    void sizeQrCode();
     // A key in the action dialog; true when it was one of its keys.
     bool actionKey(int key);
     QCoro::Task<> removePlaylist(std::shared_ptr<PlayListModel> playlist);
@@ -96,6 +97,7 @@ private:
     QGridLayout *m_grid = nullptr;
     QWidget *m_webLink = nullptr;
     QImage m_qr;
+    class QLabel *m_qrLabel = nullptr;
     QList<PlaylistItem *> m_items;
     int m_selected = -1;
     bool m_busy = false;

@@ -199,6 +199,21 @@ private slots:
         m_screen = nullptr;
     }
 
+    void largeLayoutAboveSevenHundredTwenty()
+    {
+        openScreen();
+        QVERIFY(!m_screen->isLargeLayout());
+        QCOMPARE(m_screen->item(0)->options().width, 200);
+        m_world->window->resize(1920, 1080);
+        QTRY_VERIFY(m_screen->isLargeLayout());
+        QCOMPARE(m_screen->item(0)->options().width, 250);
+        QCOMPARE(m_screen->item(0)->options().height, 90);
+        QCOMPARE(m_screen->item(0)->options().titleStyle.size, 20.0);
+        m_world->saveShot(QStringLiteral("menu-large"));
+        m_world->window->resize(1280, 720);
+        QTRY_VERIFY(!m_screen->isLargeLayout());
+    }
+
     void dialogsOpenWithTheirTitleAndSize_data()
     {
         using namespace SettingMenu;
