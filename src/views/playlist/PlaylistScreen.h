@@ -18,6 +18,7 @@ class PlayListBloc;
 class PlaylistItem;
 class PlaylistRepository;
 class QGridLayout;
+class QLabel;
 class QScrollArea;
 class ScreenContext;
 
@@ -97,7 +98,7 @@ private:
     QGridLayout *m_grid = nullptr;
     QWidget *m_webLink = nullptr;
     QImage m_qr;
-    class QLabel *m_qrLabel = nullptr;
+    QLabel *m_qrLabel = nullptr;
     QList<PlaylistItem *> m_items;
     int m_selected = -1;
     bool m_busy = false;

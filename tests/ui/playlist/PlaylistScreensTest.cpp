@@ -224,8 +224,14 @@ private slots:
         // Enter with nothing highlighted does nothing; on a playlist it opens the actions.
         press(Qt::Key_Return);
         QCOMPARE(m_screen->actionDialog() != nullptr, selected >= 0 && selected < 3);
-        if (selected == 3)
+        if (selected == 3) {
             QTRY_VERIFY(editScreen());
+            // Escape leaves the form; the playlist screen can open it again.
+            QTRY_VERIFY(editScreen()->isAncestorOf(QApplication::focusWidget()) || editScreen()->hasFocus());
+            press(Qt::Key_Escape);
+            QTRY_COMPARE(m_app->stack()->top(), m_screen);
+            QTRY_VERIFY(m_screen->isNavigationAllowed());
+        }
     }
 
     void identityColumnAndWebSite()
