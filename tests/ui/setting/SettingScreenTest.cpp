@@ -598,6 +598,13 @@ private slots:
         openScreen();
         auto *subtitles = content<SettingSubtitleWidget>(openItem(SettingMenu::SubtitleSettings));
         QCOMPARE(subtitles->backgroundColour(), QColor(0, 0, 0, 221));
+        // The picker starts at the swatch's colour; only one is open at a time.
+        click(subtitles->swatch(true));
+        QVERIFY(subtitles->picker());
+        QCOMPARE(subtitles->picker()->colour().rgba(), QColor(0, 0, 0, 221).rgba());
+        QTest::mouseClick(m_world->topDialog(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!subtitles->picker());
+        QCOMPARE(subtitles->backgroundColour(), QColor(0, 0, 0, 221)); // looking changes nothing
         click(subtitles->swatch(false));
         ColorPickerWidget *picker = subtitles->picker();
         QVERIFY(picker);
