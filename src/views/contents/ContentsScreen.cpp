@@ -146,6 +146,7 @@ void ContentsScreen::buildAppBar()
         row->addWidget(label);
     }
     m_homeBtn = new TextBtn(ViewServices::getText(QStringLiteral("home"), QStringLiteral("Home")), m_appBar);
+    m_homeBtn->setObjectName(QStringLiteral("appBarHome"));
     connect(m_homeBtn, &TextBtn::clicked, this, &ContentsScreen::leave);
     connect(m_homeBtn, &TextBtn::hovered, this, [this] { moveFocus(0); });
     row->addWidget(m_homeBtn);

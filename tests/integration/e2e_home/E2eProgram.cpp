@@ -3,7 +3,8 @@
 //   key NAME         presses Escape, Return, Right, Down or Tab on the focused widget
 //   shot PATH        saves a picture of the window
 //   text NAME        prints "text NAME VALUE" for the label of that object name
-//   click NAME       clicks the widget of that object name (the no-connection Reload: "reload")
+//   click NAME       clicks the visible widget of that object name, or prints "missing NAME" (the
+//                    no-connection Reload: "reload")
 //   preview          clicks the live preview (it opens full screen)
 //   live             prints "live", the player count, the focused widget's class and the shown
 //                    channel player's state as key=value pairs
@@ -382,8 +383,15 @@ void run(MyApp *root, const QString &line)
                 .arg(selected, rows.join(QLatin1Char('|')), recent)
                 .arg(int(AppValues::instance().isM3uPlaylist)));
     } else if (command == QLatin1String("click")) {
-        if (auto *widget = root->findChild<QWidget *>(arg))
-            QTest::mouseClick(widget, Qt::LeftButton);
+        // A widget still being deleted (a closed dialog's) does not count.
+        QWidget *found = nullptr;
+        for (QWidget *widget : root->findChildren<QWidget *>(arg))
+            if (widget->isVisible())
+                found = widget;
+        if (found)
+            QTest::mouseClick(found, Qt::LeftButton);
+        else
+            say(QStringLiteral("missing ") + arg);
     } else if (command == QLatin1String("detail")) {
         say(QStringLiteral("detail ") + detailState(root));
     } else if (command == QLatin1String("search")) {

@@ -46,6 +46,12 @@ class E2eSettingsTest final : public QObject {
             const auto m = QRegularExpression(QStringLiteral("(?:^|\n)%1 ([^\n]*)\n").arg(word)).match(out);
             return m.hasMatch() ? m.captured(1) : QString();
         }
+        // Clicks the widget once it is there (a dialog may still be opening); false when it
+        // never shows.
+        bool click(const QString &name, int settleMs = 300)
+        {
+            return QTest::qWaitFor([&] { return !send("click " + name, settleMs).contains("missing " + name); }, 15000);
+        }
         QString tile(const QString &name) { return answer("tile " + name).section(QLatin1Char(' '), 1); }
         QStringList categories() { return answer("categories").split(QLatin1Char('|'), Qt::SkipEmptyParts); }
         ~Program()
@@ -88,34 +94,44 @@ class E2eSettingsTest final : public QObject {
 
     static QString shot(const QString &name) { return QDir(TAVREL_E2E_SHOTS).filePath(name + ".png"); }
 
-    // From home into the settings menu, and one item's dialog.
-    static void openSetting(Program &program, int item)
+    // Waits for a screen to come on top (the machine may be busy: generous limits).
+    static bool reached(Program &program, const QString &screen, int timeoutMs = 15000)
     {
-        program.send("click homeTile5");
-        QVERIFY2(program.output.contains("screen settingScreen") || program.waitFor("screen settingScreen", 5000),
-                 qPrintable(program.output));
-        program.send(QStringLiteral("click settingItem%1").arg(item));
+        return program.output.contains("screen " + screen + "\n") || program.waitFor("screen " + screen, timeoutMs);
     }
-    static void backHome(Program &program)
+    // From home into the settings menu, and one item's dialog.
+    [[nodiscard]] static bool openSetting(Program &program, int item)
+    {
+        return program.click("homeTile5") && reached(program, "settingScreen") &&
+               program.click(QStringLiteral("settingItem%1").arg(item));
+    }
+    // Escape, as a person would; where the keyboard is held elsewhere (the contents screen's
+    // search field), the app bar's Home.
+    [[nodiscard]] static bool backHome(Program &program)
     {
         program.send("key Escape");
-        QVERIFY2(program.output.contains("screen homeScreen") || program.waitFor("screen homeScreen", 5000),
-                 qPrintable(program.output));
+        if (reached(program, "homeScreen", 8000))
+            return true;
+        if (program.send("click appBarHome").contains("done click") && reached(program, "homeScreen", 8000))
+            return true;
+        program.send("shot " + shot("failed-to-reach-home"));
+        return false;
     }
-    // Opens a kind from home (0 live, 1 movies) and answers its category list.
+    // Opens a kind from home (0 live, 1 movies) and answers its category list; empty when it
+    // does not open.
     static QStringList categoriesOf(Program &program, int tile)
     {
-        program.send(QStringLiteral("click homeTile%1").arg(tile));
-        [&] {
-            QVERIFY(program.output.contains("screen contentsScreen") || program.waitFor("screen contentsScreen", 5000));
-        }();
+        if (!program.click(QStringLiteral("homeTile%1").arg(tile)))
+            return {};
+        if (!reached(program, "contentsScreen"))
+            return {};
         QStringList rows;
         (void)QTest::qWaitFor(
             [&] {
                 rows = program.categories();
                 return !rows.isEmpty();
             },
-            20000);
+            30000);
         return rows;
     }
 
@@ -139,56 +155,57 @@ private slots:
 
         // Hide the first live category that can be hidden; Live then shows one category less.
         const QStringList liveBefore = categoriesOf(program, 0);
-        backHome(program);
-        openSetting(program, 4);
+        QVERIFY(!liveBefore.isEmpty());
+        QVERIFY(backHome(program));
+        QVERIFY(openSetting(program, 4));
         program.send("shot " + shot("hide-live-dialog"));
-        program.send("click checkRow0");
-        program.send("click okButton");
-        backHome(program);
+        QVERIFY(program.click("checkRow0"));
+        QVERIFY(program.click("okButton"));
+        QVERIFY(backHome(program));
         const QStringList liveAfter = categoriesOf(program, 0);
         QCOMPARE(liveAfter.size(), liveBefore.size() - 1);
         QStringList gone = liveBefore;
         for (const QString &row : liveAfter)
             gone.removeOne(row);
         QCOMPARE(gone.size(), 1);
-        backHome(program);
+        QVERIFY(backHome(program));
 
         // A half-watched movie in "Resume to Watch" leaves it when cleared from the history.
         program.send("seed watched-movies 201");
         program.send("seed continue-watch-movies 201-0.50");
-        program.send("click homeTile6"); // Reload: the catalogue is read again with its marks
+        QVERIFY(program.click("homeTile6")); // Reload: the catalogue is read again with its marks
         QVERIFY2(program.waitFor("screen homeScreen", 60000), qPrintable(program.output));
         const QStringList moviesBefore = categoriesOf(program, 1);
         QVERIFY2(moviesBefore.contains("Resume to Watch=1"), qPrintable(moviesBefore.join('|')));
-        backHome(program);
-        openSetting(program, 8);
-        program.send("click checkRow0");
+        QVERIFY(backHome(program));
+        QVERIFY(openSetting(program, 8));
+        QVERIFY(program.click("checkRow0"));
         program.send("shot " + shot("clear-movies-dialog"));
-        program.send("click okButton");
-        backHome(program);
+        QVERIFY(program.click("okButton"));
+        QVERIFY(backHome(program));
         const QStringList moviesAfter = categoriesOf(program, 1);
         QVERIFY2(!moviesAfter.contains("Resume to Watch=1"), qPrintable(moviesAfter.join('|')));
 
         // List, then grid: the contents screen follows the layout setting when it opens.
         QCOMPARE(program.answer("contents"), QStringLiteral("grid=0"));
-        backHome(program);
-        openSetting(program, 3);
-        program.send("click checkRow1");
-        program.send("click okButton");
-        backHome(program);
-        program.send("click homeTile1");
+        QVERIFY(backHome(program));
+        QVERIFY(openSetting(program, 3));
+        QVERIFY(program.click("checkRow1"));
+        QVERIFY(program.click("okButton"));
+        QVERIFY(backHome(program));
+        QVERIFY(program.click("homeTile1"));
         QTRY_COMPARE_WITH_TIMEOUT(program.answer("contents"), QStringLiteral("grid=1"), 5000);
         program.send("shot " + shot("movies-grid-layout"));
-        backHome(program);
+        QVERIFY(backHome(program));
 
         // Another language of the demo: the settings and home texts follow.
         QCOMPARE(program.tile("homeTile5"), QStringLiteral("Settings"));
-        openSetting(program, 2);
-        program.send("click checkRow1"); // Deutsch
-        program.send("click okButton", 800);
+        QVERIFY(openSetting(program, 2));
+        QVERIFY(program.click("checkRow1")); // Deutsch
+        QVERIFY(program.click("okButton", 800));
         QCOMPARE(program.tile("settingItem10"), QStringLiteral("Sortierung der Sender"));
         program.send("shot " + shot("settings-in-german"));
-        backHome(program);
+        QVERIFY(backHome(program));
         QCOMPARE(program.tile("homeTile5"), QStringLiteral("Einstellungen"));
         QCOMPARE(program.tile("homeTile1"), QStringLiteral("Filme"));
         program.send("shot " + shot("home-in-german"));
@@ -208,19 +225,18 @@ private slots:
         QVERIFY(program.answer("playlists").startsWith("selected=0 "));
 
         // Add an M3U playlist; the demo playlist was selected, so the program starts over.
-        program.send("click homeTile4");
-        QVERIFY(program.output.contains("screen playlistScreen") || program.waitFor("screen playlistScreen", 5000));
+        QVERIFY(program.click("homeTile4"));
+        QVERIFY(reached(program, "playlistScreen"));
         program.send("shot " + shot("playlist-screen"));
-        program.send("click addPlaylistItem");
-        QVERIFY(program.output.contains("screen editPlaylistScreen") ||
-                program.waitFor("screen editPlaylistScreen", 5000));
+        QVERIFY(program.click("addPlaylistItem"));
+        QVERIFY(reached(program, "editPlaylistScreen"));
         program.send("focus nameField");
         program.send("type Extra");
         program.send("focus urlField");
         program.send("type " + base + "/lists/tavrel.m3u");
         program.send("shot " + shot("edit-playlist-filled"));
-        program.send("click submitButton", 0);
-        QVERIFY2(program.waitFor("screen splashScreen", 10000), qPrintable(program.output));
+        QVERIFY(program.click("submitButton", 0));
+        QVERIFY2(program.waitFor("screen splashScreen", 20000), qPrintable(program.output));
         QVERIFY2(program.waitFor("screen homeScreen", 60000), qPrintable(program.output));
         const QString listed = program.answer("playlists");
         const auto added = QRegularExpression(QStringLiteral("\\|([0-9]+)=Extra ")).match(listed);
@@ -228,39 +244,38 @@ private slots:
         const QString id = added.captured(1);
 
         // Switch to it: its catalogue loads and Live shows its channels.
-        program.send("click homeTile4");
-        program.send("click playlistItem3");
+        QVERIFY(program.click("homeTile4"));
+        QVERIFY(program.click("playlistItem3"));
         program.send("shot " + shot("playlist-actions"));
-        program.send("click connectButton", 0);
-        QVERIFY2(program.waitFor("screen homeScreen", 20000), qPrintable(program.output));
+        QVERIFY(program.click("connectButton", 0));
+        QVERIFY2(program.waitFor("screen homeScreen", 40000), qPrintable(program.output));
         QVERIFY(program.answer("playlists").startsWith("selected=" + id + " "));
         QVERIFY(!categoriesOf(program, 0).isEmpty());
-        backHome(program);
+        QVERIFY(backHome(program));
 
         // Edit its name.
-        program.send("click homeTile4");
-        program.send("click playlistItem3");
-        program.send("click editButton");
-        QVERIFY(program.output.contains("screen editPlaylistScreen") ||
-                program.waitFor("screen editPlaylistScreen", 5000));
+        QVERIFY(program.click("homeTile4"));
+        QVERIFY(program.click("playlistItem3"));
+        QVERIFY(program.click("editButton"));
+        QVERIFY(reached(program, "editPlaylistScreen"));
         program.send("focus nameField");
         program.send("type Renamed");
-        program.send("click submitButton", 0);
-        QVERIFY2(program.waitFor("screen playlistScreen", 10000), qPrintable(program.output));
+        QVERIFY(program.click("submitButton", 0));
+        QVERIFY2(program.waitFor("screen playlistScreen", 20000), qPrintable(program.output));
         QTRY_VERIFY_WITH_TIMEOUT(program.answer("playlists").contains("|" + id + "=ExtraRenamed "), 5000);
 
         // Switch back to the demo playlist, then delete the added one.
-        program.send("click playlistItem0");
-        program.send("click connectButton", 0);
-        QVERIFY2(program.waitFor("screen homeScreen", 20000), qPrintable(program.output));
+        QVERIFY(program.click("playlistItem0"));
+        QVERIFY(program.click("connectButton", 0));
+        QVERIFY2(program.waitFor("screen homeScreen", 40000), qPrintable(program.output));
         QVERIFY(program.answer("playlists").startsWith("selected=0 "));
-        program.send("click homeTile4");
-        program.send("click playlistItem3");
-        program.send("click deleteButton");
+        QVERIFY(program.click("homeTile4"));
+        QVERIFY(program.click("playlistItem3"));
+        QVERIFY(program.click("deleteButton"));
         program.send("shot " + shot("delete-confirmation"));
-        program.send("click yesButton", 1000);
+        QVERIFY(program.click("yesButton", 1000));
         QTRY_VERIFY_WITH_TIMEOUT(!program.answer("playlists").contains(id + "="), 10000);
-        backHome(program);
+        QVERIFY(backHome(program));
 
         // Five quick switches between two playlists: the one chosen last is the one shown.
         for (int i = 0; i < 5; ++i) {
@@ -272,7 +287,9 @@ private slots:
         // The Xtream account of playlist 1, not the M3U of playlist 2, is what the session holds.
         const QString last = program.answer("playlists");
         QVERIFY2(last.startsWith("selected=1 ") && last.endsWith(" recent=1 m3u=0"), qPrintable(last));
-        QVERIFY(!categoriesOf(program, 0).isEmpty());
+        const QStringList live = categoriesOf(program, 0);
+        program.send("shot " + shot("live-after-quick-switches"));
+        QVERIFY(!live.isEmpty());
         demo.terminate();
         demo.waitForFinished(5000);
     }
