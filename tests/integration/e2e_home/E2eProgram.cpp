@@ -27,6 +27,7 @@
 //   categories       prints "categories" and the shown category list as TITLE=COUNT, "|"-separated
 //   contents         prints "contents grid=0|1" for the contents screen on top
 //   seed KEY VALUE   writes a key of the selected playlist's store (history set up by the test)
+//   top              prints "top NAME" for the entry on top of the screen stack
 //   focus NAME       gives the keyboard focus to the widget of that object name (its text field)
 //   select ID        asks the playlist controller to switch to the playlist, as the screen does
 //   playlists        prints "playlists selected=ID", the playlists as ID=TITLE ("|"-separated), the
@@ -358,6 +359,8 @@ void run(MyApp *root, const QString &line)
         if (root->context().storage)
             root->context().storage->saveStringData(arg.section(QLatin1Char(' '), 0, 0),
                                                     arg.section(QLatin1Char(' '), 1));
+    } else if (command == QLatin1String("top")) {
+        say(QStringLiteral("top ") + (root->stack()->top() ? root->stack()->top()->objectName() : QString()));
     } else if (command == QLatin1String("focus")) {
         root->window()->activateWindow();
         if (auto *widget = root->findChild<QWidget *>(arg)) {
