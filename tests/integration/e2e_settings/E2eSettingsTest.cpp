@@ -284,11 +284,6 @@ private slots:
 
     void fiveQuickSwitchesShowTheLastChosen()
     {
-        // Under load an earlier selection's catalogue can still end up shown (no content for the
-        // playlist chosen last); the data layer's newest-selection-wins change fixes that.
-        if (qEnvironmentVariableIsEmpty("TAVREL_E2E_QUICK_SWITCHES"))
-            QSKIP("overlapping playlist selections: set TAVREL_E2E_QUICK_SWITCHES=1 once the data layer lets the "
-                  "newest selection win");
         QTemporaryDir home;
         QProcess demo;
         startDemo(demo);

@@ -427,6 +427,8 @@ private slots:
                                       << "Failed to change parent account password";
         QTest::newRow("error status") << int(SettingWorld::PinAnswer::ServerError) << true << "1357"
                                       << "Failed to change parent account password";
+        QTest::newRow("time-out") << int(SettingWorld::PinAnswer::TooLate) << true << "1357"
+                                  << "Failed to change parent account password";
         QTest::newRow("no connection") << int(SettingWorld::PinAnswer::Accepted) << false << "1357"
                                        << "Failed to change parent account password";
     }

@@ -24,13 +24,15 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // One installation for the settings tests: real store files in a temporary folder with the data
 // box of playlist "p1" open, a playlist service on 127.0.0.1 whose PIN answer each test chooses,
 // the content controller over a small catalogue, and a 1280 x 720 window holding a screen stack.
 struct SettingWorld {
-    enum class PinAnswer { Accepted, StatusFalse, ServerError };
+    enum class PinAnswer { Accepted, StatusFalse, ServerError, TooLate };
 
     QTemporaryDir dir;
     LoopbackServer service;
@@ -55,6 +57,11 @@ struct SettingWorld {
                 break;
             case PinAnswer::StatusFalse:
                 res.set_content(R"({"status":false,"message":"refused"})", "application/json");
+                break;
+            case PinAnswer::TooLate:
+                // Longer than the service's inactivity limit (8 s): the player gives up first.
+                std::this_thread::sleep_for(std::chrono::seconds(10));
+                res.set_content(R"({"status":true})", "application/json");
                 break;
             case PinAnswer::ServerError:
                 res.status = 500;
