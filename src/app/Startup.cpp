@@ -40,6 +40,7 @@ bool Startup::prepare(const QString &envPath)
     if (!env)
         return false;
     values.apiUrl = env->value(QStringLiteral("API_URL"), QString());
+    values.webUrl = env->value(QStringLiteral("WEB_URL"), QString());
     values.tmdbKey = env->valueOrNull(QStringLiteral("TMDB_KEY"));
     values.appVersion = env->valueOrNull(QStringLiteral("APP_VERSION"));
     values.tmdbApiUrl = env->value(QStringLiteral("TMDB_API_URL"), QStringLiteral("https://api.themoviedb.org/3/"));

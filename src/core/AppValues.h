@@ -8,6 +8,8 @@ struct AppValues final {
     QString appType;
     QString appVersion;
     QString apiUrl;
+    // The playlist service's web site, where users manage their playlists.
+    QString webUrl;
     QString tmdbKey;
     QString tmdbApiUrl;
     QString tmdbImageUrl;

@@ -128,6 +128,13 @@ void DemoServer::routeControl()
         res.set_content("Tavrel demo provider: playlist service, Xtream Codes API, TMDB stand-in, media.\n",
                         "text/plain");
     });
+    // The service's web site: where a user would register playlists against the device.
+    m_server.Get("/manage-playlists/list/?", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>Tavrel playlists</title></head>"
+                        "<body><h1>Manage playlists</h1><p>Enter the MAC address and device key shown in the "
+                        "player to add, edit or delete its playlists.</p></body></html>\n",
+                        "text/html");
+    });
     m_server.Get("/demo/status", [this](const httplib::Request &, httplib::Response &res) {
         const QJsonObject status{{"status", "ok"},
                                  {"port", m_port},

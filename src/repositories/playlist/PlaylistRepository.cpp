@@ -462,5 +462,10 @@ QCoro::Task<bool> PlaylistRepository::updatePin(QString pin)
 {
     const QJsonObject payload{{"mac_address", AppValues::instance().macAddress}, {"parent_control", pin}};
     const Answer answer = co_await postScrambled(QStringLiteral("parent-control/update"), payload);
-    co_return answer.ok;
+    if (!answer.ok)
+        co_return false;
+    // The service says so when it refused the PIN; any other answer counts as taken.
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+    const QJsonValue status = document.isObject() ? document.object().value(QLatin1String("status")) : QJsonValue();
+    co_return !(status.isBool() && !status.toBool());
 }

@@ -77,7 +77,8 @@ public:
     // Deletes a playlist on the service, closes its data box and updates the playlist controller,
     // selecting a neighbour when the deleted one was selected. False on any failure.
     QCoro::Task<bool> deletePlaylist(Context context, QString playlistId);
-    // Sends the parental PIN. True when the request completed, whatever the service answered.
+    // Sends the parental PIN. True when the request completed and the service did not answer
+    // {"status": false}.
     QCoro::Task<bool> updatePin(QString pin);
 
     // Automatic repeats of authenticate so far (0 to 2).

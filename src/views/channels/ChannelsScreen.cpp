@@ -66,6 +66,11 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
     auto *loadingLayout = new QVBoxLayout(m_loadingPage);
     loadingLayout->addWidget(new LoadingWidget(m_loadingPage), 0, Qt::AlignCenter);
     m_noContentPage = new PlaylistNoContentView(this);
+    connect(static_cast<PlaylistNoContentView *>(m_noContentPage), &PlaylistNoContentView::changePlaylist, this,
+            [this] {
+                if (m_inputs.onChangePlaylist)
+                    m_inputs.onChangePlaylist();
+            });
     m_mainPage = new QWidget(this);
     m_fullPage = new QWidget(this);
     auto *fullLayout = new QVBoxLayout(m_fullPage);

@@ -46,6 +46,8 @@ public:
         std::function<void(bool)> onFullScreen;
         std::function<void()> onBack;
         std::function<void()> onRefresh;
+        // The no-content view's button: the host opens the playlist screen.
+        std::function<void()> onChangePlaylist;
     };
 
     ChannelsScreen(Services services, Inputs inputs, QWidget *parent = nullptr);

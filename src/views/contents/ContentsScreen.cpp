@@ -146,6 +146,7 @@ void ContentsScreen::buildAppBar()
         row->addWidget(label);
     }
     m_homeBtn = new TextBtn(ViewServices::getText(QStringLiteral("home"), QStringLiteral("Home")), m_appBar);
+    m_homeBtn->setObjectName(QStringLiteral("appBarHome"));
     connect(m_homeBtn, &TextBtn::clicked, this, &ContentsScreen::leave);
     connect(m_homeBtn, &TextBtn::hovered, this, [this] { moveFocus(0); });
     row->addWidget(m_homeBtn);
@@ -216,6 +217,10 @@ void ContentsScreen::buildBody()
             if (self)
                 self->update();
         };
+        inputs.onChangePlaylist = [self] {
+            if (self)
+                self->openPlaylists();
+        };
         m_body = new ChannelsScreen(std::move(services), std::move(inputs), this);
     } else {
         const ContentsType kind = m_contentType;
@@ -239,6 +244,7 @@ void ContentsScreen::buildBody()
                 self->back();
         };
         auto *grid = new ContentScreen(kind, std::move(services), std::move(inputs), this);
+        connect(grid, &ContentScreen::changePlaylist, this, &ContentsScreen::openPlaylists);
         if (m_backBtn) {
             // The app bar's Back has already cleared the flag when this runs (it was connected
             // first); the grid then returns to its categories as well.
@@ -374,4 +380,20 @@ bool ContentsScreen::focusNextPrevChild(bool next)
     const int from = m_focusedIndex < 0 ? 0 : m_focusedIndex;
     moveFocus(next ? (from + 1) % 5 : (from + 4) % 5);
     return true;
+}
+
+void ContentsScreen::openPlaylists()
+{
+    ScreenStack *stack = ScreenStack::of(this);
+    if (m_playlistsOpen || !stack || !m_services.makePlaylists)
+        return;
+    QWidget *screen = m_services.makePlaylists();
+    if (!screen)
+        return;
+    m_playlistsOpen = true;
+    QPointer<ContentsScreen> self(this);
+    stack->push(screen, [self](const QVariant &) {
+        if (self)
+            self->m_playlistsOpen = false;
+    });
 }

@@ -51,6 +51,8 @@ public:
             makeItemScreen;
         std::function<void()> openSearch;
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
+        // The playlist screen, opened from the no-content view; unset or null: nothing opens.
+        std::function<QWidget *()> makePlaylists;
     };
 
     // FromSearch: the live channels opened from the search screen on the channel it chose; list
@@ -82,6 +84,7 @@ public:
     void moveFocus(int index);
     void back();
     void leave();
+    void openPlaylists();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -104,6 +107,7 @@ private:
     bool m_seriesOpened = false;
     bool m_hideAppBar = false;
     bool m_mayLeave = true;
+    bool m_playlistsOpen = false;
     int m_focusedIndex = -1;
     QPointer<VideoPlayer> m_player;
 

@@ -243,8 +243,10 @@ void HomeScreen::moveTo(int index)
     for (int i = 0; i < m_tiles.size(); ++i)
         m_tiles[i]->setFocused(i == index);
     QPointer<IconBtn> target = m_tiles[index];
-    QTimer::singleShot(kFocusDelayMs, this, [target] {
-        if (target)
+    QTimer::singleShot(kFocusDelayMs, this, [this, target] {
+        // A screen opened meanwhile (a click right after the hover) keeps the keyboard.
+        const ScreenStack *stack = ScreenStack::of(this);
+        if (target && (!stack || stack->top() == this))
             target->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -9,7 +9,10 @@
 #include "views/detail/SeriesSeasonScreen.h"
 #include "views/home/HomeScreen.h"
 #include "views/player/PlayerScreen.h"
+#include "views/playlist/EditPlaylistScreen.h"
+#include "views/playlist/PlaylistScreen.h"
 #include "views/search/SearchScreen.h"
+#include "views/setting/SettingScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 
@@ -46,6 +49,8 @@ QWidget *ScreenFactory::home()
     services.makeFilePlayer = [this](const QString &path) {
         return player(ContentsType::file, PlayerContent{nullptr, nullptr, nullptr, path});
     };
+    services.makeSettings = [this] { return settings(); };
+    services.makePlaylists = [this] { return playlists(); };
     return new HomeScreen(std::move(services));
 }
 
@@ -112,6 +117,7 @@ QWidget *ScreenFactory::contents(ContentsType kind)
             });
         });
     };
+    services.makePlaylists = [this] { return playlists(); };
     auto *screen = new ContentsScreen(kind, std::move(services));
     *holder = screen;
     return screen;
@@ -189,4 +195,46 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
     services.player = m_context.player;
     services.storage = m_context.storage;
     return new CatchUpScreen(channel, std::move(services));
+}
+
+QWidget *ScreenFactory::settings()
+{
+    SettingScreen::Services services;
+    services.storage = m_context.storage;
+    services.playlists = m_context.playlists;
+    services.player = m_context.player;
+    services.content = m_context.content;
+    services.localization = m_context.localization;
+    services.makePlaylists = [this] { return playlists(); };
+    return new SettingScreen(std::move(services));
+}
+
+namespace {
+// The playlist session's view of the root for a screen on its stack.
+std::shared_ptr<ScreenContext> sessionContext(QWidget *screen)
+{
+    MyApp *app = MyApp::of(screen);
+    return app ? app->screenContext(screen) : nullptr;
+}
+} // namespace
+
+QWidget *ScreenFactory::playlists()
+{
+    PlaylistScreen::Services services;
+    services.playList = m_context.playList;
+    services.playlists = m_context.playlists;
+    services.screenContext = sessionContext;
+    services.makeEdit = [this](const std::shared_ptr<PlayListModel> &playlist) { return editPlaylist(playlist); };
+    services.makeSplash = [this] { return splash(); };
+    return new PlaylistScreen(std::move(services));
+}
+
+QWidget *ScreenFactory::editPlaylist(const std::shared_ptr<PlayListModel> &playlist)
+{
+    EditPlaylistScreen::Services services;
+    services.playList = m_context.playList;
+    services.playlists = m_context.playlists;
+    services.screenContext = sessionContext;
+    services.makeSplash = [this] { return splash(); };
+    return new EditPlaylistScreen(playlist, std::move(services));
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "models/PlayListModel.h"
+
 #include <memory>
 
 class QWidget;
@@ -38,6 +40,11 @@ public:
     QWidget *seriesSeason(const std::shared_ptr<ContentModel> &series);
     // The guide of a channel by day, playing past programmes.
     QWidget *catchUp(const std::shared_ptr<ChannelModel> &channel);
+    // The settings menu with its dialogs.
+    QWidget *settings();
+    // The user's playlists, and the form that adds one (null) or edits one.
+    QWidget *playlists();
+    QWidget *editPlaylist(const std::shared_ptr<PlayListModel> &playlist);
 
 private:
     const AppContext &m_context;

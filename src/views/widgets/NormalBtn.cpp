@@ -15,7 +15,7 @@ NormalBtn::NormalBtn(Options options, QWidget *parent) : QWidget(parent), m_opti
 
 QRectF NormalBtn::faceRect() const
 {
-    const qreal inset = m_hovered ? 0 : m_options.inset;
+    const qreal inset = m_hovered || m_highlighted ? 0 : m_options.inset;
     return QRectF(rect()).adjusted(inset, inset, -inset, -inset);
 }
 
@@ -26,9 +26,10 @@ void NormalBtn::paintEvent(QPaintEvent *)
     const QRectF face = faceRect();
     if (m_options.shadowDistance != 0)
         paintBoxShadows(p, face, m_options.radius, setBoxShadow(m_options.shadowDistance, m_options.shadowLight));
-    p.setPen(Qt::NoPen);
+    p.setPen(m_highlighted ? QPen(Qt::white, 1.5) : QPen(Qt::NoPen));
     p.setBrush(m_options.fill);
-    p.drawRoundedRect(face, m_options.radius, m_options.radius);
+    p.drawRoundedRect(m_highlighted ? face.adjusted(0.75, 0.75, -0.75, -0.75) : face, m_options.radius,
+                      m_options.radius);
 
     const AppFonts::TextStyle style =
         m_options.labelStyle.value_or(AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(15));
@@ -50,6 +51,12 @@ void NormalBtn::paintEvent(QPaintEvent *)
     const QRectF textRect(x, face.top(), face.right() - x, face.height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                fm.elidedText(m_options.label, Qt::ElideRight, textRect.width()));
+}
+
+void NormalBtn::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    update();
 }
 
 void NormalBtn::enterEvent(QEnterEvent *)

@@ -28,7 +28,15 @@ public:
     QSize sizeHint() const override { return {m_options.width + 10, m_options.height + 10}; }
     const Options &options() const { return m_options; }
     QString label() const { return m_options.label; }
+    void setLabel(const QString &label)
+    {
+        m_options.label = label;
+        update();
+    }
     bool isHovered() const { return m_hovered; }
+    // The keyboard's choice: drawn grown, as under the mouse, and outlined.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
     // The rectangle of the face in widget coordinates (depends on the hover state).
     QRectF faceRect() const;
 
@@ -45,6 +53,7 @@ protected:
 private:
     Options m_options;
     bool m_hovered = false;
+    bool m_highlighted = false;
     bool m_pressed = false;
 };
 

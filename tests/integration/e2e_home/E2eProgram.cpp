@@ -3,7 +3,8 @@
 //   key NAME         presses Escape, Return, Right, Down or Tab on the focused widget
 //   shot PATH        saves a picture of the window
 //   text NAME        prints "text NAME VALUE" for the label of that object name
-//   click NAME       clicks the widget of that object name (the no-connection Reload: "reload")
+//   click NAME       clicks the visible widget of that object name, or prints "missing NAME" (the
+//                    no-connection Reload: "reload")
 //   preview          clicks the live preview (it opens full screen)
 //   live             prints "live", the player count, the focused widget's class and the shown
 //                    channel player's state as key=value pairs
@@ -22,14 +23,28 @@
 //   catchup          prints "catchup" and the catch-up screen's state; "click catchup" presses
 //                    the channels screen's Catch Up button
 //   type TEXT        types the text into the focused widget
+//   tile NAME        prints "tile NAME TITLE" for the icon button of that object name
+//   categories       prints "categories" and the shown category list as TITLE=COUNT, "|"-separated
+//   contents         prints "contents grid=0|1" for the contents screen on top
+//   seed KEY VALUE   writes a key of the selected playlist's store (history set up by the test)
+//   top              prints "top NAME" for the entry on top of the screen stack
+//   focus NAME       gives the keyboard focus to the widget of that object name (its text field)
+//   select ID        asks the playlist controller to switch to the playlist, as the screen does
+//   playlists        prints "playlists selected=ID", the playlists as ID=TITLE ("|"-separated), the
+//                    stored recent playlist id and whether the selected one is an M3U playlist
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
+#include "blocs/playlist/PlayListBloc.h"
+#include "core/AppValues.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
+#include "store/StorageRepository.h"
 #include "views/channels/CatchUpScreen.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
+#include "views/contents/CategoryListModel.h"
+#include "views/contents/ContentsScreen.h"
 #include "views/detail/ContentDetailScreen.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
@@ -40,9 +55,11 @@
 #include "views/search/SearchView.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
+#include "views/widgets/IconBtn.h"
 #include "views/widgets/NoConnectView.h"
 #include "views/widgets/NormalBtn.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -293,7 +310,7 @@ void run(MyApp *root, const QString &line)
     if (command == QLatin1String("key")) {
         static const QHash<QString, Qt::Key> keys{
             {"Escape", Qt::Key_Escape}, {"Return", Qt::Key_Return}, {"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
-            {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Tab", Qt::Key_Tab}};
+            {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Tab", Qt::Key_Tab},     {"Space", Qt::Key_Space}};
         // No window manager runs on the test display, so the window is made active here.
         root->window()->activateWindow();
         QTest::qWait(50);
@@ -320,9 +337,65 @@ void run(MyApp *root, const QString &line)
         say(QStringLiteral("guide ") + guideState(root));
     } else if (command == QLatin1String("threads")) {
         say(QStringLiteral("threads ") + threadNames());
+    } else if (command == QLatin1String("tile")) {
+        auto *tile = root->findChild<IconBtn *>(arg);
+        say(QStringLiteral("tile %1 %2").arg(arg, tile ? tile->options().title : QStringLiteral("-")));
+    } else if (command == QLatin1String("categories")) {
+        QStringList rows;
+        for (auto *view : root->findChildren<QAbstractItemView *>()) {
+            auto *model = qobject_cast<CategoryListModel *>(view->model());
+            if (!model || !view->isVisible())
+                continue;
+            for (int i = 0; i < model->rowCount(); ++i) {
+                const QModelIndex index = model->index(i, 0);
+                rows << index.data(Qt::DisplayRole).toString() + QLatin1Char('=') +
+                            index.data(CategoryListModel::CountRole).toString();
+            }
+        }
+        say(QStringLiteral("categories ") + rows.join(QLatin1Char('|')));
+    } else if (command == QLatin1String("contents")) {
+        auto *contents = qobject_cast<ContentsScreen *>(root->stack()->top());
+        say(QStringLiteral("contents grid=%1").arg(contents ? QString::number(int(contents->isGridMode())) : "-"));
+    } else if (command == QLatin1String("seed")) {
+        if (root->context().storage)
+            root->context().storage->saveStringData(arg.section(QLatin1Char(' '), 0, 0),
+                                                    arg.section(QLatin1Char(' '), 1));
+    } else if (command == QLatin1String("top")) {
+        say(QStringLiteral("top ") + (root->stack()->top() ? root->stack()->top()->objectName() : QString()));
+    } else if (command == QLatin1String("focus")) {
+        root->window()->activateWindow();
+        if (auto *widget = root->findChild<QWidget *>(arg)) {
+            auto *field = qobject_cast<QLineEdit *>(widget) ? widget : widget->findChild<QLineEdit *>();
+            (field ? field : widget)->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (command == QLatin1String("select")) {
+        if (root->context().playList)
+            root->context().playList->selectPlayList(root->stack()->top(), arg, false);
+    } else if (command == QLatin1String("playlists")) {
+        QStringList rows;
+        QString selected = QStringLiteral("-");
+        if (root->context().playList) {
+            const PlayListState &state = root->context().playList->state();
+            selected = state.selectedPlaylistId.value_or(selected);
+            for (const auto &playlist : state.playlistsOrEmpty())
+                rows << playlist->id + QLatin1Char('=') + playlist->title;
+        }
+        // What the session made of the selection: the store opened last and the kind of source.
+        const QString recent =
+            root->context().storage ? root->context().storage->getCoreData(QStringLiteral("recent-playlist-id")) : "-";
+        say(QStringLiteral("playlists selected=%1 %2 recent=%3 m3u=%4")
+                .arg(selected, rows.join(QLatin1Char('|')), recent)
+                .arg(int(AppValues::instance().isM3uPlaylist)));
     } else if (command == QLatin1String("click")) {
-        if (auto *widget = root->findChild<QWidget *>(arg))
-            QTest::mouseClick(widget, Qt::LeftButton);
+        // A widget still being deleted (a closed dialog's) does not count.
+        QWidget *found = nullptr;
+        for (QWidget *widget : root->findChildren<QWidget *>(arg))
+            if (widget->isVisible())
+                found = widget;
+        if (found)
+            QTest::mouseClick(found, Qt::LeftButton);
+        else
+            say(QStringLiteral("missing ") + arg);
     } else if (command == QLatin1String("detail")) {
         say(QStringLiteral("detail ") + detailState(root));
     } else if (command == QLatin1String("search")) {

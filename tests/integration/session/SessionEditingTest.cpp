@@ -253,8 +253,8 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::newRow("accepted") << "demo"
                                   << "2468" << true;
-        QTest::newRow("error object, HTTP 200") << "scripted"
-                                                << "2468" << true;
+        QTest::newRow("status false, HTTP 200") << "scripted"
+                                                << "2468" << false;
         QTest::newRow("refused with an error status") << "demo"
                                                       << "12ab" << false;
         QTest::newRow("no connection") << "refused"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "models/PlayListModel.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class NormalBtn;
+class NormalInputWidget;
+class PlayListBloc;
+class PlaylistRepository;
+class HeaderView;
+class ScreenContext;
+
+// The form that adds a playlist or edits one: an M3U address, or an Xtream Codes account
+// (server, user name and password) sent as its M3U address. Empty fields turn red once the
+// form has been submitted.
+class EditPlaylistScreen final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        std::shared_ptr<PlayListBloc> playList;
+        std::shared_ptr<PlaylistRepository> playlists;
+        std::function<std::shared_ptr<ScreenContext>(QWidget *screen)> screenContext;
+        // The screen the program starts over with (the splash screen).
+        std::function<QWidget *()> makeSplash;
+    };
+    enum class Mode { M3u, Xtream };
+    enum Field { Name, Url, User, Password };
+
+    // Without a playlist the form adds one.
+    EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, Services services, QWidget *parent = nullptr);
+    ~EditPlaylistScreen() override;
+
+    // The address sent for an Xtream Codes account.
+    static QString xtreamUrl(const QString &server, const QString &user, const QString &password);
+
+    bool isNew() const { return !m_playlist; }
+    Mode mode() const { return m_mode; }
+    bool isSubmitted() const { return m_submitted; }
+    bool isBusy() const { return m_busy; }
+    NormalInputWidget *field(Field which) const;
+    QWidget *tab(Mode mode) const;
+    NormalBtn *submitButton() const { return m_submit; }
+    QString title() const;
+
+    void setMode(Mode mode);
+    void submit();
+    void goBack();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    QCoro::Task<> send(QString name, QString url, QString type);
+
+    std::shared_ptr<PlayListModel> m_playlist;
+    Services m_services;
+    Mode m_mode = Mode::M3u;
+    bool m_submitted = false;
+    bool m_busy = false;
+    HeaderView *m_header = nullptr;
+    QWidget *m_tabs[2] = {nullptr, nullptr};
+    NormalInputWidget *m_fields[4] = {nullptr, nullptr, nullptr, nullptr};
+    QWidget *m_xtreamRow = nullptr;
+    NormalBtn *m_submit = nullptr;
+};

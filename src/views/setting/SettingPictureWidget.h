@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class DialogButtons;
+class PlayerRepository;
+class QAbstractButton;
+class StorageRepository;
+namespace SettingControls {
+class Stepper;
+}
+
+// The picture-in-picture window: its width (140 to 500 in steps of 20 from the default 400)
+// and the corner it sits in. Mouse only; OK stores both.
+class SettingPictureWidget final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kStep = 20;
+    static constexpr int kMaxSize = 500; // "+" only below this
+    static constexpr int kMinSize = 150; // "-" only above this
+
+    SettingPictureWidget(std::shared_ptr<StorageRepository> storage, const std::shared_ptr<PlayerRepository> &player,
+                         QWidget *parent = nullptr);
+
+    double pictureSize() const { return m_size; }
+    int position() const { return m_position; }
+    SettingControls::Stepper *sizeStepper() const { return m_stepper; }
+    QAbstractButton *positionButton(int value) const { return m_positions.value(value); }
+    DialogButtons *buttons() const { return m_buttons; }
+
+    void increase();
+    void decrease();
+    void choosePosition(int value);
+    // OK.
+    void onSave();
+
+protected:
+    // Tab moves the keyboard to the buttons; the rows are for the mouse.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void refresh();
+
+    std::shared_ptr<StorageRepository> m_storage;
+    double m_size = 400;
+    int m_position = 0;
+    SettingControls::Stepper *m_stepper;
+    QList<QAbstractButton *> m_positions;
+    DialogButtons *m_buttons;
+};

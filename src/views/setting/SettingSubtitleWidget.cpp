@@ -1,0 +1,129 @@
+#include "views/setting/SettingSubtitleWidget.h"
+
+#include "player/PlayerRepository.h"
+#include "store/StorageKeys.h"
+#include "store/StorageRepository.h"
+#include "views/base/AfterLayoutMixin.h"
+#include "views/base/ViewServices.h"
+#include "views/setting/ColorPickerWidget.h"
+#include "views/setting/DialogButtons.h"
+#include "views/setting/SettingControls.h"
+#include "views/theme/AppColors.h"
+#include "views/widgets/DialogOverlay.h"
+#include "views/widgets/NormalBtn.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char *key, const char *fallback)
+{
+    return ViewServices::getText(QLatin1String(key), QLatin1String(fallback));
+}
+
+} // namespace
+
+SettingSubtitleWidget::SettingSubtitleWidget(std::shared_ptr<StorageRepository> storage,
+                                             const std::shared_ptr<PlayerRepository> &player, QWidget *parent)
+    : QWidget(parent), m_storage(std::move(storage)), m_switch(new SettingControls::Switch),
+      m_stepper(new SettingControls::Stepper), m_textSwatch(new SettingControls::Swatch),
+      m_backgroundSwatch(new SettingControls::Swatch), m_buttons(new DialogButtons(this))
+{
+    setObjectName(QStringLiteral("settingSubtitleWidget"));
+    if (player) {
+        m_enabled = player->getSubtitleEnabled();
+        m_size = player->getSubtitleSize();
+        m_text = player->getSubtitleColor(false);
+        m_background = player->getSubtitleColor(true);
+    }
+    m_switch->setObjectName(QStringLiteral("subtitleSwitch"));
+    m_textSwatch->setObjectName(QStringLiteral("textSwatch"));
+    m_backgroundSwatch->setObjectName(QStringLiteral("backgroundSwatch"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 0, 10, 0);
+    column->setSpacing(14);
+    column->addWidget(SettingControls::row(QStringLiteral("subtitle.png"), text("enable_subtitles", "Enable Subtitle"),
+                                           m_switch, this));
+    column->addWidget(SettingControls::row(QStringLiteral("subtitle_size.png"), text("subtitel_size", "Subtitle Size"),
+                                           m_stepper, this));
+    column->addWidget(SettingControls::row(QStringLiteral("subtitle_color.png"),
+                                           text("subtitel_color", "Subetitle Color"), m_textSwatch, this));
+    column->addWidget(SettingControls::row(QStringLiteral("subtitle_background.png"),
+                                           text("subtitel_background", "Subetitle Backgound"), m_backgroundSwatch,
+                                           this));
+    column->addStretch(1);
+    column->addWidget(m_buttons);
+
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { m_enabled = on; });
+    connect(m_stepper->plus(), &NormalBtn::clicked, this, &SettingSubtitleWidget::increase);
+    connect(m_stepper->minus(), &NormalBtn::clicked, this, &SettingSubtitleWidget::decrease);
+    connect(m_textSwatch, &QAbstractButton::clicked, this, [this] { pickColour(false); });
+    connect(m_backgroundSwatch, &QAbstractButton::clicked, this, [this] { pickColour(true); });
+    connect(m_buttons->ok(), &NormalBtn::clicked, this, &SettingSubtitleWidget::onSave);
+    refresh();
+    setFocusPolicy(Qt::StrongFocus);
+    AfterFirstLayout::install(this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+bool SettingSubtitleWidget::focusNextPrevChild(bool)
+{
+    m_buttons->enter();
+    return true;
+}
+
+void SettingSubtitleWidget::increase()
+{
+    if (m_size < kMaxSize)
+        m_size += 1;
+    refresh();
+}
+
+void SettingSubtitleWidget::decrease()
+{
+    if (m_size > kMinSize)
+        m_size -= 1;
+    refresh();
+}
+
+void SettingSubtitleWidget::pickColour(bool background)
+{
+    if (m_picker)
+        return;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("colourPickerBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#colourPickerBox { background: #2C0F38; border: 1.5px solid white;"
+                                      " border-radius: 8px; }"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(15, 15, 15, 15);
+    m_picker = new ColorPickerWidget(background ? m_background : m_text, box);
+    layout->addWidget(m_picker);
+    box->setFixedSize(box->sizeHint());
+    connect(m_picker, &ColorPickerWidget::colourChanged, this, [this, background](const QColor &colour) {
+        (background ? m_background : m_text) = colour;
+        refresh();
+    });
+    auto *overlay = new DialogOverlay(box);
+    overlay->setObjectName(QStringLiteral("colourPicker"));
+    overlay->present(this);
+}
+
+void SettingSubtitleWidget::refresh()
+{
+    m_switch->setChecked(m_enabled);
+    m_stepper->setText(QStringLiteral("%1px").arg(qRound(m_size)));
+    m_textSwatch->setColour(m_text);
+    m_backgroundSwatch->setColour(m_background);
+}
+
+void SettingSubtitleWidget::onSave()
+{
+    if (m_storage) {
+        m_storage->saveCoreData(StorageKeys::subtitleBackgroundColor, QString::number(m_background.rgba()));
+        m_storage->saveCoreData(StorageKeys::subtitleColor, QString::number(m_text.rgba()));
+        m_storage->saveCoreData(StorageKeys::subtitleEnabled, m_enabled ? QStringLiteral("1") : QStringLiteral("0"));
+        m_storage->saveCoreData(StorageKeys::subtitleSize, QString::number(m_size, 'f', 1));
+    }
+    DialogButtons::closeDialog(this);
+}
