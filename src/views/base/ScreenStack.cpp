@@ -1,6 +1,9 @@
 #include "views/base/ScreenStack.h"
 
+#include <QApplication>
 #include <QResizeEvent>
+
+#include <utility>
 
 ScreenStack::ScreenStack(QWidget *parent) : QWidget(parent)
 {
@@ -26,9 +29,14 @@ void ScreenStack::add(QWidget *widget, bool overlay, ResultHandler onPopped)
 {
     if (!widget || contains(widget))
         return;
+    if (!m_entries.isEmpty()) {
+        QWidget *focus = QApplication::focusWidget();
+        Entry &below = m_entries.last();
+        below.coveredFocus = focus && below.widget->isAncestorOf(focus) ? focus : nullptr;
+    }
     widget->setParent(this);
     widget->setGeometry(rect());
-    m_entries.append(Entry{widget, overlay, std::move(onPopped)});
+    m_entries.append(Entry{widget, overlay, std::move(onPopped), nullptr});
     relayout();
     emit changed();
 }
@@ -125,6 +133,12 @@ void ScreenStack::relayout()
         if (e.widget->isVisible())
             e.widget->raise();
     if (QWidget *t = top()) {
+        // Back on a screen: the keyboard goes on where it was (a grid's poster, not the screen).
+        QPointer<QWidget> restored = std::exchange(m_entries.last().coveredFocus, nullptr);
+        if (restored && restored->isVisible() && t->isAncestorOf(restored) && restored->focusPolicy() != Qt::NoFocus) {
+            restored->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         QWidget *target = t->focusProxy() ? t->focusProxy() : t;
         if (target->focusPolicy() != Qt::NoFocus)
             target->setFocus(Qt::OtherFocusReason);

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 
 // The stack of screens of the one window. Each entry fills the stack; a screen hides what is
-// below it, an overlay (dialog) leaves it visible. The top entry gets the keyboard focus.
+// below it, an overlay (dialog) leaves it visible. The top entry gets the keyboard focus, or the
+// widget inside it that had the focus when another entry covered it.
 class ScreenStack final : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ private:
         QWidget *widget;
         bool overlay;
         ResultHandler onPopped;
+        // The widget inside this entry that had the keyboard focus when another entry covered
+        // it; it gets the focus back when this entry is on top again.
+        QPointer<QWidget> coveredFocus;
     };
     void add(QWidget *widget, bool overlay, ResultHandler onPopped);
     void relayout();

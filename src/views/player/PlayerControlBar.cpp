@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -470,6 +471,12 @@ void PlayerControlBar::handleKeyboard(int key)
         if (m_player->state().volume > 0)
             PlayerRepository::volumDown(*m_player);
         refreshVolume();
+        break;
+    case Qt::Key_F11:
+    case Qt::Key_F:
+        // The desktop's full-screen keys; F is a letter when a text field has the focus.
+        if (!m_pictureMode && (key == Qt::Key_F11 || !qobject_cast<QLineEdit *>(QApplication::focusWidget())))
+            toggleFullScreen();
         break;
     default:
         break;

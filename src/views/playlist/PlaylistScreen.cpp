@@ -496,6 +496,7 @@ void PlaylistScreen::deletePlaylist(const std::shared_ptr<PlayListModel> &playli
                 self->removePlaylist(playlist);
         });
     confirm->setObjectName(QStringLiteral("deleteConfirmation"));
+    confirm->highlightChoice(1); // deleting is never one stray Enter away
 }
 
 QCoro::Task<> PlaylistScreen::removePlaylist(std::shared_ptr<PlayListModel> playlist)

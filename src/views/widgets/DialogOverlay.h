@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
+
+class NormalBtn;
 
 // A pop-up inside the window: a dimmed layer over everything with a box in its centre. A click
 // on the layer outside the box closes it. It lives on the screen stack when there is one, else
@@ -20,6 +24,13 @@ public:
     // The overlay that holds the widget; null when none.
     static DialogOverlay *of(const QWidget *widget);
 
+    // Buttons the keyboard chooses between: Left/Right and Tab move the highlight (no wrap for
+    // the arrows), Enter or Space presses the highlighted one. Keys a pop-up with choices
+    // handles do not reach the screen below.
+    void setChoices(const QList<NormalBtn *> &buttons, int highlighted);
+    int highlightedChoice() const { return m_highlighted; }
+    void highlightChoice(int index);
+
 signals:
     void dismissed();
 
@@ -29,8 +40,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *m_box;
     bool m_dismissed = false;
+    QList<QPointer<NormalBtn>> m_choices;
+    int m_highlighted = -1;
 };

@@ -134,6 +134,9 @@ DialogOverlay *showYesNoAlertDialog(QWidget *context, const QString &title, cons
     column->addStretch(1);
 
     auto *overlay = new DialogOverlay(box);
+    // Enter answers YES, as the click a question like "Stop Playback?" expects; arrows choose.
+    overlay->setChoices({yes, no}, 0);
+    overlay->setObjectName(QStringLiteral("yesNoDialog"));
     QObject::connect(yes, &NormalBtn::clicked, overlay, [overlay, onYes] {
         if (overlay->isDismissed())
             return;

@@ -23,6 +23,10 @@
 //   catchup          prints "catchup" and the catch-up screen's state; "click catchup" presses
 //                    the channels screen's Catch Up button
 //   type TEXT        types the text into the focused widget
+//   grid             prints "grid" and the shown grid: selected category title and item, and its
+//                    first items as TITLE:PROGRESS
+//   season           prints "season" and the season screen on top: selected season and episode,
+//                    whether the season column is active, the episodes as TITLE:PROGRESS
 //   tile NAME        prints "tile NAME TITLE" for the icon button of that object name
 //   categories       prints "categories" and the shown category list as TITLE=COUNT, "|"-separated
 //   contents         prints "contents grid=0|1" for the contents screen on top
@@ -44,8 +48,12 @@
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/CategoryListModel.h"
+#include "views/contents/ContentItemModel.h"
+#include "views/contents/ContentScreen.h"
 #include "views/contents/ContentsScreen.h"
 #include "views/detail/ContentDetailScreen.h"
+#include "views/detail/SeasonEpisodModels.h"
+#include "views/detail/SeriesSeasonScreen.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerScreen.h"
@@ -278,8 +286,54 @@ QString catchUpState(MyApp *root)
         .arg(screen->selectedProgram());
 }
 
+// The grid of the shown contents screen: the selected category's title, the selected item and
+// the first items as TITLE:PROGRESS (progress as the tile's bar reads it, two decimals).
+QString gridState(MyApp *root)
+{
+    ContentScreen *grid = nullptr;
+    for (ContentScreen *screen : root->findChildren<ContentScreen *>())
+        grid = screen->isVisible() ? screen : grid;
+    if (!grid)
+        return QStringLiteral("none=1");
+    const QModelIndex category = grid->categoryModel()->index(grid->selectedCategoryIndex(), 0);
+    QStringList items;
+    for (int row = 0; row < std::min(grid->itemModel()->rowCount(), 8); ++row) {
+        const auto item = grid->itemModel()->at(row);
+        items << spaced(item->title) + QLatin1Char(':') + QString::number(item->progress, 'f', 2);
+    }
+    return QStringLiteral("category=%1 item=%2 items=%3")
+        .arg(spaced(category.data(Qt::DisplayRole).toString()))
+        .arg(grid->selectedItemIndex())
+        .arg(items.join(QLatin1Char(',')));
+}
+
+// The season screen on top: the selected season and episode, and the episodes as
+// TITLE:PROGRESS.
+QString seasonState(MyApp *root)
+{
+    auto *screen = qobject_cast<SeriesSeasonScreen *>(root->stack()->top());
+    if (!screen)
+        return QStringLiteral("none=1");
+    QStringList episods;
+    for (const auto &episod : screen->episodModel()->episods())
+        episods << spaced(episod->title) + QLatin1Char(':') + QString::number(episod->progress, 'f', 2);
+    return QStringLiteral("season=%1 episod=%2 seasonsActive=%3 episods=%4")
+        .arg(screen->seasonModel()->selected())
+        .arg(screen->episodModel()->selected())
+        .arg(int(screen->isSeasonsActive()))
+        .arg(episods.join(QLatin1Char(',')));
+}
+
 bool runPlayback(MyApp *root, const QString &command, const QString &arg)
 {
+    if (command == QLatin1String("grid")) {
+        say(QStringLiteral("grid ") + gridState(root));
+        return true;
+    }
+    if (command == QLatin1String("season")) {
+        say(QStringLiteral("season ") + seasonState(root));
+        return true;
+    }
     if (command == QLatin1String("playback")) {
         auto *page = qobject_cast<PlayerScreen *>(root->stack()->top());
         if (page && arg == QLatin1String("full"))

@@ -202,7 +202,10 @@ private slots:
 
         QVERIFY(m_app->pop());
         QVERIFY(m_home->isNavigationAllowed());
-        reach(Series);
+        // Back home, the tile that opened the screen has the focus again; the arrows go on from it.
+        QTRY_COMPARE(m_home->focusedTile(), int(Movies));
+        step(Qt::Key_Right);
+        QCOMPARE(m_home->focusedTile(), int(Series));
         step(Qt::Key_Return);
         QCOMPARE(m_opened, 2);
     }

@@ -1,7 +1,7 @@
 #include "core/AppValues.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/shell/MyApp.h"
 #include "views/base/ViewServices.h"
+#include "views/shell/MyApp.h"
 #include "views/widgets/CopyTextWidget.h"
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/IconBtn.h"
@@ -160,6 +160,51 @@ private slots:
         QCOMPARE(m_app->stack()->depth(), 1);
     }
 
+    void yesNoDialogByKeyboard()
+    {
+        int yes = 0;
+        int cancelled = 0;
+        const auto ask = [&] {
+            return QPointer<DialogOverlay>(Popups::showYesNoAlertDialog(
+                m_page, QStringLiteral("Stop Playback?"), QStringLiteral("Sure?"), 250, [&] { ++yes; },
+                [&] { ++cancelled; }));
+        };
+        const auto button = [](DialogOverlay *dialog, const char *name) {
+            return dialog->findChild<NormalBtn *>(QLatin1String(name));
+        };
+        // YES is highlighted at first: Enter answers it.
+        QPointer<DialogOverlay> dialog = ask();
+        QTRY_VERIFY(dialog->hasFocus());
+        QVERIFY(button(dialog, "yesButton")->isHighlighted());
+        QVERIFY(!button(dialog, "noButton")->isHighlighted());
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(yes, 1);
+
+        // Right moves to NO and stops there; Space presses it.
+        dialog = ask();
+        QTest::keyClick(dialog, Qt::Key_Right);
+        QTest::keyClick(dialog, Qt::Key_Right);
+        QCOMPARE(dialog->highlightedChoice(), 1);
+        QVERIFY(button(dialog, "noButton")->isHighlighted());
+        QVERIFY(!button(dialog, "yesButton")->isHighlighted());
+        QTest::keyClick(dialog, Qt::Key_Space);
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(cancelled, 1);
+        QCOMPARE(yes, 1);
+
+        // Tab goes round; Escape answers neither.
+        dialog = ask();
+        QTest::keyClick(dialog, Qt::Key_Tab);
+        QCOMPARE(dialog->highlightedChoice(), 1);
+        QTest::keyClick(dialog, Qt::Key_Tab);
+        QCOMPARE(dialog->highlightedChoice(), 0);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(yes, 1);
+        QCOMPARE(cancelled, 1);
+    }
+
     void clickOutsideClosesDialogInsideDoesNot()
     {
         int yes = 0;
@@ -237,6 +282,37 @@ private slots:
         QCOMPARE(stack->depth(), 1);
         QCOMPARE(stack->top(), home);
         QCOMPARE(MyApp::of(home), m_app.get());
+    }
+
+    void screenStackGivesTheFocusBackWhereItWas()
+    {
+        // A screen with two fields, the second one focused, is covered by a screen and a dialog.
+        auto *first = new QLineEdit(m_page);
+        auto *second = new QLineEdit(m_page);
+        first->move(0, 0);
+        second->move(0, 50);
+        first->show();
+        second->show();
+        m_app->activateWindow();
+        second->setFocus();
+        QTRY_VERIFY(second->hasFocus());
+        auto *covering = new QLineEdit;
+        m_app->push(covering);
+        QTRY_VERIFY(covering->hasFocus());
+        QPointer<DialogOverlay> dialog =
+            Popups::showYesNoAlertDialog(covering, QStringLiteral("T"), QStringLiteral("M"), 250, [] {});
+        QTRY_VERIFY(dialog->hasFocus());
+        dialog->dismiss();
+        QTRY_VERIFY(covering->hasFocus());
+        QVERIFY(m_app->pop());
+        QTRY_VERIFY(second->hasFocus());
+
+        // A remembered widget that has gone away leaves the focus to the screen itself.
+        m_app->push(new QWidget);
+        delete second;
+        QVERIFY(m_app->pop());
+        QTRY_VERIFY(m_page->hasFocus());
+        QVERIFY(!first->hasFocus());
     }
 
     void normalBtnShadowsAndHover()
