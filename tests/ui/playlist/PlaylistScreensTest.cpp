@@ -434,9 +434,18 @@ private slots:
         // Delete, with its confirmation.
         m_screen->activate(3);
         click(actionButton("deleteButton"));
-        auto *confirm = m_app->findChild<DialogOverlay *>(QStringLiteral("deleteConfirmation"));
+        QPointer<DialogOverlay> confirm = m_app->findChild<DialogOverlay *>(QStringLiteral("deleteConfirmation"));
         QVERIFY(confirm);
         saveShot(QStringLiteral("delete-confirmation"));
+        // NO is the keyboard's first choice here: a stray Enter keeps the playlist.
+        QCOMPARE(confirm->highlightedChoice(), 1);
+        QTest::keyClick(confirm, Qt::Key_Return);
+        QTRY_VERIFY(confirm.isNull());
+        QCOMPARE(m_screen->itemCount(), 5);
+        m_screen->activate(3);
+        click(actionButton("deleteButton"));
+        confirm = m_app->findChild<DialogOverlay *>(QStringLiteral("deleteConfirmation"));
+        QVERIFY(confirm);
         click(confirm->findChild<NormalBtn *>(QStringLiteral("yesButton")));
         QTRY_COMPARE_WITH_TIMEOUT(m_screen->itemCount(), 4, 10000);
         QTRY_VERIFY(toastShown(QStringLiteral("Success to delete playlist")));
