@@ -153,6 +153,9 @@ private slots:
         QVERIFY2(waitFor("screen contentsScreen", 10000), qPrintable(m_output));
         QVERIFY(waitReport(
             "live", [](const auto &v) { return v.value("playing") == "1"; }, 30000));
+        // The channels screen has the keyboard again: Escape goes home.
+        key("Escape");
+        QVERIFY2(waitFor("screen homeScreen", 10000), qPrintable(m_output));
     }
 };
 
