@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -128,4 +130,19 @@ QString E2eSession::shot(const QString &name)
     const QString path = QDir(m_options.shotsDir).filePath(name + QStringLiteral(".png"));
     send(QStringLiteral("shot ") + path);
     return QFileInfo(path).size() > 0 ? path : QString();
+}
+
+bool E2eSession::fetchFromDemo(const QString &path, int timeoutMs)
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_options.port).arg(path)));
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = net.get(request);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->readAll(); });
+    const bool finished = QTest::qWaitFor([reply] { return reply->isFinished(); }, timeoutMs);
+    const bool ok = finished && reply->error() == QNetworkReply::NoError &&
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    reply->abort();
+    delete reply;
+    return ok;
 }

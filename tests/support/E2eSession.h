@@ -43,6 +43,9 @@ public:
     QHash<QString, QString> report(const QString &command);
     bool waitReport(const QString &command, const std::function<bool(const QHash<QString, QString> &)> &test,
                     int timeoutMs);
+    // Fetches a path from the demo (the clips it encodes on first request, say) and drops the
+    // body; true on an answer of 200 within the time.
+    bool fetchFromDemo(const QString &path, int timeoutMs);
     // A real key press on the display (xdotool key names: Return, Escape, Down, ...).
     void pressKey(const QString &name);
     // Saves a picture of the window under the options' folder; its path, empty on failure.

@@ -34,8 +34,8 @@ private slots:
     void initTestCase()
     {
         E2eSession::Options options;
-        options.port = TAVREL_E2E_DETAIL_PORT;
-        options.envFile = QStringLiteral(TAVREL_E2E_DETAIL_ENV);
+        options.port = TAVREL_E2E_TEST_PORT;
+        options.envFile = QStringLiteral(TAVREL_E2E_TEST_ENV);
         options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
         QString error;
         QVERIFY2(m_session.start(options, &error), qPrintable(error));

@@ -49,7 +49,7 @@ class E2eLiveTest final : public QObject {
     void setFaults(const QByteArray &lines)
     {
         QNetworkAccessManager net;
-        const QUrl url(QStringLiteral("http://127.0.0.1:%1/demo/faults").arg(TAVREL_E2E_LIVE_PORT));
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/demo/faults").arg(TAVREL_E2E_TEST_PORT));
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
         QNetworkReply *reply = lines.isEmpty() ? net.deleteResource(request) : net.post(request, lines);
@@ -62,8 +62,8 @@ private slots:
     void initTestCase()
     {
         E2eSession::Options options;
-        options.port = TAVREL_E2E_LIVE_PORT;
-        options.envFile = QStringLiteral(TAVREL_E2E_LIVE_ENV);
+        options.port = TAVREL_E2E_TEST_PORT;
+        options.envFile = QStringLiteral(TAVREL_E2E_TEST_ENV);
         options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
         QString error;
         QVERIFY2(m_session.start(options, &error), qPrintable(error));

@@ -72,7 +72,7 @@ class E2eSettingsTest final : public QObject {
         env.remove("XDG_CONFIG_HOME");
         env.insert("DISPLAY", m_x.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("TAVREL_E2E_ENV", TAVREL_E2E_SETTINGS_ENV);
+        env.insert("TAVREL_E2E_ENV", TAVREL_E2E_TEST_ENV);
         program.process.setProcessEnvironment(env);
         program.process.start(TestEnv::executable("tavrel-e2e"), {});
         QVERIFY(program.process.waitForStarted());
@@ -81,7 +81,7 @@ class E2eSettingsTest final : public QObject {
     void startDemo(QProcess &demo)
     {
         demo.start(TestEnv::executable("tavrel-demo"),
-                   {"--port", QString::number(TAVREL_E2E_SETTINGS_PORT), "--data", m_demoData.path(), "--media",
+                   {"--port", QString::number(TAVREL_E2E_TEST_PORT), "--data", m_demoData.path(), "--media",
                     m_demoData.filePath("media"), "--no-prepare"});
         QVERIFY(demo.waitForStarted());
         QVERIFY(QTest::qWaitFor(
@@ -222,7 +222,7 @@ private slots:
         Program program;
         start(program, home.path());
         QVERIFY2(program.waitFor("screen homeScreen", 60000), qPrintable(program.output));
-        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(TAVREL_E2E_SETTINGS_PORT);
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(TAVREL_E2E_TEST_PORT);
         QVERIFY(program.answer("playlists").startsWith("selected=0 "));
 
         // Add an M3U playlist; the demo playlist was selected, so the program starts over.

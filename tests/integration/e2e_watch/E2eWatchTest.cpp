@@ -75,13 +75,17 @@ private slots:
     void initTestCase()
     {
         E2eSession::Options options;
-        options.port = TAVREL_E2E_WATCH_PORT;
-        options.envFile = QStringLiteral(TAVREL_E2E_WATCH_ENV);
+        options.port = TAVREL_E2E_TEST_PORT;
+        options.envFile = QStringLiteral(TAVREL_E2E_TEST_ENV);
         options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
         QString error;
         QVERIFY2(m_session.start(options, &error), qPrintable(error));
         QVERIFY(waitReport(
             "window", [](const Report &w) { return w.value("active") == "1"; }, 20000));
+        // The demo encodes a clip on its first request, which on a busy machine can outlast the
+        // player's network timeout: the two clips the walks play are made before they start.
+        QVERIFY(m_session.fetchFromDemo(QStringLiteral("/movie/demo/demo/201.mkv"), 240000));
+        QVERIFY(m_session.fetchFromDemo(QStringLiteral("/series/demo/demo/301101.mp4"), 240000));
     }
 
     void movieWatchedShowsItsProgress()
