@@ -418,10 +418,7 @@ bool CatchUpScreen::focusNextPrevChild(bool)
 void CatchUpScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, AppColors::kGradientStart);
-    gradient.setColorAt(1, AppColors::kGradientEnd);
-    painter.fillRect(rect(), gradient);
+    painter.fillRect(rect(), AppColors::pageGradient(rect()));
     // The days column's white right border.
     const int split = width() / 4;
     painter.fillRect(QRect(split - 2, 0, 2, height()), Qt::white);

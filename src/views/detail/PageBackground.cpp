@@ -24,10 +24,7 @@ QPixmap PageBackground::pixmap(QSize size, int veilPercent, qreal devicePixelRat
     const QRect page(QPoint(0, 0), size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(page, AssetImages::pixmap(QStringLiteral("background.png")));
-    QLinearGradient gradient(page.topLeft(), page.bottomRight());
-    gradient.setColorAt(0, AppColors::kGradientStart);
-    gradient.setColorAt(1, AppColors::kGradientEnd);
-    painter.fillRect(page, gradient);
+    painter.fillRect(page, AppColors::pageGradient(page));
     painter.fillRect(page, AppColors::black(veilPercent));
     painter.end();
     QPixmapCache::insert(key, composed);

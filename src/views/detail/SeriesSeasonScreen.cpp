@@ -342,10 +342,7 @@ bool SeriesSeasonScreen::focusNextPrevChild(bool)
 void SeriesSeasonScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, AppColors::kGradientStart);
-    gradient.setColorAt(1, AppColors::kGradientEnd);
-    painter.fillRect(rect(), gradient);
+    painter.fillRect(rect(), AppColors::pageGradient(rect()));
 }
 
 bool SeriesSeasonScreen::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QLinearGradient>
+#include <QRect>
 
 // Colours shared by the shell, the shared widgets and the pop-ups. Screens add their own.
 namespace AppColors {
@@ -31,5 +33,14 @@ inline const QColor kBlueAccent = argb(0xFF448AFF);
 inline const QColor kRed = argb(0xFFF44336);
 inline const QColor kHint = argb(0x89FFFFFF);
 inline const QColor kSeed = argb(0xFF591A72); // seed of the colour scheme
+
+// The page gradient across a rectangle, top-left to bottom-right.
+inline QLinearGradient pageGradient(const QRect &rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, kGradientStart);
+    gradient.setColorAt(1, kGradientEnd);
+    return gradient;
+}
 
 } // namespace AppColors

@@ -30,8 +30,5 @@ void BackgroundWidget::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(rect(), AssetImages::pixmap(QStringLiteral("background.png")));
-    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, AppColors::kGradientStart);
-    gradient.setColorAt(1, AppColors::kGradientEnd);
-    p.fillRect(rect(), gradient);
+    p.fillRect(rect(), AppColors::pageGradient(rect()));
 }
