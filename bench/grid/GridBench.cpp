@@ -6,20 +6,20 @@
 // files over HTTP on 127.0.0.1, the catalogue repository with its store, the content controller).
 #include "blocs/HistoryWriter.h"
 #include "blocs/ViewingHistoryWriter.h"
+#include "blocs/catalogue/ContentGridIndex.h"
 #include "blocs/content/ContentBloc.h"
 #include "blocs/content/RepositoryContentSource.h"
 #include "core/AppValues.h"
 #include "repositories/content/ContentRepository.h"
+#include "repositories/content/xtream/XtreamMappers.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
 #include "store/StorageRepository.h"
-#include "repositories/content/xtream/XtreamMappers.h"
-#include "views/shell/MyApp.h"
-#include "blocs/catalogue/ContentGridIndex.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
+#include "views/shell/MyApp.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -29,15 +29,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -161,9 +163,18 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Times every outermost event delivery, by the wall clock and by the UI thread's own CPU time. On a
-// loaded machine the wall figure includes time the thread waited for a core; the CPU figure is the
-// work the screen itself did in one go.
+// Pages the UI thread touched for the first time: each costs a page fault, and on a machine that
+// has just started (where fresh memory costs about 3 ms per MiB) far more than on a warm one.
+long threadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Times every outermost event delivery, by the wall clock and by the UI thread's own CPU time, and
+// counts the fresh pages it touched. On a loaded machine the wall figure includes time the thread
+// waited for a core; the CPU figure is the work the screen itself did in one go.
 class TimedApplication final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -173,45 +184,57 @@ public:
             return QApplication::notify(receiver, event);
         ++m_depth;
         const QEvent::Type type = event->type();
-        const char *name = receiver ? receiver->metaObject()->className() : "";
+        QString name = receiver ? QLatin1String(receiver->metaObject()->className()) : QString();
+        if (receiver && receiver->parent())
+            name += QStringLiteral(" in ") + QLatin1String(receiver->parent()->metaObject()->className());
+        const long faults = threadPageFaults();
         QElapsedTimer clock;
         clock.start();
         const double cpu = threadCpuMs();
         const bool result = QApplication::notify(receiver, event);
-        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, name, type);
+        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, threadPageFaults() - faults, name, type);
         --m_depth;
         return result;
     }
     // Work done outside an event delivery (a direct call from the benchmark) counts the same way.
     template <class Work> void timeCall(Work work)
     {
+        const long faults = threadPageFaults();
         QElapsedTimer clock;
         clock.start();
         const double cpu = threadCpuMs();
         ++m_depth;
         work();
         --m_depth;
-        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, "direct call", QEvent::None);
+        note(double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, threadPageFaults() - faults,
+             QStringLiteral("direct call"), QEvent::None);
     }
     void reset()
     {
-        m_longestWall = m_longestCpu = 0;
+        m_longestWall = m_longestCpu = m_freshMiB = 0;
         m_worst.clear();
     }
     double m_longestWall = 0;
     double m_longestCpu = 0;
+    double m_freshMiB = 0; // the most fresh memory one event touched
     QString m_worst;
 
 private:
-    void note(double wall, double cpu, const char *receiver, QEvent::Type type)
+    void note(double wall, double cpu, long faults, const QString &receiver, QEvent::Type type)
     {
+        const double freshMiB = double(faults) * 4096.0 / (1024.0 * 1024.0);
+        if (m_trace && (cpu > 5 || freshMiB > 2))
+            fprintf(stderr, "  event %d to %s: %.1f ms wall, %.1f ms CPU, %.1f MiB fresh\n", int(type),
+                    qPrintable(receiver), wall, cpu, freshMiB);
         m_longestWall = std::max(m_longestWall, wall);
+        m_freshMiB = std::max(m_freshMiB, freshMiB);
         if (cpu > m_longestCpu) {
             m_longestCpu = cpu;
-            m_worst = QStringLiteral("%1 event %2").arg(QLatin1String(receiver)).arg(int(type));
+            m_worst = QStringLiteral("%1 event %2").arg(receiver).arg(int(type));
         }
     }
     int m_depth = 0;
+    bool m_trace = qEnvironmentVariableIsSet("TAVREL_BENCH_TRACE");
 };
 
 TimedApplication *timedApp()
@@ -291,6 +314,7 @@ void BM_SearchKeystrokeRows(benchmark::State &state)
 struct Work {
     double wall = 0;
     double cpu = 0;
+    double freshMiB = 0;
 };
 
 Work work(const char *phase)
@@ -299,7 +323,7 @@ Work work(const char *phase)
     if (qEnvironmentVariableIsSet("TAVREL_BENCH_VERBOSE"))
         fprintf(stderr, "%s: longest %.1f ms wall, %.1f ms CPU (%s)\n", phase, app->m_longestWall, app->m_longestCpu,
                 qPrintable(app->m_worst));
-    return {app->m_longestWall, app->m_longestCpu};
+    return {app->m_longestWall, app->m_longestCpu, app->m_freshMiB};
 }
 
 // The whole screen on the UI thread, loading its catalogue through bloc: what a user would feel.
@@ -379,6 +403,7 @@ void measureScreen(benchmark::State &state, const std::shared_ptr<ContentBloc> &
                                       {"scroll", scrollWork}}) {
             state.counters[std::string("event_wall_") + name + "_ms"] = w.wall;
             state.counters[std::string("event_cpu_") + name + "_ms"] = w.cpu;
+            state.counters[std::string("event_fresh_") + name + "_MiB"] = w.freshMiB;
         }
         state.counters["stall_load_ms"] = double(loadStall);
         state.counters["stall_category_ms"] = double(categoryStall);

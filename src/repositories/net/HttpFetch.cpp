@@ -13,6 +13,10 @@ namespace {
 
 // Enough of an answer to tell a playlist or a JSON document from a page or a stream.
 constexpr qsizetype HeadBytes = 512;
+// What the network side may hold for a reply before it is drained. Without a bound, a fast
+// server fills tens of MB of fresh buffers in one event of the UI thread; with it, every read
+// is a small step and the body grows in slices between other events.
+constexpr qint64 ReadBufferBytes = qint64(1) << 20;
 
 struct Reading final {
     QByteArray body;
@@ -91,6 +95,7 @@ QCoro::Task<Result> collect(ReplyPtr reply, Limits limits, HeadCheck headCheck)
     reading->maxBytes = limits.maxBytes;
     reading->headCheck = std::move(headCheck);
     QNetworkReply *raw = reply.get();
+    raw->setReadBufferSize(ReadBufferBytes);
     QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, reading] { drain(raw, *reading); });
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, reading](qint64, qint64 total) {
         // An announced length past the ceiling ends the request before the body is read.
