@@ -2,6 +2,7 @@
 
 #include "store/BoxCodec.h"
 #include "store/BoxFileLock.h"
+#include "store/BoxLogImage.h"
 #include "store/BoxStore.h"
 
 #include <QDir>
@@ -52,31 +53,12 @@ struct FrameRef {
     qint64 length = 0;
 };
 
-// Values at least this large stay slices of the buffer the log was read into instead of being
-// copied out; small ones are copied so they do not pin the buffer.
-constexpr qsizetype SliceThreshold = 64 * 1024;
-// Room kept after the end of the read buffer (at least the JSON parser's padding).
-constexpr qsizetype ReadSlack = 64;
 // Frames up to this size are assembled and appended in one write.
 constexpr qsizetype SingleWriteLimit = 1024 * 1024;
 constexpr qsizetype CopyChunk = 64000;
 constexpr qsizetype SupersededLimit = 60;
 constexpr double SupersededRatio = 0.15;
 constexpr qint64 DeadBytesFloor = qint64(64) * 1024 * 1024;
-
-QByteArray shareSlice(const QByteArray &buffer, qsizetype offset, qsizetype size)
-{
-    if (size < SliceThreshold)
-        return QByteArray(buffer.constData() + offset, size);
-    // A view that shares the buffer's storage and reference count: no copy of a large value,
-    // and the buffer lives as long as any of its slices.
-    QByteArray::DataPointer whole = const_cast<QByteArray &>(buffer).data_ptr(); // a counted copy
-    auto *header = whole.d_ptr();
-    if (!header)
-        return QByteArray(buffer.constData() + offset, size);
-    header->ref();
-    return QByteArray(QByteArray::DataPointer(header, const_cast<char *>(buffer.constData()) + offset, size));
-}
 
 bool syncFile(QFile &file)
 {
@@ -92,6 +74,8 @@ bool syncFile(QFile &file)
 } // namespace
 
 struct Box::Private {
+    // The log as read at open. First, so it goes last: every value that slices it is gone by then.
+    std::unique_ptr<BoxLogImage> image;
     QString name;
     QString logPath;
     QString compactPath;
@@ -401,17 +385,10 @@ std::shared_ptr<Box> Box::openFiles(const QString &name, const QString &basePath
     if (!d->file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot open %1: %2").arg(d->logPath, d->file.errorString()));
 
-    const qint64 size = d->file.size();
-    // Zeroed room past the end of the buffer: large values stay slices of it, and a parser that
-    // reads a few bytes beyond a value (as the JSON parser does) can then take the last value
-    // of the file in place too.
-    QByteArray all;
-    all.resize(qsizetype(size) + ReadSlack);
-    std::memset(all.data() + size, 0, ReadSlack);
-    if (d->file.read(all.data(), size) != size)
-        return fail(QStringLiteral("cannot read %1: %2").arg(d->logPath, d->file.errorString()));
-    all.resize(qsizetype(size)); // keeps the capacity, and with it the zeroed room
-
+    d->image = BoxLogImage::load(d->file, d->file.size(), error);
+    if (!d->image)
+        return nullptr;
+    const QByteArrayView all = d->image->bytes();
     const qsizetype stop = BoxCodec::decode(all, [&](const BoxFrame &frame) {
         if (!frame.textKey || !frame.textValue)
             return; // kinds this program never writes: not applied, dropped by compaction
@@ -428,15 +405,15 @@ std::shared_ptr<Box> Box::openFiles(const QString &name, const QString &basePath
         }
         d->noteFrame(key, frame.offset, frame.length);
         Entry entry;
-        entry.utf8 = shareSlice(all, frame.value.data() - all.constData(), frame.value.size());
+        entry.utf8 = d->image->slice(frame.value.data() - all.data(), frame.value.size());
         d->values.insert(key, entry);
     });
     if (stop < all.size()) {
-        // A torn or damaged tail: keep every whole frame before it and continue from there.
-        if (!d->file.resize(stop))
+        // A torn or damaged tail: keep every whole frame before it and continue from there. The
+        // image lets go of the lost bytes before the file does.
+        if (!d->image->cutBack(stop) || !d->file.resize(stop))
             return fail(QStringLiteral("cannot repair %1: %2").arg(d->logPath, d->file.errorString()));
     }
-    all = QByteArray(); // only the slices of large values keep the buffer alive now
     d->end = stop;
     d->publishStats();
 
