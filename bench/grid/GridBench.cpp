@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSet>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,12 +250,21 @@ public:
     {
         m_timer.setInterval(1);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 gap = m_clock.restart();
+            const double cpu = threadCpuMs();
+            if (m_trace && gap > 50)
+                fprintf(stderr, "  stall of %lld ms, %.1f ms of it on the UI thread's CPU\n",
+                        static_cast<long long>(gap), cpu - m_cpu);
+            m_cpu = cpu;
+            m_longest = std::max(m_longest, gap);
+        });
     }
     void start()
     {
         timedApp()->reset();
         m_longest = 0;
+        m_cpu = threadCpuMs();
         m_clock.start();
         m_timer.start();
     }
@@ -268,6 +278,8 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
+    double m_cpu = 0;
+    bool m_trace = qEnvironmentVariableIsSet("TAVREL_BENCH_TRACE");
 };
 
 void BM_IndexBuild(benchmark::State &state)
@@ -449,13 +461,17 @@ public:
         m_process.start();
         if (!m_process.waitForStarted(5000))
             return false;
-        return QTest::qWaitFor(
+        const bool answered = QTest::qWaitFor(
             [&] {
+                if (m_process.state() != QProcess::Running)
+                    return true;
                 QTcpSocket probe;
                 probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
                 return probe.waitForConnected(100);
             },
             30000);
+        // A demo that could not take the port has ended: whatever answers there is not ours.
+        return answered && m_process.state() == QProcess::Running;
     }
     ~DemoProcess()
     {
@@ -475,16 +491,22 @@ private:
 // the content controller: 30,000 channels, 100,000 movies and 20,000 series in all.
 void BM_ScreenUiStallFromDemo(benchmark::State &state)
 {
-    constexpr int kPort = 18795;
+    // A port free right now, so that tests running beside the benchmark cannot stand in for it.
+    int port = 0;
+    {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 0))
+            port = probe.serverPort();
+    }
     DemoProcess demo;
-    if (!demo.start(kPort)) {
+    if (!demo.start(port)) {
         state.SkipWithError("tavrel-demo did not start");
         return;
     }
     QTemporaryDir home;
     AppValues &values = AppValues::instance();
     values.localDataPath = home.filePath(QStringLiteral("localData"));
-    values.xtreamApiUrl = QStringLiteral("http://127.0.0.1:%1/player_api.php?username=demo&password=demo").arg(kPort);
+    values.xtreamApiUrl = QStringLiteral("http://127.0.0.1:%1/player_api.php?username=demo&password=demo").arg(port);
     values.isM3uPlaylist = false;
     const long before = residentKiB();
     {

@@ -14,9 +14,10 @@ namespace {
 // Enough of an answer to tell a playlist or a JSON document from a page or a stream.
 constexpr qsizetype HeadBytes = 512;
 // What the network side may hold for a reply before it is drained. Without a bound, a fast
-// server fills tens of MB of fresh buffers in one event of the UI thread; with it, every read
-// is a small step and the body grows in slices between other events.
-constexpr qint64 ReadBufferBytes = qint64(1) << 20;
+// server fills tens of MB of fresh buffers in one event of the UI thread (each copied again on
+// the way to the reply); with it, every read is a step of a few MB between other events. A
+// smaller step costs more events and delays a large answer: 2 MiB keeps both small.
+constexpr qint64 ReadBufferBytes = qint64(2) << 20;
 
 struct Reading final {
     QByteArray body;
