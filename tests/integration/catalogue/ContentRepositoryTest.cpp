@@ -249,6 +249,29 @@ private slots:
         QCOMPARE(QCoro::waitFor(m_content->getChannels()).size(), 1);
     }
 
+    // An answer many times the network's read step arrives whole, in order, and is stored as sent.
+    void largeAnswerArrivesWhole()
+    {
+        constexpr int Count = 100000;
+        std::string movies = "[";
+        for (int i = 0; i < Count; ++i) {
+            if (i > 0)
+                movies += ',';
+            movies += "{\"stream_id\":" + std::to_string(i) + ",\"name\":\"Movie " + std::to_string(i) +
+                      "\",\"category_id\":\"1\"}";
+        }
+        movies += ']';
+        QVERIFY(movies.size() > size_t(5) << 20);
+        fullCatalogue();
+        // Not a text type, so the server sends it as it is rather than compressed.
+        m_provider->answer("get_vod_streams", movies, "application/octet-stream");
+        const ContentList list = QCoro::waitFor(m_content->getContents(ContentsType::movie));
+        QCOMPARE(list.size(), Count);
+        QCOMPARE(list.first()->id, QStringLiteral("0"));
+        QCOMPARE(list.last()->title, QStringLiteral("Movie %1").arg(Count - 1));
+        QCOMPARE(m_storage->getStringBytes(StorageKeys::savedMovies), QByteArray::fromStdString(movies));
+    }
+
     void misbehavingServersGiveEmptyLists_data()
     {
         QTest::addColumn<QByteArray>("body");
