@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
