@@ -13,11 +13,11 @@ std::shared_ptr<ChannelModel> ChannelModel::fromJson(const JsonRecord &json)
     return std::make_shared<ChannelModel>(ChannelModel{
         .id = json.toText("stream_id"),
         .title = title,
-        .icon = json.textOr("stream_icon", QStringLiteral("")),
+        .icon = json.utf8TextOr("stream_icon"),
         .containerExtension = json.textOr("container_extension", QStringLiteral("ts"), true),
         .tvArchive = json.isNumberOne("tv_archive"),
         .categoryId = json.toTextOr("category_id", QStringLiteral(""), true),
-        .m3uUrl = json.textOr("m3u_url", QStringLiteral("")),
+        .m3uUrl = json.utf8TextOr("m3u_url"),
         .liked = json.boolOr("liked", false),
         .watched = json.boolOr("watched", false),
     });
@@ -30,11 +30,11 @@ QJsonObject ChannelModel::toJson() const
         programList.append(program->toJson());
     return QJsonObject{{"id", id},
                        {"title", title},
-                       {"icon", icon},
+                       {"icon", icon.toString()},
                        {"containerExtension", containerExtension},
                        {"tvArchive", tvArchive},
                        {"categoryId", categoryId},
-                       {"m3uUrl", m3uUrl},
+                       {"m3uUrl", m3uUrl.toString()},
                        {"programs", programList},
                        {"liked", liked},
                        {"watched", watched}};

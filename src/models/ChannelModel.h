@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ProgramModel.h"
+#include "models/Utf8Text.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -15,11 +16,11 @@ class JsonRecord;
 struct ChannelModel final {
     const QString id{};
     const QString title{};
-    const QString icon{};
+    const Utf8Text icon{};
     const QString containerExtension{};
     const bool tvArchive = false;
     const QString categoryId{};
-    const QString m3uUrl{};
+    const Utf8Text m3uUrl{};
     QList<std::shared_ptr<ProgramModel>> programs{};
     bool liked = false;
     bool watched = false;

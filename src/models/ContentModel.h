@@ -3,6 +3,8 @@
 #include "models/EpisodModel.h"
 #include "models/SeasonModel.h"
 
+#include "models/Utf8Text.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -17,11 +19,11 @@ struct ContentModel final {
     const QString id{};
     const QString categoryId{};
     const QString title{};
-    const QString icon{};
+    const Utf8Text icon{};
     const QString rating{};
     const QString extension{};
     const QString added{};
-    const QString m3uUrl{};
+    const Utf8Text m3uUrl{};
     const QString trailer{};
     const QString tmdb{};
     bool liked = false;

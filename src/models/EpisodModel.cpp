@@ -8,11 +8,11 @@ std::shared_ptr<EpisodModel> EpisodModel::fromJson(const JsonRecord &json)
         .id = json.toText("id"),
         .seriesId = json.toText("series_id"),
         .title = json.title("title"),
-        .icon = json.textOr("movie_image", QStringLiteral("")),
+        .icon = json.utf8TextOr("movie_image"),
         .season = json.toTextOr("season", QStringLiteral("1"), true),
         .extension = json.textOr("container_extension", QStringLiteral("mp4"), true),
         .overview = json.textOr("overview", QStringLiteral("")),
-        .m3uUrl = json.textOr("m3u_url", QStringLiteral("")),
+        .m3uUrl = json.utf8TextOr("m3u_url"),
         .liked = json.boolOr("liked", false),
         .watched = json.boolOr("watched", false),
         .progress = json.numberOr("progress", 0.0),
@@ -21,9 +21,10 @@ std::shared_ptr<EpisodModel> EpisodModel::fromJson(const JsonRecord &json)
 
 QJsonObject EpisodModel::toJson() const
 {
-    return QJsonObject{{"id", id},         {"seriesId", seriesId},   {"title", title},       {"icon", icon},
-                       {"season", season}, {"extension", extension}, {"overview", overview}, {"m3uUrl", m3uUrl},
-                       {"liked", liked},   {"watched", watched},     {"progress", progress}};
+    return QJsonObject{
+        {"id", id},         {"seriesId", seriesId},   {"title", title},       {"icon", icon.toString()},
+        {"season", season}, {"extension", extension}, {"overview", overview}, {"m3uUrl", m3uUrl.toString()},
+        {"liked", liked},   {"watched", watched},     {"progress", progress}};
 }
 
 std::shared_ptr<EpisodModel> EpisodModel::fromJson(const QJsonObject &json)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Utf8Text.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -12,11 +14,11 @@ struct EpisodModel final {
     const QString id{};
     const QString seriesId{};
     const QString title{};
-    const QString icon{};
+    const Utf8Text icon{};
     const QString season{};
     const QString extension{};
     const QString overview{};
-    const QString m3uUrl{};
+    const Utf8Text m3uUrl{};
     bool liked = false;
     bool watched = false;
     double progress = 0.0; // fraction watched, 0 to 1

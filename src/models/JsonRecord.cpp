@@ -180,6 +180,18 @@ QString JsonValue::string(TextPool *pool) const
     return pool ? pool->intern(utf8) : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+Utf8Text JsonValue::utf8() const
+{
+    if (m_kind != JsonKind::String)
+        return {};
+    if (const auto *qt = std::get_if<QJsonValue>(&m_source))
+        return Utf8Text(qt->toString());
+    std::string_view utf8;
+    if (std::get<simdjson::dom::element>(m_source).get(utf8) != simdjson::SUCCESS)
+        return {};
+    return Utf8Text::fromUtf8(QByteArray(utf8.data(), qsizetype(utf8.size())));
+}
+
 QString JsonValue::toText(TextPool *pool) const
 {
     switch (m_kind) {
@@ -344,6 +356,16 @@ QString JsonRecord::textOr(std::string_view key, const QString &fallback, bool p
     if (v.kind() != JsonKind::String)
         throw RecordFormatError(key);
     return v.string(pooled ? m_pool : nullptr);
+}
+
+Utf8Text JsonRecord::utf8TextOr(std::string_view key) const
+{
+    const JsonValue v = value(key);
+    if (v.isMissingOrNull())
+        return {};
+    if (v.kind() != JsonKind::String)
+        throw RecordFormatError(key);
+    return v.utf8();
 }
 
 QString JsonRecord::requiredText(std::string_view key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Utf8Text.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -58,6 +60,8 @@ public:
 
     // The text of a String value (empty for other kinds).
     QString string(TextPool *pool = nullptr) const;
+    // The same as UTF-8.
+    Utf8Text utf8() const;
     qint64 integer() const { return m_integer; }
     double number() const { return m_kind == JsonKind::Integer ? double(m_integer) : m_double; }
     bool boolean() const { return m_bool; }
@@ -98,6 +102,8 @@ public:
     QString toTextOr(std::string_view key, const QString &fallback, bool pooled = false) const;
     // A JSON string, or `fallback` when missing or null; any other type is rejected.
     QString textOr(std::string_view key, const QString &fallback, bool pooled = false) const;
+    // The same kept as UTF-8 (empty when missing or null), without a detour through UTF-16.
+    Utf8Text utf8TextOr(std::string_view key) const;
     // A JSON string; anything else (missing and null included) is rejected.
     QString requiredText(std::string_view key) const;
     // Rejects anything but a string, null or a missing key.

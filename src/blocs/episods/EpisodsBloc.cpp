@@ -124,7 +124,7 @@ std::shared_ptr<EpisodModel> buildEpisod(const ContentModel &series, const QJson
     QString picture;
     const QJsonValue info = source.value(QLatin1String("info"));
     if (info.isUndefined() || info.isNull()) {
-        picture = series.icon;
+        picture = series.icon.toString();
         const QJsonValue season = source.value(QLatin1String("season"));
         for (const ServerSeason &server : serverSeasons) {
             if (server.number == season) {
@@ -304,7 +304,7 @@ std::optional<EpisodsBloc::Built> EpisodsBloc::buildFromDetails(const ContentMod
                      UtilRepository::getText(QStringLiteral("season"), QStringLiteral("Season")) + QLatin1Char(' ') +
                          group.key},
                     {QStringLiteral("season_number"), number},
-                    {QStringLiteral("cover"), series.icon},
+                    {QStringLiteral("cover"), series.icon.toString()},
                 });
             }
             built.seasons.append(season);

@@ -4,6 +4,7 @@
 #include "core/IdList.h"
 #include "models/RecordList.h"
 #include "repositories/content/m3u/M3uParser.h"
+#include "repositories/content/m3u/PlaylistFile.h"
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/net/HttpFetch.h"
@@ -159,13 +160,7 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString
     QByteArray text = m_storage->getStringBytes(StorageKeys::savedM3uData);
     if (text.isEmpty()) {
         const std::optional<QByteArray> read = co_await QtConcurrent::run(
-            [](const QString &file) -> std::optional<QByteArray> {
-                QFile in(file);
-                if (!in.open(QIODevice::ReadOnly) || in.size() > HttpFetch::Limit::playlist.maxBytes)
-                    return std::nullopt;
-                return in.readAll();
-            },
-            path);
+            [](const QString &file) { return readPlaylistFile(file, HttpFetch::Limit::playlist.maxBytes); }, path);
         if (!read)
             co_return std::nullopt;
         text = *read;

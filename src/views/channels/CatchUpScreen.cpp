@@ -173,7 +173,7 @@ QWidget *CatchUpScreen::buildPrograms()
     auto *logo = new NetworkImage(pane);
     logo->setFixedSize(60, 60);
     if (m_channel && !m_channel->icon.isEmpty())
-        logo->setUrl(QUrl(m_channel->icon));
+        logo->setUrl(QUrl(m_channel->icon.toString()));
     auto *title = new QLabel(m_channel ? m_channel->title : QString(), pane);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 25px;"));
     header->addWidget(logo);

@@ -53,7 +53,7 @@ QImage ChannelListModel::logo(int row) const
     const auto channel = at(row);
     if (!channel || channel->icon.isEmpty())
         return {};
-    const QString &url = channel->icon;
+    const QString url = channel->icon.toString();
     if (auto it = m_logos.constFind(url); it != m_logos.constEnd())
         return *it;
     if (!m_requested.contains(url)) {

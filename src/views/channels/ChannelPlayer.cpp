@@ -107,7 +107,7 @@ QString ChannelPlayer::streamUrl() const
     if (!channel)
         return {};
     if (AppValues::instance().isM3uPlaylist)
-        return channel->m3uUrl;
+        return channel->m3uUrl.toString();
     if (!m_services.repository)
         return {};
     if (!isCatchUp())

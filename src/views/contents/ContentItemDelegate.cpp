@@ -99,7 +99,7 @@ void ContentItemDelegate::dropOutOfView()
     const auto [first, last] = m_view->visibleRows();
     for (int row = first; model && row >= 0 && row <= last; ++row) {
         if (const auto item = model->at(row))
-            inView.insert(item->icon);
+            inView.insert(item->icon.toString());
     }
     bool stale = false;
     for (const QString &url : std::as_const(m_pending))
@@ -122,5 +122,5 @@ void ContentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     ContentItem::Look look = m_look;
     look.focused = model->focusedRow() == index.row();
-    ContentItem::paint(*painter, option.rect, *item, poster(item->icon), look);
+    ContentItem::paint(*painter, option.rect, *item, poster(item->icon.toString()), look);
 }

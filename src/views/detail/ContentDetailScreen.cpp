@@ -74,7 +74,8 @@ ContentDetailScreen::ContentDetailScreen(ContentsType kind, std::shared_ptr<Cont
       m_content(std::move(content)), m_services(std::move(services)), m_loading(!AppValues::instance().isM3uPlaylist),
       m_liked(m_content && m_content->liked),
       m_rating(RatingView::fromTenScale(m_content ? m_content->rating : QString())),
-      m_trailerId(m_content ? m_content->trailer : QString()), m_posterUrl(m_content ? m_content->icon : QString())
+      m_trailerId(m_content ? m_content->trailer : QString()),
+      m_posterUrl(m_content ? m_content->icon.toString() : QString())
 {
     if (!m_content)
         m_content = std::make_shared<ContentModel>();

@@ -69,7 +69,7 @@ void EpisodItem::paint(QPainter *painter, const QStyleOptionViewItem &option, co
     painter->save();
     painter->setClipPath(shape);
     const QRectF thumb(card.left(), card.top(), kThumbWidth, card.height());
-    const QImage image = m_thumbnails->image(episod->icon);
+    const QImage image = m_thumbnails->image(episod->icon.toString());
     if (image.isNull())
         ContentDefaultImage::paint(*painter, thumb);
     else

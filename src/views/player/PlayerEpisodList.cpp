@@ -31,7 +31,7 @@ void PlayerEpisodList::refresh(const EpisodsState &state)
     QList<PlayerStripCard> cards;
     for (const int row : seasonEpisodRows(state)) {
         const auto &episod = state.episods.at(row);
-        cards.append(PlayerStripCard{episod->title, episod->icon});
+        cards.append(PlayerStripCard{episod->title, episod->icon.toString()});
     }
     setCards(std::move(cards));
 }

@@ -120,14 +120,14 @@ QString PlayerScreen::urlOf(const PlayerContent &content) const
     const bool m3u = AppValues::instance().isM3uPlaylist;
     if (m_kind == ContentsType::movie && content.movie) {
         if (m3u)
-            return content.movie->m3uUrl;
+            return content.movie->m3uUrl.toString();
         return m_services.player
                    ? m_services.player->getPlayUrl(QStringLiteral("movie"), content.movie->id, content.movie->extension)
                    : QString();
     }
     if (m_kind == ContentsType::episod && content.episod) {
         if (m3u)
-            return content.episod->m3uUrl;
+            return content.episod->m3uUrl.toString();
         return m_services.player ? m_services.player->getPlayUrl(QStringLiteral("series"), content.episod->id,
                                                                  content.episod->extension)
                                  : QString();

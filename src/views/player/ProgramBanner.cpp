@@ -81,7 +81,7 @@ void ProgramBanner::followClock()
 void ProgramBanner::setChannel(const std::shared_ptr<ChannelModel> &channel)
 {
     m_channel = channel;
-    m_logo->setUrl(channel ? QUrl(channel->icon) : QUrl());
+    m_logo->setUrl(channel ? QUrl(channel->icon.toString()) : QUrl());
     m_title->setText(channel ? channel->title : QString());
     refresh();
 }

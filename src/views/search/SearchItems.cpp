@@ -171,7 +171,7 @@ void SearchCardDelegate::paintChannel(QPainter &painter, const QRect &cell, cons
     painter.setBrush(AppColors::argb(0xFF33253C));
     painter.drawRoundedRect(area, 4, 4);
     const QRectF logoBox = area.adjusted(20, 20, -20, -20);
-    const QImage logo = m_images->image(channel.icon, logoBox.size().toSize());
+    const QImage logo = m_images->image(channel.icon.toString(), logoBox.size().toSize());
     if (!logo.isNull()) {
         // Fitted to the height, centred, never wider than the box.
         QSizeF shown = QSizeF(logo.size()).scaled(logoBox.size(), Qt::KeepAspectRatio);
@@ -207,7 +207,7 @@ void SearchCardDelegate::paintContent(QPainter &painter, const QRect &cell, cons
     top.addRoundedRect(card, 6, 6);
     painter.save();
     painter.setClipPath(top);
-    const QImage image = m_images->image(item.icon, poster.size().toSize());
+    const QImage image = m_images->image(item.icon.toString(), poster.size().toSize());
     if (image.isNull())
         ContentDefaultImage::paint(painter, poster);
     else

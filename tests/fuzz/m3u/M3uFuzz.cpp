@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArrayView text(reinterpret_cast<const char *>(data), qsizetype(size));
+    // A buffer of its own, as the repository hands over: the records keep slices of it.
+    const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
     M3uMarks marks;
     marks.movies = ViewingMarks::fromLists({"0", "1"}, {"2"});
     marks.episods = ViewingMarks::fromLists({}, {"Show-1"});

@@ -110,7 +110,7 @@ class SelectionOverlapTest final : public QObject {
         }
         const ContentState &state = m_context->contentBloc.state();
         for (const auto &channel : state.channels) {
-            QVERIFY2(channel->icon.contains(hostOf(*last.provider)), qPrintable(channel->icon));
+            QVERIFY2(channel->icon.toString().contains(hostOf(*last.provider)), qPrintable(channel->icon.toString()));
             QCOMPARE(channel->m3uUrl.isEmpty(), last.xtream);
         }
 

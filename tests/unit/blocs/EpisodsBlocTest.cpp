@@ -96,19 +96,19 @@ private slots:
         QCOMPARE(pilot->seriesId, QStringLiteral("7"));
         QCOMPARE(pilot->title, QStringLiteral("Show-5"));
         QCOMPARE(pilot->overview, QStringLiteral("Pilot"));
-        QCOMPARE(pilot->icon, QStringLiteral("http://127.0.0.1/e.png"));
+        QCOMPARE(pilot->icon.toString(), QStringLiteral("http://127.0.0.1/e.png"));
         QVERIFY(pilot->watched && !pilot->liked);
         // An empty title and no episode number; info of another shape empties overview and picture.
         QCOMPARE(loaded.episods[1]->title, QStringLiteral("Show-"));
-        QCOMPARE(loaded.episods[1]->icon, QString());
+        QCOMPARE(loaded.episods[1]->icon.toString(), QString());
         // Without info the picture is the season's cover, matched by JSON value: 2 matches, "2" not.
         const auto &ret = loaded.episods[2];
         QCOMPARE(ret->title, QStringLiteral("Return"));
-        QCOMPARE(ret->icon, QStringLiteral("http://127.0.0.1/s2.png"));
+        QCOMPARE(ret->icon.toString(), QStringLiteral("http://127.0.0.1/s2.png"));
         QCOMPARE(ret->extension, QStringLiteral("mkv"));
         QCOMPARE(ret->progress, 0.40); // the first resume entry of the episode counts
         QVERIFY(!ret->watched);
-        QCOMPARE(loaded.episods[3]->icon, QStringLiteral("http://127.0.0.1/show.png"));
+        QCOMPARE(loaded.episods[3]->icon.toString(), QStringLiteral("http://127.0.0.1/show.png"));
         QVERIFY(loaded.episods[3]->liked);
     }
 

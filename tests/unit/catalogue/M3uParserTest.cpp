@@ -94,7 +94,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, url);
         const M3uCatalogue c = parse(text);
-        QCOMPARE(c.channels.isEmpty() ? QString() : c.channels.first()->m3uUrl, url);
+        QCOMPARE(c.channels.isEmpty() ? QString() : c.channels.first()->m3uUrl.toString(), url);
         if (!url.isEmpty()) {
             QCOMPARE(c.channels.first()->title, "N");
             QCOMPARE(c.channels.first()->categoryId, "G");
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(show->episods[2]->season, "2");
         QCOMPARE(show->episods[0]->title, "Show S01E01");
         QCOMPARE(show->episods[0]->seriesId, "Show");
-        QCOMPARE(show->episods[0]->icon, "logo-Show S01E01");
+        QCOMPARE(show->episods[0]->icon.toString(), "logo-Show S01E01");
         QCOMPARE(ids(c.series[2]->episods), QStringList({"6"})); // "Show E03" (5) was dropped
         QCOMPARE(c.series[3]->title, "Unknown");
     }

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(first.rating, "7.5");
         QCOMPARE(first.extension, "mkv");
         QCOMPARE(first.categoryId, "12");
-        QCOMPARE(first.icon, "http://img/1.jpg");
+        QCOMPARE(first.icon.toString(), "http://img/1.jpg");
         QCOMPARE(first.tmdb, "603");
         QCOMPARE(first.added, "1600000000");
         QVERIFY(first.watched && !first.liked);
@@ -76,7 +76,7 @@ private slots:
         XtreamDecoder decoder;
         const std::optional<ContentList> series = decoder.series(Series, ViewingMarks::fromLists({}, {"3001"}));
         QVERIFY(series && series->size() == 1);
-        QCOMPARE(series->first()->icon, "c.jpg");
+        QCOMPARE(series->first()->icon.toString(), "c.jpg");
         QCOMPARE(series->first()->added, "1650000000");
         QCOMPARE(series->first()->trailer, "yt");
         QCOMPARE(series->first()->categoryId, "5");

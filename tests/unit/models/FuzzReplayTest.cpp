@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, unsigned long size);
 
-// The record and payload fuzz targets, replayed over their seeds and mutations of them in the
+// The record, payload and M3U fuzz targets, replayed over their seeds and mutations of them in the
 // ordinary build (the libFuzzer build runs them for longer).
 class FuzzReplayTest final : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "repositories/content/m3u/M3uParser.h"
 
 #include "models/JsonRecord.h"
+#include "models/TextArena.h"
 
 #include <QHash>
 
@@ -146,26 +147,211 @@ void closeSeries(const std::shared_ptr<ContentModel> &series, SeriesGrouping &cu
     current = SeriesGrouping{};
 }
 
+bool isAscii(Bytes bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The series id of a title: the title without spaces and "-". Plain ASCII titles are done on the
+// bytes; others on the decoded text, so that broken UTF-8 decodes exactly as the whole title does.
+QString seriesIdOf(Bytes title, TextArena &arena, std::string &scratch)
+{
+    if (!isAscii(title)) {
+        QString id = QString::fromUtf8(title.data(), qsizetype(title.size()));
+        id.remove(u' ').remove(u'-');
+        return arena.copy(id);
+    }
+    scratch.clear();
+    for (const char c : title) {
+        if (c != ' ' && c != '-')
+            scratch += c;
+    }
+    return arena.fromUtf8(scratch);
+}
+
+// The texts every record of a kind shares.
+struct SharedTexts final {
+    QString none = QStringLiteral("");
+    QString unknown = QStringLiteral("Unknown");
+    QString rating = QStringLiteral("0.0");
+    QString added = QStringLiteral("0");
+    QString channelExtension = QStringLiteral("ts");
+    QString episodExtension = QStringLiteral("mp4");
+    // "1" to "99" and their "Season N" titles, made when first seen.
+    QString seasonNumbers[100];
+    QString seasonTitles[100];
+};
+
 } // namespace
 
-M3uCatalogue parseM3uText(QByteArrayView textView, const M3uMarks &marks, const M3uPseudoTitles &titles)
+namespace {
+
+// Builds the records of one parse. Texts that repeat (categories, defaults, season numbers) are
+// shared; the other short texts are packed into the arena; picture and stream addresses are
+// slices of the playlist text itself.
+class M3uBuilder final {
+public:
+    M3uBuilder(const QByteArray &text, const M3uMarks &marks, M3uCatalogue &result)
+        : m_text(text), m_marks(marks), m_result(result), m_movieCategories(result.movieCategories),
+          m_seriesCategories(result.seriesCategories), m_channelCategories(result.channelCategories)
+    {
+    }
+
+    void addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
+    void addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
+    void addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
+    void finish()
+    {
+        if (!m_result.series.isEmpty())
+            closeSeries(m_result.series.last(), m_current);
+    }
+
+private:
+    Utf8Text slice(Bytes part) const
+    {
+        if (part.empty())
+            return {};
+        return Utf8Text::slice(m_text, part.data() - m_text.constData(), qsizetype(part.size()));
+    }
+    QString title(Bytes name) { return name.empty() ? m_shared.unknown : m_arena.fromUtf8(name); }
+    Bytes channelGroup(Bytes group) { return group.empty() ? Bytes("Uncategorized") : shortGroup(group, m_scratch); }
+    void seasonTexts(int number);
+
+    const QByteArray &m_text;
+    const M3uMarks &m_marks;
+    M3uCatalogue &m_result;
+    TextPool m_pool;
+    TextArena m_arena;
+    SharedTexts m_shared;
+    CategoryCollector m_movieCategories;
+    CategoryCollector m_seriesCategories;
+    CategoryCollector m_channelCategories;
+    SeriesGrouping m_current;
+    std::string m_scratch;
+    std::string m_idScratch;
+};
+
+void M3uBuilder::addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url)
+{
+    const QString category = m_movieCategories.add(group.empty() ? Bytes("Uncategorized") : group, m_pool);
+    const QString id = m_arena.number(entry);
+    m_result.movies.append(std::make_shared<ContentModel>(ContentModel{
+        .id = id,
+        .categoryId = category,
+        .title = title(name),
+        .icon = slice(logo),
+        .rating = m_shared.rating,
+        .extension = m_shared.none,
+        .added = m_shared.added,
+        .m3uUrl = slice(url),
+        .trailer = m_shared.none,
+        .tmdb = m_shared.none,
+        .liked = m_marks.movies.favorites.contains(id),
+        .watched = m_marks.movies.watched.contains(id),
+    }));
+}
+
+void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url)
+{
+    const QString category = m_channelCategories.add(channelGroup(group), m_pool);
+    QString channelTitle = title(name);
+    if (contains(name, "="))
+        channelTitle.remove(u'=');
+    const QString id = m_arena.number(entry);
+    m_result.channels.append(std::make_shared<ChannelModel>(ChannelModel{
+        .id = id,
+        .title = channelTitle,
+        .icon = slice(logo),
+        .containerExtension = m_shared.channelExtension,
+        .tvArchive = false,
+        .categoryId = category,
+        .m3uUrl = slice(url),
+        .liked = m_marks.channels.favorites.contains(id),
+        .watched = m_marks.channels.watched.contains(id),
+    }));
+}
+
+void M3uBuilder::seasonTexts(int number)
+{
+    if (m_shared.seasonNumbers[number].isEmpty()) {
+        m_shared.seasonNumbers[number] = QString::number(number);
+        m_shared.seasonTitles[number] = QStringLiteral("Season ") + m_shared.seasonNumbers[number];
+    }
+}
+
+void M3uBuilder::addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url)
+{
+    const Bytes categoryBytes = channelGroup(group);
+    const size_t marker = seasonMarker(name);
+    if (marker == Bytes::npos)
+        return;
+    const QString category = m_seriesCategories.add(categoryBytes, m_pool);
+    const Bytes seriesTitle = name.substr(0, marker);
+    const QString seriesId = seriesIdOf(seriesTitle, m_arena, m_idScratch);
+    const int seasonNumber = (name[marker + 1] - '0') * 10 + (name[marker + 2] - '0');
+    seasonTexts(seasonNumber);
+    const QString &seasonText = m_shared.seasonNumbers[seasonNumber];
+    const QString id = m_arena.number(entry);
+
+    ContentList &series = m_result.series;
+    if (series.isEmpty() || series.last()->id != seriesId) {
+        if (!series.isEmpty())
+            closeSeries(series.last(), m_current);
+        series.append(std::make_shared<ContentModel>(ContentModel{
+            .id = seriesId,
+            .categoryId = category,
+            .title = seriesTitle.empty() ? m_shared.unknown : m_arena.fromUtf8(seriesTitle),
+            .icon = {},
+            .rating = m_shared.rating,
+            .extension = m_shared.none,
+            .added = m_shared.added,
+            .m3uUrl = {},
+            .trailer = m_shared.none,
+            .tmdb = m_shared.none,
+            .liked = m_marks.series.favorites.contains(seriesId),
+            .watched = m_marks.series.watched.contains(seriesId),
+        }));
+    }
+    if (m_current.seasons.isEmpty() || m_current.seasons.last()->seasonNumber != seasonText) {
+        m_current.seasons.append(std::make_shared<SeasonModel>(SeasonModel{
+            .title = m_shared.seasonTitles[seasonNumber], .cover = m_shared.none, .seasonNumber = seasonText}));
+    }
+    const ViewingMarks &marks = m_marks.episods;
+    bool liked = false;
+    bool watched = false;
+    if (!marks.favorites.isEmpty() || !marks.watched.isEmpty()) {
+        const QString mark = seriesId + u'-' + id;
+        liked = marks.favorites.contains(mark);
+        watched = marks.watched.contains(mark);
+    }
+    m_current.episods.append(std::make_shared<EpisodModel>(EpisodModel{
+        .id = id,
+        .seriesId = series.last()->id,
+        .title = title(name),
+        .icon = slice(logo),
+        .season = seasonText,
+        .extension = m_shared.episodExtension,
+        .overview = m_shared.none,
+        .m3uUrl = slice(url),
+        .liked = liked,
+        .watched = watched,
+    }));
+}
+
+} // namespace
+
+M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, const M3uPseudoTitles &titles)
 {
     M3uCatalogue result;
-    const Bytes text(textView.data(), size_t(textView.size()));
+    const Bytes text(textBytes.constData(), size_t(textBytes.size()));
     if (!contains(text, "tvg-"))
         return result;
 
-    TextPool pool;
-    CategoryCollector movieCategories(result.movieCategories);
-    CategoryCollector seriesCategories(result.seriesCategories);
-    CategoryCollector channelCategories(result.channelCategories);
-    SeriesGrouping current;
-    std::string scratch;
-    const QString noText = QStringLiteral("");
-    const QString defaultRating = QStringLiteral("0.0");
-    const QString noAdded = QStringLiteral("0");
-    const QString episodExtension = QStringLiteral("mp4");
-
+    M3uBuilder builder(textBytes, marks, result);
     qint64 entryNumber = -1;
     size_t at = nextEntry(text, 0);
     while (at != Bytes::npos) {
@@ -190,99 +376,19 @@ M3uCatalogue parseM3uText(QByteArrayView textView, const M3uMarks &marks, const 
         const Bytes name = attribute(info, "tvg-name=\"");
         const Bytes logo = attribute(info, "tvg-logo=\"");
         const Bytes group = attribute(info, "group-title=\"");
-        const QString id = QString::number(entryNumber);
-
         switch (kindOfUrl(url)) {
-        case Kind::movie: {
-            const QString category = movieCategories.add(group.empty() ? Bytes("Uncategorized") : group, pool);
-            result.movies.append(std::make_shared<ContentModel>(ContentModel{
-                .id = id,
-                .categoryId = category,
-                .title = titleOf(name),
-                .icon = utf8(logo),
-                .rating = defaultRating,
-                .extension = noText,
-                .added = noAdded,
-                .m3uUrl = utf8(url),
-                .trailer = noText,
-                .tmdb = noText,
-                .liked = marks.movies.favorites.contains(id),
-                .watched = marks.movies.watched.contains(id),
-            }));
+        case Kind::movie:
+            builder.addMovie(entryNumber, name, logo, group, url);
             break;
-        }
-        case Kind::channel: {
-            const QString category =
-                channelCategories.add(group.empty() ? Bytes("Uncategorized") : shortGroup(group, scratch), pool);
-            QString title = titleOf(name);
-            title.remove(u'=');
-            result.channels.append(std::make_shared<ChannelModel>(ChannelModel{
-                .id = id,
-                .title = title,
-                .icon = utf8(logo),
-                .containerExtension = pool.intern(std::string_view("ts")),
-                .tvArchive = false,
-                .categoryId = category,
-                .m3uUrl = utf8(url),
-                .liked = marks.channels.favorites.contains(id),
-                .watched = marks.channels.watched.contains(id),
-            }));
+        case Kind::channel:
+            builder.addChannel(entryNumber, name, logo, group, url);
             break;
-        }
-        case Kind::episod: {
-            const Bytes categoryBytes = group.empty() ? Bytes("Uncategorized") : shortGroup(group, scratch);
-            const size_t marker = seasonMarker(name);
-            if (marker == Bytes::npos)
-                continue;
-            const QString category = seriesCategories.add(categoryBytes, pool);
-            const QString seriesTitle = utf8(name.substr(0, marker));
-            QString seriesId = seriesTitle;
-            seriesId.remove(u' ').remove(u'-');
-            const int seasonNumber = (name[marker + 1] - '0') * 10 + (name[marker + 2] - '0');
-            const QString seasonText = QString::number(seasonNumber);
-            const QString episodMark = seriesId + u'-' + id;
-
-            if (result.series.isEmpty() || result.series.last()->id != seriesId) {
-                if (!result.series.isEmpty())
-                    closeSeries(result.series.last(), current);
-                result.series.append(std::make_shared<ContentModel>(ContentModel{
-                    .id = seriesId,
-                    .categoryId = category,
-                    .title = seriesTitle.isEmpty() ? QStringLiteral("Unknown") : seriesTitle,
-                    .icon = noText,
-                    .rating = defaultRating,
-                    .extension = noText,
-                    .added = noAdded,
-                    .m3uUrl = noText,
-                    .trailer = noText,
-                    .tmdb = noText,
-                    .liked = marks.series.favorites.contains(seriesId),
-                    .watched = marks.series.watched.contains(seriesId),
-                }));
-            }
-            if (current.seasons.isEmpty() || current.seasons.last()->seasonNumber != seasonText) {
-                current.seasons.append(std::make_shared<SeasonModel>(SeasonModel{
-                    .title = QStringLiteral("Season ") + seasonText, .cover = noText, .seasonNumber = seasonText}));
-            }
-            current.episods.append(std::make_shared<EpisodModel>(EpisodModel{
-                .id = id,
-                .seriesId = seriesId,
-                .title = titleOf(name),
-                .icon = utf8(logo),
-                .season = seasonText,
-                .extension = episodExtension,
-                .overview = noText,
-                .m3uUrl = utf8(url),
-                .liked = marks.episods.favorites.contains(episodMark),
-                .watched = marks.episods.watched.contains(episodMark),
-            }));
+        case Kind::episod:
+            builder.addEpisod(entryNumber, name, logo, group, url);
             break;
-        }
         }
     }
-
-    if (!result.series.isEmpty())
-        closeSeries(result.series.last(), current);
+    builder.finish();
     prependPseudoCategories(result.movieCategories, true, titles.movies);
     prependPseudoCategories(result.seriesCategories, false, titles.series);
     prependPseudoCategories(result.channelCategories, false, titles.channels);

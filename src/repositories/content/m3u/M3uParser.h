@@ -2,7 +2,7 @@
 
 #include "repositories/content/CatalogueLists.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 
 // The favourite and watched id lists the parser marks items with, one pair per kind. Episodes
 // are listed as "seriesId-entryNumber".
@@ -28,4 +28,7 @@ struct M3uPseudoTitles final {
 // group-title of the "#EXTINF" line. The URL decides the kind (movie, series episode or
 // channel); consecutive episodes of one title form a series with its seasons. One trailing "\r"
 // is dropped from each line, so playlists saved with Windows line ends read the same.
-M3uCatalogue parseM3uText(QByteArrayView text, const M3uMarks &marks, const M3uPseudoTitles &titles);
+//
+// The picture and stream addresses of the records are slices of `text`: they share its storage,
+// which therefore lives as long as any record does (the playlist's store keeps the same bytes).
+M3uCatalogue parseM3uText(const QByteArray &text, const M3uMarks &marks, const M3uPseudoTitles &titles);
