@@ -5,7 +5,9 @@
 
 #include <QHash>
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -113,24 +115,42 @@ Bytes shortGroup(Bytes group, std::string &scratch)
     return scratch;
 }
 
+// The categories of one kind in order of first appearance, each made once. Looked up by the
+// group's bytes, so an entry of a known group costs one hash of its bytes and no text.
 class CategoryCollector final {
 public:
     explicit CategoryCollector(CategoryList &list) : m_list(list) {}
 
-    QString add(Bytes id, TextPool &pool)
+    QString add(Bytes id)
     {
-        const QString text = pool.intern(id);
-        if (!m_seen.contains(text)) {
-            m_seen.insert(text);
+        const auto it = m_byBytes.find(id);
+        if (it != m_byBytes.end())
+            return it->second;
+        // Other bytes may decode to a text already known (broken UTF-8 becomes U+FFFD).
+        const QString text = utf8(id);
+        m_byBytes.emplace(std::string(id), text);
+        if (!m_texts.contains(text)) {
+            m_texts.insert(text);
             m_list.append(std::make_shared<CategoryModel>(CategoryModel{.id = text, .title = titleOf(id)}));
         }
         return text;
     }
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(Bytes s) const noexcept { return std::hash<Bytes>{}(s); }
+    };
     CategoryList &m_list;
-    QSet<QString> m_seen;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_byBytes;
+    QSet<QString> m_texts;
 };
+
+// Whether the id is in the set; an empty set (the usual case) answers without hashing the id.
+bool marked(const QSet<QString> &set, const QString &id)
+{
+    return !set.isEmpty() && set.contains(id);
+}
 
 struct SeriesGrouping final {
     QList<std::shared_ptr<SeasonModel>> seasons;
@@ -224,7 +244,6 @@ private:
     const QByteArray &m_text;
     const M3uMarks &m_marks;
     M3uCatalogue &m_result;
-    TextPool m_pool;
     TextArena m_arena;
     SharedTexts m_shared;
     CategoryCollector m_movieCategories;
@@ -237,7 +256,7 @@ private:
 
 void M3uBuilder::addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url)
 {
-    const QString category = m_movieCategories.add(group.empty() ? Bytes("Uncategorized") : group, m_pool);
+    const QString category = m_movieCategories.add(group.empty() ? Bytes("Uncategorized") : group);
     const QString id = m_arena.number(entry);
     m_result.movies.append(std::make_shared<ContentModel>(ContentModel{
         .id = id,
@@ -250,14 +269,14 @@ void M3uBuilder::addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Byt
         .m3uUrl = slice(url),
         .trailer = m_shared.none,
         .tmdb = m_shared.none,
-        .liked = m_marks.movies.favorites.contains(id),
-        .watched = m_marks.movies.watched.contains(id),
+        .liked = marked(m_marks.movies.favorites, id),
+        .watched = marked(m_marks.movies.watched, id),
     }));
 }
 
 void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url)
 {
-    const QString category = m_channelCategories.add(channelGroup(group), m_pool);
+    const QString category = m_channelCategories.add(channelGroup(group));
     QString channelTitle = title(name);
     if (contains(name, "="))
         channelTitle.remove(u'=');
@@ -270,8 +289,8 @@ void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, B
         .tvArchive = false,
         .categoryId = category,
         .m3uUrl = slice(url),
-        .liked = m_marks.channels.favorites.contains(id),
-        .watched = m_marks.channels.watched.contains(id),
+        .liked = marked(m_marks.channels.favorites, id),
+        .watched = marked(m_marks.channels.watched, id),
     }));
 }
 
@@ -289,7 +308,7 @@ void M3uBuilder::addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, By
     const size_t marker = seasonMarker(name);
     if (marker == Bytes::npos)
         return;
-    const QString category = m_seriesCategories.add(categoryBytes, m_pool);
+    const QString category = m_seriesCategories.add(categoryBytes);
     const Bytes seriesTitle = name.substr(0, marker);
     const QString seriesId = seriesIdOf(seriesTitle, m_arena, m_idScratch);
     const int seasonNumber = (name[marker + 1] - '0') * 10 + (name[marker + 2] - '0');
@@ -312,8 +331,8 @@ void M3uBuilder::addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, By
             .m3uUrl = {},
             .trailer = m_shared.none,
             .tmdb = m_shared.none,
-            .liked = m_marks.series.favorites.contains(seriesId),
-            .watched = m_marks.series.watched.contains(seriesId),
+            .liked = marked(m_marks.series.favorites, seriesId),
+            .watched = marked(m_marks.series.watched, seriesId),
         }));
     }
     if (m_current.seasons.isEmpty() || m_current.seasons.last()->seasonNumber != seasonText) {
@@ -325,8 +344,8 @@ void M3uBuilder::addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, By
     bool watched = false;
     if (!marks.favorites.isEmpty() || !marks.watched.isEmpty()) {
         const QString mark = seriesId + u'-' + id;
-        liked = marks.favorites.contains(mark);
-        watched = marks.watched.contains(mark);
+        liked = marked(marks.favorites, mark);
+        watched = marked(marks.watched, mark);
     }
     m_current.episods.append(std::make_shared<EpisodModel>(EpisodModel{
         .id = id,
