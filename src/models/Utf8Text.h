@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QLatin1StringView>
@@ -34,7 +35,11 @@ public:
     bool contains(QLatin1StringView part) const { return m_utf8.contains(QByteArrayView(part.data(), part.size())); }
 
     friend bool operator==(const Utf8Text &a, const Utf8Text &b) { return a.m_utf8 == b.m_utf8; }
-    friend bool operator==(const Utf8Text &a, const QString &b) { return a.toString() == b; }
+    // Compared as they are, without building a QString.
+    friend bool operator==(const Utf8Text &a, const QString &b)
+    {
+        return QAnyStringView::equal(QUtf8StringView(a.m_utf8), QStringView(b));
+    }
     friend bool operator==(const Utf8Text &a, const char *b) { return a.m_utf8 == QByteArrayView(b); }
 
 private:

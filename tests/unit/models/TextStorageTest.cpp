@@ -92,6 +92,9 @@ private slots:
             text[logoAt] = 'H'; // the buffer detaches; the slice keeps what it saw
         }
         QCOMPARE(icon->toString(), QStringLiteral("http://l/ä.png"));
+        QVERIFY(*icon == QStringLiteral("http://l/ä.png"));
+        QVERIFY(!(*icon == QStringLiteral("http://l/a.png")));
+        QVERIFY(!(*icon == QStringLiteral("http://l/ä.pn")));
         QVERIFY(*url == "http://h/1.ts");
         QVERIFY(*url == QStringLiteral("http://h/1.ts"));
         QVERIFY(url->contains(QLatin1StringView("http")));
