@@ -182,6 +182,29 @@ private slots:
         QCOMPARE(c.channels[1]->title, "C");
     }
 
+    void recordsKeepTheirTextsWhenThePlaylistTextIsGone()
+    {
+        M3uCatalogue c;
+        qsizetype size = 0;
+        {
+            QByteArray text = "#EXTM3U\n";
+            text += entry("Film", "G", "http://h/movie/0.mkv");
+            text += entry("Chan", "G", "http://h/live/1.ts");
+            text += entry("Show S01E01", "G", "http://h/series/2.mp4");
+            size = text.size();
+            c = parse(text);
+            text.fill('Z'); // the caller's buffer changes (and detaches): the records keep theirs
+        }
+        // Freed blocks of that size are likely handed out again; overwrite them.
+        const QByteArray reuse(size, 'Z');
+        QCOMPARE(c.movies.first()->m3uUrl.toString(), "http://h/movie/0.mkv");
+        QCOMPARE(c.movies.first()->icon.toString(), "logo-Film");
+        QCOMPARE(c.channels.first()->m3uUrl.toString(), "http://h/live/1.ts");
+        QCOMPARE(c.series.first()->episods.first()->m3uUrl.toString(), "http://h/series/2.mp4");
+        QCOMPARE(c.series.first()->episods.first()->title, "Show S01E01");
+        QVERIFY(!reuse.isEmpty());
+    }
+
     void recordsMatchTheFactories()
     {
         QByteArray text;
