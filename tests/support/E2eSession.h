@@ -60,3 +60,16 @@ private:
     QString m_output;
     Options m_options;
 };
+
+#ifdef TAVREL_E2E_TEST_PORT
+// The options tavrel_add_e2e_test gave the test being built: its port, environment file and
+// pictures folder.
+inline E2eSession::Options e2eTestOptions()
+{
+    E2eSession::Options options;
+    options.port = TAVREL_E2E_TEST_PORT;
+    options.envFile = QStringLiteral(TAVREL_E2E_TEST_ENV);
+    options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
+    return options;
+}
+#endif

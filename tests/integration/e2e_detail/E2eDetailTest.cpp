@@ -33,12 +33,8 @@ class E2eDetailTest final : public QObject {
 private slots:
     void initTestCase()
     {
-        E2eSession::Options options;
-        options.port = TAVREL_E2E_TEST_PORT;
-        options.envFile = QStringLiteral(TAVREL_E2E_TEST_ENV);
-        options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
         QString error;
-        QVERIFY2(m_session.start(options, &error), qPrintable(error));
+        QVERIFY2(m_session.start(e2eTestOptions(), &error), qPrintable(error));
         QVERIFY(m_session.waitReport(
             "window", [](const Report &w) { return w.value("active") == "1"; }, 20000));
     }

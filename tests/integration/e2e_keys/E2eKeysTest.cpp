@@ -38,12 +38,8 @@ class E2eKeysTest final : public QObject {
 private slots:
     void initTestCase()
     {
-        E2eSession::Options options;
-        options.port = TAVREL_E2E_TEST_PORT;
-        options.envFile = QStringLiteral(TAVREL_E2E_TEST_ENV);
-        options.shotsDir = QStringLiteral(TAVREL_E2E_SHOTS);
         QString error;
-        QVERIFY2(m_session.start(options, &error), qPrintable(error));
+        QVERIFY2(m_session.start(e2eTestOptions(), &error), qPrintable(error));
         // The window manager gives the program's window the focus and a frame.
         QVERIFY2(waitWindow([](const Report &w) { return w.value("active") == "1" && normalWindow(w); }, 20000),
                  qPrintable(m_session.output()));
