@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 XServer::XServer() = default;
@@ -30,7 +32,11 @@ bool XServer::start()
         return false;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Xvfb picks a free display number and writes it to the inherited pipe.
-    m_process.setChildProcessModifier([fds] { close(fds[0]); });
+    // The server goes when the process that started it goes, even when that one is killed.
+    m_process.setChildProcessModifier([fds] {
+        close(fds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     m_process.start(QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                      QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
