@@ -31,16 +31,18 @@ bool XServer::start()
     if (pipe(fds) != 0)
         return false;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Xvfb picks a free display number and writes it to the inherited pipe.
-    // The server goes when the process that started it goes, even when that one is killed.
+    // Xvfb picks a free display number and writes it to the inherited pipe once it accepts
+    // connections. The server goes when the process that started it goes, even a killed one.
     m_process.setChildProcessModifier([fds] {
         close(fds[0]);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
+    // Without -noreset the server resets whenever its last client leaves, and a client that
+    // connects during the reset (a window manager starting while xprop polls) is turned away.
     m_process.start(QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                      QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp")});
+                     QStringLiteral("tcp"), QStringLiteral("-noreset")});
     close(fds[1]);
     if (!m_process.waitForStarted(5000)) {
         close(fds[0]);
