@@ -183,6 +183,8 @@ private slots:
         auto *seriesGrid = qobject_cast<ContentScreen *>(host->body());
         QVERIFY(seriesGrid);
         QCOMPARE(seriesGrid->contentType(), ContentsType::series);
+        // Movies and series carry no live preview player.
+        QVERIFY(!host->videoPlayer());
 
         // With nothing open, Escape in the grid leaves the contents screen, once.
         QTRY_VERIFY(seriesGrid->categoryView()->isVisible());

@@ -550,6 +550,7 @@ private slots:
         screen->kindButton(ContentsType::channel)->setFocus();
         QTest::mouseClick(screen->kindButton(ContentsType::channel), Qt::LeftButton);
         QCOMPARE(screen->contentType(), ContentsType::channel);
+        QCOMPARE(screen->videoPlayer(), player); // back on live: the same player, not a second one
 
         screen->back();
         screen->back();
