@@ -18,6 +18,9 @@ namespace {
 // Every libmpv property the player watches, in one place. The index in this table is the
 // reply id of the observation.
 enum Property { TimePos, Duration, Pause, PausedForCache, EofReached, Volume, Speed, TrackList, PropertyCount };
+// Reply tags of the asynchronous sets whose answers are awaited (observed properties use 1..count).
+constexpr uint64_t kVolumeSetReply = 1001;
+constexpr uint64_t kSpeedSetReply = 1002;
 
 struct PropertySpec {
     const char *name;
@@ -248,7 +251,8 @@ void VideoPlayer::setVolume(double volume)
         return;
     volume = std::clamp(volume, 0.0, 200.0);
     setProperty("mute", QStringLiteral("no"));
-    setProperty("volume", QString::number(volume, 'f', 2));
+    ++m_volumeSets;
+    setProperty("volume", QString::number(volume, 'f', 2), kVolumeSetReply);
     // Known at once, so that steps pressed in quick succession add up.
     if (volume != m_state.volume) {
         m_state.volume = volume;
@@ -260,7 +264,8 @@ void VideoPlayer::setRate(double rate)
 {
     if (!m_mpv || rate <= 0)
         return;
-    setProperty("speed", QString::number(rate, 'f', 3));
+    ++m_speedSets;
+    setProperty("speed", QString::number(rate, 'f', 3), kSpeedSetReply);
     if (rate != m_state.rate) {
         m_state.rate = rate;
         emit rateChanged(rate);
@@ -315,6 +320,9 @@ void VideoPlayer::handleEvent(const mpv_event &event)
             handleProperty(index, property->data, property->format);
         break;
     }
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        settled(event.reply_userdata);
+        break;
     case MPV_EVENT_START_FILE:
         m_opening = true;
         setBuffering(true);
@@ -411,13 +419,15 @@ void VideoPlayer::handleProperty(int index, const void *data, int format)
         applyEof(flag);
         break;
     case Volume:
-        if (has && number != m_state.volume) {
+        // While a set of ours is on its way, libmpv may still report the value before it: that
+        // report is older than the state set here and would undo a step just taken.
+        if (has && m_volumeSets == 0 && number != m_state.volume) {
             m_state.volume = number;
             emit volumeChanged(number);
         }
         break;
     case Speed:
-        if (has && number != m_state.rate) {
+        if (has && m_speedSets == 0 && number != m_state.rate) {
             m_state.rate = number;
             emit rateChanged(number);
         }
@@ -593,13 +603,22 @@ void VideoPlayer::setOption(const char *name, const QString &value)
     mpv_set_option_string(m_mpv, name, value.toUtf8().constData());
 }
 
-void VideoPlayer::setProperty(const char *name, const QString &value)
+void VideoPlayer::setProperty(const char *name, const QString &value, uint64_t reply)
 {
     // Asynchronous: the UI thread never waits for the core, which may be busy opening a stream.
     // libmpv copies the value before the call returns.
     const QByteArray bytes = value.toUtf8();
     const char *text = bytes.constData();
-    mpv_set_property_async(m_mpv, 0, name, MPV_FORMAT_STRING, &text);
+    if (mpv_set_property_async(m_mpv, reply, name, MPV_FORMAT_STRING, &text) < 0)
+        settled(reply);
+}
+
+void VideoPlayer::settled(uint64_t reply)
+{
+    if (reply == kVolumeSetReply && m_volumeSets > 0)
+        --m_volumeSets;
+    else if (reply == kSpeedSetReply && m_speedSets > 0)
+        --m_speedSets;
 }
 
 void VideoPlayer::command(const QStringList &args)

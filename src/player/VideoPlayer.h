@@ -116,7 +116,9 @@ private:
     void reportPosition(bool force);
     void fail(const QString &message);
     void setOption(const char *name, const QString &value);
-    void setProperty(const char *name, const QString &value);
+    // reply: the tag of the answer libmpv sends when the set is done (0: none awaited).
+    void setProperty(const char *name, const QString &value, uint64_t reply = 0);
+    void settled(uint64_t reply);
     void command(const QStringList &args);
 
     mpv_handle *m_mpv = nullptr;
@@ -133,4 +135,6 @@ private:
     QElapsedTimer m_positionClock;
     QTimer m_positionTimer; // delivers a position held back by the throttle
     double m_reportedPosition = -1;
+    int m_volumeSets = 0; // volume sets sent and not yet answered
+    int m_speedSets = 0;
 };

@@ -5,7 +5,6 @@
 #include "support/TestEnv.h"
 
 #include "store/StorageKeys.h"
-#include "views/shell/MyApp.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"
@@ -13,6 +12,7 @@
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
 #include "views/contents/ContentsScreen.h"
+#include "views/shell/MyApp.h"
 #include "views/widgets/BackBtn.h"
 #include "views/widgets/TextBtn.h"
 
@@ -183,8 +183,16 @@ private slots:
         auto *seriesGrid = qobject_cast<ContentScreen *>(host->body());
         QVERIFY(seriesGrid);
         QCOMPARE(seriesGrid->contentType(), ContentsType::series);
-        // Movies and series carry no live preview player.
+        // Movies and series carry no live preview player; live TV gets one when it first shows.
         QVERIFY(!host->videoPlayer());
+        QTest::mouseClick(host->kindButton(ContentsType::channel), Qt::LeftButton);
+        QVERIFY(host->channelsScreen());
+        VideoPlayer *live = host->videoPlayer();
+        QVERIFY(live);
+        QTest::mouseClick(host->kindButton(ContentsType::series), Qt::LeftButton);
+        QCOMPARE(host->videoPlayer(), live);
+        seriesGrid = qobject_cast<ContentScreen *>(host->body());
+        QVERIFY(seriesGrid);
 
         // With nothing open, Escape in the grid leaves the contents screen, once.
         QTRY_VERIFY(seriesGrid->categoryView()->isVisible());

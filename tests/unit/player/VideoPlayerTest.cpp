@@ -194,6 +194,41 @@ private slots:
         QCOMPARE(player->state().rate, 2.0);
     }
 
+    // libmpv's report of a volume or speed set earlier can arrive after a newer set: it must not
+    // take the state back, or a quick second step would start from the old level.
+    void olderReportsDoNotUndoANewerSet()
+    {
+        auto player = headlessPlayer();
+        player->open({MediaFixtures::multiTrackMkv()});
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 10000);
+        QSignalSpy volumes(player.get(), &VideoPlayer::volumeChanged);
+        QSignalSpy rates(player.get(), &VideoPlayer::rateChanged);
+        player->setVolume(150);
+        player->setRate(1.5);
+        // libmpv takes both sets while this thread handles none of its reports.
+        const auto waitForCore = [&player](const char *name, const char *value) {
+            for (int i = 0; i < 400 && mpvProperty(*player, name).toDouble() != QString::fromLatin1(value).toDouble();
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        waitForCore("volume", "150");
+        waitForCore("speed", "1.5");
+        player->setVolume(160);
+        player->setRate(1.25);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(*player, "volume").toDouble(), 160.0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(*player, "speed").toDouble(), 1.25, 3000);
+        QTest::qWait(300);
+        QCOMPARE(player->state().volume, 160.0);
+        QCOMPARE(player->state().rate, 1.25);
+        QList<double> volumeSteps, rateSteps;
+        for (const auto &args : volumes)
+            volumeSteps.append(args.at(0).toDouble());
+        for (const auto &args : rates)
+            rateSteps.append(args.at(0).toDouble());
+        QCOMPARE(volumeSteps, (QList<double>{150, 160}));
+        QCOMPARE(rateSteps, (QList<double>{1.5, 1.25}));
+    }
+
     void endOfMediaCompletesOrLoops()
     {
         auto player = headlessPlayer();
