@@ -59,6 +59,7 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, Form form, 
     const QString mode =
         m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode")) : QString();
     m_isGridMode = form == Form::Normal && !mode.isEmpty() && mode != QLatin1String("list");
+    m_player = new VideoPlayer(m_services.playerConfig, this);
     if (!m_services.makeVideo) {
         PlayerServices players;
         players.repository = m_services.player;
@@ -189,10 +190,6 @@ void ContentsScreen::buildBody()
         m_body = nullptr;
     }
     if (m_contentType == ContentsType::channel) {
-        // The live preview's player is made the first time live TV shows: a screen opened on
-        // movies or series carries no idle player until the user switches to live.
-        if (!m_player)
-            m_player = new VideoPlayer(m_services.playerConfig, this);
         ChannelsScreen::Services services;
         services.content = m_services.content;
         services.catalogue = m_services.catalogue;

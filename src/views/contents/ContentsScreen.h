@@ -70,7 +70,6 @@ public:
     bool isAppBarHidden() const { return m_hideAppBar; }
     int focusedIndex() const { return m_focusedIndex; }
     bool hasLeft() const { return !m_mayLeave; }
-    // The live preview's player: null until live TV has shown on this screen.
     VideoPlayer *videoPlayer() const { return m_player; }
     ChannelsScreen *channelsScreen() const;
     QWidget *body() const { return m_body; }

@@ -3,7 +3,9 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
 
 TextBtn::TextBtn(const QString &label, QWidget *parent) : QLabel(label, parent)
 {
@@ -35,14 +37,35 @@ QColor TextBtn::textColour() const
     return m_focused ? QColor(Qt::white) : AppColors::white(54);
 }
 
+QFont TextBtn::textFont() const
+{
+    return AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(textSize()).font();
+}
+
+QSize TextBtn::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return QFontMetrics(textFont()).size(Qt::TextSingleLine, text()) +
+           QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+QSize TextBtn::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 void TextBtn::restyle()
 {
-    const AppFonts::TextStyle style =
-        AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(textSize()).withColour(textColour());
-    setFont(style.font());
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, style.colour);
-    setPalette(pal);
+    updateGeometry();
+    update();
+}
+
+void TextBtn::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(textFont());
+    painter.setPen(textColour());
+    painter.drawText(contentsRect(), int(alignment()), text());
 }
 
 void TextBtn::enterEvent(QEnterEvent *)

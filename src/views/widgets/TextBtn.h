@@ -3,7 +3,9 @@
 #include <QLabel>
 
 // A text label used as a button: amber when active, white when focused, dimmed otherwise;
-// larger when focused.
+// larger when focused. It draws its text itself: the application's style sheet puts back the
+// palette and font a label had when it was first polished, which would lose a state set
+// before the label was shown.
 class TextBtn final : public QLabel {
     Q_OBJECT
 public:
@@ -13,13 +15,17 @@ public:
     bool isActive() const { return m_active; }
     bool isFocused() const { return m_focused; }
     QColor textColour() const;
+    QFont textFont() const;
     int textSize() const { return m_focused ? 20 : 18; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void hovered();
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

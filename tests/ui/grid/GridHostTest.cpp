@@ -183,12 +183,12 @@ private slots:
         auto *seriesGrid = qobject_cast<ContentScreen *>(host->body());
         QVERIFY(seriesGrid);
         QCOMPARE(seriesGrid->contentType(), ContentsType::series);
-        // Movies and series carry no live preview player; live TV gets one when it first shows.
-        QVERIFY(!host->videoPlayer());
-        QTest::mouseClick(host->kindButton(ContentsType::channel), Qt::LeftButton);
-        QVERIFY(host->channelsScreen());
+        // Switching to live TV and away keeps the one player the screen was made with.
         VideoPlayer *live = host->videoPlayer();
         QVERIFY(live);
+        QTest::mouseClick(host->kindButton(ContentsType::channel), Qt::LeftButton);
+        QVERIFY(host->channelsScreen());
+        QCOMPARE(host->videoPlayer(), live);
         QTest::mouseClick(host->kindButton(ContentsType::series), Qt::LeftButton);
         QCOMPARE(host->videoPlayer(), live);
         seriesGrid = qobject_cast<ContentScreen *>(host->body());

@@ -471,6 +471,8 @@ private slots:
         services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
+        // The program's own theme: its style sheet is what undid a state set before first show.
+        AppTheme::apply(*qApp);
         auto *screen = new ContentsScreen(ContentsType::channel, services);
         m_stack->resize(1280, 720);
         m_stack->push(screen);
@@ -485,6 +487,20 @@ private slots:
         QVERIFY(screen->kindButton(ContentsType::channel)->isActive());
         QVERIFY(screen->kindButton(ContentsType::channel)->isFocused());
         QTRY_VERIFY(screen->channelsScreen()->categoryView()->hasFocus());
+        // Drawn as the user sees it under the program's style sheet: the current kind in amber,
+        // the others not.
+        const auto amberPixels = [](QWidget *button) {
+            const QImage image = button->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 200 && c.green() > 150 && c.green() < 220 && c.blue() < 90;
+                }
+            return count;
+        };
+        QVERIFY(amberPixels(screen->kindButton(ContentsType::channel)) > 50);
+        QCOMPARE(amberPixels(screen->kindButton(ContentsType::movie)), 0);
 
         // Tab walks the app bar and wraps from the search field to Home.
         screen->moveFocus(4);
