@@ -39,6 +39,17 @@ class E2eWatchTest final : public QObject {
             out.insert(pair.section(QLatin1Char(':'), 0, -2), pair.section(QLatin1Char(':'), -1).toDouble());
         return out;
     }
+    // The title of a report list's first pair.
+    static QString firstTitle(const QString &list)
+    {
+        return list.section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, -2);
+    }
+    // Whether the list shows title watched part of the way (progress that is kept).
+    static bool partlyWatched(const QString &list, const QString &title)
+    {
+        const double progress = progressOf(list).value(title);
+        return progress > 0.05 && progress < 0.99;
+    }
     // Plays until the position passes 20 s (an arrow seeks 30 s ahead), then asks to leave and
     // answers YES with Enter; the window is framed and 1280 x 720 again afterwards.
     void watchAndLeave(const QString &shotName)
@@ -98,7 +109,7 @@ private slots:
         press("Right");
         const Report before = m_session.report("grid");
         QCOMPARE(before.value("item"), QStringLiteral("0"));
-        const QString title = before.value("items").section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, -2);
+        const QString title = firstTitle(before.value("items"));
         QVERIFY2(!title.isEmpty(), qPrintable(m_session.output()));
         QCOMPARE(progressOf(before.value("items")).value(title, -1), 0.0);
 
@@ -114,11 +125,7 @@ private slots:
         // Back in the grid, the poster carries its progress bar...
         press("Escape");
         QVERIFY2(waitScreen(QStringLiteral("contentsScreen")), qPrintable(m_session.output()));
-        QVERIFY2(waitReport("grid",
-                            [title](const Report &v) {
-                                const double progress = progressOf(v.value("items")).value(title);
-                                return progress > 0.05 && progress < 0.99;
-                            }),
+        QVERIFY2(waitReport("grid", [title](const Report &v) { return partlyWatched(v.value("items"), title); }),
                  qPrintable(m_session.output()));
         takeShot(QStringLiteral("movie-progress-in-grid"));
         // The player page went with its player: nothing decodes behind the grid.
@@ -152,8 +159,7 @@ private slots:
         press("Down");
         press("Down");
         press("Right");
-        const QString series =
-            m_session.report("grid").value("items").section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, -2);
+        const QString series = firstTitle(m_session.report("grid").value("items"));
         QVERIFY2(!series.isEmpty(), qPrintable(m_session.output()));
         press("Return");
         QVERIFY2(waitScreen(QStringLiteral("contentDetailScreen")), qPrintable(m_session.output()));
@@ -170,19 +176,12 @@ private slots:
         press("Right");
         QVERIFY2(waitReport("season", [](const Report &v) { return v.value("episod") == "0"; }),
                  qPrintable(m_session.output()));
-        const QString episod = m_session.report("season")
-                                   .value("episods")
-                                   .section(QLatin1Char(','), 0, 0)
-                                   .section(QLatin1Char(':'), 0, -2);
+        const QString episod = firstTitle(m_session.report("season").value("episods"));
         QCOMPARE(progressOf(m_session.report("season").value("episods")).value(episod, -1), 0.0);
         press("Return");
         watchAndLeave(QStringLiteral("episode-full-screen"));
         QVERIFY2(waitScreen(QStringLiteral("seriesSeasonScreen")), qPrintable(m_session.output()));
-        QVERIFY2(waitReport("season",
-                            [episod](const Report &v) {
-                                const double progress = progressOf(v.value("episods")).value(episod);
-                                return progress > 0.05 && progress < 0.99;
-                            }),
+        QVERIFY2(waitReport("season", [episod](const Report &v) { return partlyWatched(v.value("episods"), episod); }),
                  qPrintable(m_session.output()));
         takeShot(QStringLiteral("episode-progress"));
     }

@@ -1,6 +1,8 @@
-#include "store/BoxLogImage.h"
+#include "BoxFileHelpers.h"
+
 #include "store/Box.h"
 #include "store/BoxCodec.h"
+#include "store/BoxLogImage.h"
 #include "store/BoxStore.h"
 
 #include <QFile>
@@ -10,6 +12,8 @@
 
 #include <unistd.h>
 
+using namespace BoxFileHelpers;
+
 namespace {
 
 QByteArray pattern(qsizetype size)
@@ -18,20 +22,6 @@ QByteArray pattern(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char('a' + i % 23);
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray frame(const QByteArray &key, const QByteArray &value)
-{
-    QByteArray out;
-    BoxCodec::appendFrame(out, key, value);
-    return out;
 }
 
 // The room a parser may read past the value inside its block; every byte of it is read here, so a

@@ -1,3 +1,5 @@
+#include "BoxFileHelpers.h"
+
 #include "store/Box.h"
 #include "store/BoxCodec.h"
 #include "store/BoxStore.h"
@@ -16,27 +18,9 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace BoxFileHelpers;
+
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray frame(const QByteArray &key, const QByteArray &value)
-{
-    QByteArray out;
-    BoxCodec::appendFrame(out, key, value);
-    return out;
-}
 
 // A frame that ends after the key: deletes the key.
 QByteArray deletionFrame(const QByteArray &key)
