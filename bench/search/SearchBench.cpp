@@ -15,6 +15,7 @@
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "views/base/ScreenStack.h"
 #include "views/search/SearchIndex.h"
@@ -315,7 +316,7 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
         stack.resize(1280, 720);
         SearchScreen::Services services;
         services.content = w.bloc;
-        services.storage = w.storage;
+        services.settings = std::make_shared<Settings>(w.storage);
         auto *screen = new SearchScreen(services);
         stack.push(screen);
         stack.show();

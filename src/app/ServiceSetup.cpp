@@ -16,8 +16,9 @@
 #include "repositories/playlist/PlaylistRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
-#include "views/base/ViewServices.h"
 #include "views/shell/MyApp.h"
 
 #include <QApplication>
@@ -62,9 +63,14 @@ void registerServices(ServiceRegistry &registry)
                                                     r.get<DataEncodeRepository>());
     });
     registry.registerLazySingleton<StorageRepository>([] { return std::make_shared<StorageRepository>(); });
+    // The default PIN comes from the environment file, read after the services are registered.
+    registry.registerLazySingleton<Settings>([] {
+        return std::make_shared<Settings>(ServiceRegistry::instance().get<StorageRepository>(),
+                                          AppValues::instance().defaultLockCode);
+    });
     registry.registerLazySingleton<PlayerRepository>([] {
         ServiceRegistry &r = ServiceRegistry::instance();
-        return std::make_shared<PlayerRepository>(r.get<UtilRepository>(), r.get<StorageRepository>());
+        return std::make_shared<PlayerRepository>(r.get<UtilRepository>(), r.get<Settings>());
     });
     registry.registerLazySingleton<ContentRepository>([] {
         ServiceRegistry &r = ServiceRegistry::instance();
@@ -82,6 +88,10 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.playlists = registry.get<PlaylistRepository>();
     c.catalogue = registry.get<ContentRepository>();
     c.player = registry.get<PlayerRepository>();
+    c.values = &AppValues::instance();
+    c.settings = registry.get<Settings>();
+    c.pinGuard = std::make_shared<PinGuard>(c.settings);
+    c.history = std::make_shared<ViewingHistory>(c.storage);
 
     c.localization = std::make_shared<LocalizationBloc>(c.storage);
     c.playList = std::make_shared<PlayListBloc>(
@@ -94,16 +104,6 @@ AppContext makeAppContext(ServiceRegistry &registry)
     // The episode controller marks series in the one content controller the screens show.
     c.episods = std::make_shared<EpisodsBloc>(c.content.get(), historyWriter(c.storage), c.storage);
     return c;
-}
-
-void connectViewServices(const AppContext &context)
-{
-    ViewServices &hooks = ViewServices::instance();
-    hooks.text = [](const QString &key, const QString &fallback) { return UtilRepository::getText(key, fallback); };
-    hooks.lockCode = [util = context.util] {
-        return util ? util->getLockCode() : AppValues::instance().defaultLockCode;
-    };
-    hooks.timeFormat = [util = context.util] { return util ? util->getTimeFormat() : QStringLiteral("hh:mm a"); };
 }
 
 bool openCoreStore()

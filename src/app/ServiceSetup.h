@@ -13,9 +13,6 @@ void registerServices(ServiceRegistry &registry);
 // The repositories of the registry and exactly one instance of each state controller, made in
 // start-up order. Call once, after the core box is open.
 AppContext makeAppContext(ServiceRegistry &registry);
-// What the shared widgets read (translated texts, the PIN in force, the clock format) from the
-// context's utility service.
-void connectViewServices(const AppContext &context);
 // Opens the core box in the local data folder; false when it cannot be opened.
 bool openCoreStore();
 // Prepares the video library for use on this thread.

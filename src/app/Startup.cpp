@@ -61,7 +61,6 @@ void Startup::setUpWindow(QWidget *window)
 MyApp *Startup::makeRoot()
 {
     AppContext context = ServiceSetup::makeAppContext(ServiceRegistry::instance());
-    ServiceSetup::connectViewServices(context);
     return new MyApp(std::move(context));
 }
 

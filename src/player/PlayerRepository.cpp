@@ -3,8 +3,7 @@
 #include "core/AppValues.h"
 #include "models/ProgramModel.h"
 #include "repositories/util/UtilRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -32,14 +31,9 @@ std::optional<qint64> seconds(const QString &text)
 
 } // namespace
 
-PlayerRepository::PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<StorageRepository> storage)
-    : m_util(std::move(util)), m_storage(std::move(storage))
+PlayerRepository::PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<Settings> settings)
+    : m_util(std::move(util)), m_settings(std::move(settings))
 {
-}
-
-QString PlayerRepository::coreValue(QLatin1StringView key) const
-{
-    return m_storage ? m_storage->getCoreData(QString(key)) : QString();
 }
 
 QString PlayerRepository::getPlayUrl(const QString &kind, const QString &id, const QString &extension) const
@@ -47,8 +41,8 @@ QString PlayerRepository::getPlayUrl(const QString &kind, const QString &id, con
     const AppValues &values = AppValues::instance();
     QString suffix = extension;
     if (kind == QLatin1String("live"))
-        suffix = coreValue(StorageKeys::streamFormat).trimmed() == QLatin1String("2") ? QStringLiteral("m3u8")
-                                                                                      : QStringLiteral("ts");
+        suffix = m_settings && m_settings->streamFormat() == Settings::StreamFormat::Hls ? QStringLiteral("m3u8")
+                                                                                         : QStringLiteral("ts");
     return values.xtreamServer + QLatin1Char('/') + kind + QLatin1Char('/') + encoded(values.xtreamUsername) +
            QLatin1Char('/') + encoded(values.xtreamPassword) + QLatin1Char('/') + encoded(id) + QLatin1Char('.') +
            suffix;
@@ -101,39 +95,29 @@ void PlayerRepository::seekForward(VideoPlayer &player)
 
 QColor PlayerRepository::getSubtitleColor(bool background) const
 {
-    const QString text = coreValue(background ? StorageKeys::subtitleBackgroundColor : StorageKeys::subtitleColor);
-    bool ok = false;
-    const quint32 argb = text.trimmed().toUInt(&ok);
-    if (ok)
-        return QColor::fromRgba(argb);
-    return background ? QColor::fromRgba(0xDD000000u) : QColor::fromRgba(0xFFFFFFFFu);
+    if (!m_settings)
+        return background ? QColor::fromRgba(0xDD000000u) : QColor::fromRgba(0xFFFFFFFFu);
+    return QColor::fromRgba(background ? m_settings->subtitleBackground() : m_settings->subtitleColor());
 }
 
 double PlayerRepository::getSubtitleSize() const
 {
-    bool ok = false;
-    const double size = coreValue(StorageKeys::subtitleSize).trimmed().toDouble(&ok);
-    return ok && size > 0 ? size : 40.0;
+    return m_settings ? m_settings->subtitleSize() : 40.0;
 }
 
 bool PlayerRepository::getSubtitleEnabled() const
 {
-    const QString text = coreValue(StorageKeys::subtitleEnabled);
-    return text.isEmpty() || text == QLatin1String("1");
+    return !m_settings || m_settings->subtitleEnabled();
 }
 
 int PlayerRepository::getPicturePostion() const
 {
-    bool ok = false;
-    const int corner = coreValue(StorageKeys::pipPosition).trimmed().toInt(&ok);
-    return ok ? corner : 0;
+    return m_settings ? m_settings->pipCorner() : 0;
 }
 
 double PlayerRepository::getPictureSize() const
 {
-    bool ok = false;
-    const double width = coreValue(StorageKeys::pipSize).trimmed().toDouble(&ok);
-    return ok && width > 0 ? width : 400.0;
+    return m_settings ? m_settings->pipSize() : 400.0;
 }
 
 SubtitleStyle PlayerRepository::getSubtitleStyle() const

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class StorageRepository;
+class Settings;
 class UtilRepository;
 struct ProgramModel;
 
@@ -52,7 +52,7 @@ struct TrackChooserUi {
 // settings.
 class PlayerRepository final {
 public:
-    PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<StorageRepository> storage);
+    PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<Settings> settings);
 
     // Server, kind word, user name, password, id, then the extension. Live channels end in ".ts",
     // or ".m3u8" when the stored stream format is HLS ("2").
@@ -96,8 +96,7 @@ private:
     void chooseTrack(const TrackChooserUi &ui, const QList<MediaTrack> &tracks, const MediaTrack &current,
                      const QString &emptyText, const QString &title,
                      const std::function<void(const MediaTrack &)> &action) const;
-    QString coreValue(QLatin1StringView key) const;
 
     std::shared_ptr<UtilRepository> m_util;
-    std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
 };

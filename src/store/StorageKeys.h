@@ -20,6 +20,9 @@ inline constexpr QLatin1StringView contentUpdatePeriod{"content-update-period"};
 inline constexpr QLatin1StringView savedContentUpdateDate{"saved-content-update-date"};
 inline constexpr QLatin1StringView streamFormat{"stream-format"};
 inline constexpr QLatin1StringView lockCode{"lock-code"};
+// Wrong PINs in a row, and the time (ms since the epoch, decimal) before which no PIN is taken.
+inline constexpr QLatin1StringView lockFailures{"lock-failures"};
+inline constexpr QLatin1StringView lockWaitUntil{"lock-wait-until"};
 inline constexpr QLatin1StringView pipSize{"pip-size"};
 inline constexpr QLatin1StringView pipPosition{"pip-position"};
 inline constexpr QLatin1StringView subtitleEnabled{"subtitle-enabled"};

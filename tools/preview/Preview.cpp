@@ -174,7 +174,7 @@ int main(int argc, char *argv[])
         auto *column = new QWidget;
         auto *layout = new QVBoxLayout(column);
         layout->addWidget(new CopyTextWidget(QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("Copied"), 0));
-        layout->addWidget(new AppVersionWidget(QStringLiteral("Version")));
+        layout->addWidget(new AppVersionWidget(QStringLiteral("Version"), AppValues::instance().appVersion));
         layout->addWidget(new TimeCounter, 0, Qt::AlignHCenter);
         piece(QStringLiteral("text_pieces"), column, QSize(500, 200));
     }

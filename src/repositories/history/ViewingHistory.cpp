@@ -24,6 +24,11 @@ ViewingHistory::ViewingHistory(std::shared_ptr<StorageRepository> storage) : m_s
 {
 }
 
+QStringList ViewingHistory::watchedIds(ContentsType kind) const
+{
+    return m_storage ? m_storage->getWatchedContents(contentsTypeName(kind)) : QStringList();
+}
+
 QString ViewingHistory::watchedKey(ContentsType kind)
 {
     switch (kind) {

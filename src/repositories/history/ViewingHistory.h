@@ -35,6 +35,9 @@ public:
     // of an id counts.
     static QHash<QString, double> resumePoints(const QStringList &entries);
 
+    // The kind's watched ids, most recent first.
+    QStringList watchedIds(ContentsType kind) const;
+
     static QString watchedKey(ContentsType kind);
     static QString favoriteKey(ContentsType kind);
 

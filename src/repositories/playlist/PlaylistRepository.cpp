@@ -307,6 +307,10 @@ QCoro::Task<> PlaylistRepository::select(Context context, QString playlistId, bo
     applyAccount(context, account);
     const bool isXtream = account.login.ok;
     AppValues::instance().isM3uPlaylist = !isXtream;
+    // A playlist without an expiry (an M3U list, or an account that gives none) shows none,
+    // not the one of the playlist used before.
+    if (context && !(isXtream && account.login.expireAt))
+        context->updateExpired(QString());
     // The catalogue loads on by itself; the session does not wait for it.
     context->loadContents(isXtream ? QString() : selected->url);
 

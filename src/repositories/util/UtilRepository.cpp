@@ -26,6 +26,15 @@ QString UtilRepository::getLockCode() const
     return stored.isEmpty() ? AppValues::instance().defaultLockCode : stored;
 }
 
+UtilRepository::Identity UtilRepository::loadStoredIdentity()
+{
+    Identity identity{m_storage->getCoreData(StorageKeys::macAddress), m_storage->getCoreData(StorageKeys::deviceKey)};
+    AppValues &values = AppValues::instance();
+    values.macAddress = identity.macAddress;
+    values.deviceKey = identity.deviceKey;
+    return identity;
+}
+
 QString UtilRepository::getTimeFormat() const
 {
     return m_storage->getCoreData(StorageKeys::timeFormat) == QLatin1String("24-hour") ? QStringLiteral("HH:mm a")

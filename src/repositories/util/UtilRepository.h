@@ -38,6 +38,14 @@ public:
     // guide that sends plain text still shows it.
     static QString decodeBase64(const QString &text);
 
+    // The MAC address and device key the playlist service gave on the previous run, as stored;
+    // they become the application's values until the session brings new ones.
+    struct Identity {
+        QString macAddress;
+        QString deviceKey;
+    };
+    Identity loadStoredIdentity();
+
     // Sets AppValues::deviceId: the stored id when there is one, else the machine's identifier
     // (or a random one when the machine has none), which is then stored. Always true.
     QCoro::Task<bool> getDeviceId();

@@ -186,7 +186,7 @@ void CatchUpProgramItem::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     bool ok = false;
     const qint64 start = program->startTimestamp.toLongLong(&ok);
-    const QString time = ok ? ProgramBanner::clockText(start) : QString();
+    const QString time = ok ? ProgramBanner::clockText(start, m_clockPattern) : QString();
     painter->setFont(font(*painter, 15));
     painter->setPen(Qt::white);
     const qreal timeWidth = QFontMetricsF(painter->font()).horizontalAdvance(QStringLiteral("00:00 AM")) + 4;

@@ -69,9 +69,14 @@ class CatchUpProgramItem final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // The clock pattern of the start times (Settings::clockPattern).
+    void setClockPattern(const QString &pattern) { m_clockPattern = pattern; }
     static constexpr int kHeight = 104;
     static constexpr int kBadgeWidth = 40;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QString m_clockPattern = QStringLiteral("hh:mm a");
 };

@@ -3,8 +3,9 @@
 #include "blocs/content/ContentBloc.h"
 #include "models/ChannelModel.h"
 #include "repositories/content/ContentRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/channels/CatchUpItems.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/images/NetworkImage.h"
@@ -74,8 +75,8 @@ public:
             if (ScreenStack *stack = ScreenStack::of(this))
                 stack->remove(this);
         };
-        m_view =
-            new ChannelPlayer(options, PlayerServices{services.player, services.storage, services.content, {}}, this);
+        m_view = new ChannelPlayer(
+            options, PlayerServices{services.player, services.settings, services.content, {}, services.values}, this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
@@ -142,7 +143,7 @@ QWidget *CatchUpScreen::buildDays()
     auto *bar = new QWidget(pane);
     bar->setFixedSize(2, 30);
     bar->setStyleSheet(QStringLiteral("background: white;"));
-    auto *title = new QLabel(ViewServices::getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")), pane);
+    auto *title = new QLabel(UtilRepository::getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")), pane);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 25px;"));
     header->addWidget(back);
     header->addSpacing(8);
@@ -183,7 +184,17 @@ QWidget *CatchUpScreen::buildPrograms()
     column->addSpacing(30);
     m_programList = makeList(pane);
     m_programList->setModel(m_programModel);
-    m_programList->setItemDelegate(new CatchUpProgramItem(m_programList));
+    auto *programItem = new CatchUpProgramItem(m_programList);
+    m_programList->setItemDelegate(programItem);
+    // The start times follow the clock format, redrawn at once when it changes.
+    const auto followClockFormat = [this, programItem] {
+        if (m_services.settings)
+            programItem->setClockPattern(m_services.settings->clockPattern());
+        m_programList->viewport()->update();
+    };
+    followClockFormat();
+    if (m_services.settings)
+        connect(m_services.settings.get(), &Settings::timeFormatChanged, this, followClockFormat);
     connect(m_programList, &QListView::clicked, this,
             [this](const QModelIndex &index) { onClickProgram(index.row()); });
     column->addWidget(m_programList, 1);

@@ -20,7 +20,8 @@ class LoadingWidget;
 class PlayerRepository;
 class QListView;
 class QPropertyAnimation;
-class StorageRepository;
+class Settings;
+struct AppValues;
 struct ChannelModel;
 struct ContentState;
 
@@ -36,8 +37,9 @@ public:
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue; // the guide
         std::shared_ptr<PlayerRepository> player;
-        std::shared_ptr<StorageRepository> storage;
-        VideoPlayer::Config playerConfig; // the catch-up player's own player
+        std::shared_ptr<Settings> settings; // the guide's clock format
+        const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
+        VideoPlayer::Config playerConfig;   // the catch-up player's own player
     };
 
     static constexpr int kFocusDelayMs = 50;

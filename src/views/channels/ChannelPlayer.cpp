@@ -106,7 +106,7 @@ QString ChannelPlayer::streamUrl() const
     const auto &channel = m_options.channel;
     if (!channel)
         return {};
-    if (AppValues::instance().isM3uPlaylist)
+    if (m_services.values && m_services.values->isM3uPlaylist)
         return channel->m3uUrl.toString();
     if (!m_services.repository)
         return {};

@@ -1,7 +1,7 @@
 #include "views/channels/ChannelPreviewPanel.h"
 
 #include "repositories/util/UtilRepository.h"
-#include "views/base/ViewServices.h"
+#include "store/Settings.h"
 #include "views/player/ProgramBanner.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -26,8 +26,8 @@ NormalBtn *makeButton(const QString &label, int width, QWidget *parent)
 
 QString favoriteLabel(bool liked)
 {
-    return liked ? ViewServices::getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove from Favorite"))
-                 : ViewServices::getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add to Favorite"));
+    return liked ? UtilRepository::getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove from Favorite"))
+                 : UtilRepository::getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add to Favorite"));
 }
 
 } // namespace
@@ -66,7 +66,7 @@ ChannelPreviewPanel::ChannelPreviewPanel(QWidget *parent) : QWidget(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_catchUpBtn =
-        makeButton(ViewServices::getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")), 120, m_info);
+        makeButton(UtilRepository::getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")), 120, m_info);
     m_favoriteBtn = makeButton(favoriteLabel(false), 180, m_info);
     buttons->addWidget(m_catchUpBtn);
     buttons->addSpacing(20);
@@ -103,9 +103,23 @@ void ChannelPreviewPanel::setFavoriteLabel(const QString &label)
     connect(m_favoriteBtn, &NormalBtn::clicked, this, &ChannelPreviewPanel::favoriteClicked);
 }
 
+void ChannelPreviewPanel::setSettings(std::shared_ptr<Settings> settings)
+{
+    if (m_settings)
+        disconnect(m_settings.get(), nullptr, this, nullptr);
+    m_settings = std::move(settings);
+    if (m_settings)
+        connect(m_settings.get(), &Settings::timeFormatChanged, this, &ChannelPreviewPanel::refreshGuide);
+    refreshGuide();
+}
+
 void ChannelPreviewPanel::refreshGuide()
 {
-    const auto time = [](const QString &stamp) { return ProgramBanner::clockText(stamp.toLongLong()); };
+    const QString pattern =
+        m_settings ? m_settings->clockPattern() : Settings::clockPattern(Settings::TimeFormat::TwelveHour);
+    const auto time = [&pattern](const QString &stamp) {
+        return ProgramBanner::clockText(stamp.toLongLong(), pattern);
+    };
     for (int i = 0; i < m_programRows.size(); ++i) {
         QLabel *row = m_programRows[i];
         if (i >= m_programs.size()) {

@@ -5,8 +5,11 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class NormalBtn;
 class QLabel;
+class Settings;
 
 // The right-hand column of the live-TV body: the preview video in the upper half (the screen
 // puts its video slot in videoHost()), and below it the channel's title, up to four guide rows
@@ -24,6 +27,8 @@ public:
     // The channel shown (null: the panel shows nothing below the video) and its guide rows: the
     // programme on air first. The title takes six lines without a guide, two with one.
     void show(const ChannelModel *channel, const ProgramList &programs);
+    // The guide times follow the settings' clock format, redrawn when it changes.
+    void setSettings(std::shared_ptr<Settings> settings);
 
 signals:
     void catchUpClicked();
@@ -34,6 +39,7 @@ protected:
 
 private:
     void refreshGuide();
+    std::shared_ptr<Settings> m_settings;
     void setFavoriteLabel(const QString &label);
 
     QWidget *m_videoHost;

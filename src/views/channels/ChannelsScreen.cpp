@@ -3,12 +3,11 @@
 #include "blocs/catalogue/CatalogueFilter.h"
 #include "blocs/content/ContentBloc.h"
 #include "repositories/content/ContentRepository.h"
+#include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/GridNavigation.h"
-#include "views/base/ViewServices.h"
 #include "views/channels/ChannelListModel.h"
 #include "views/channels/ChannelPreviewPanel.h"
 #include "views/contents/CategoryItem.h"
@@ -101,7 +100,7 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
             return;
         const int position = index.row();
         QPointer<ChannelsScreen> self(this);
-        CategoryItem::choose(this, *category, [self, position] {
+        CategoryItem::choose(this, m_services.pinGuard, *category, [self, position] {
             if (self)
                 self->selectCategory(position);
         });
@@ -121,9 +120,23 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
     connect(m_preview, &ChannelPreviewPanel::favoriteClicked, this, &ChannelsScreen::toggleFavorite);
 
     m_gridColumns = Popups::isFullScreen(this) ? 4 : 3;
+    m_preview->setSettings(m_services.settings);
     if (m_services.content) {
         m_services.content->listen([this](const ContentState &state) { build(state); }, this);
         build(m_services.content->state());
+    }
+    if (m_services.settings) {
+        // A new sort order or hidden-category list redraws the lists where they are.
+        const auto rebuild = [this] {
+            if (m_services.content)
+                build(m_services.content->state());
+        };
+        connect(m_services.settings.get(), &Settings::channelSortChanged, this, rebuild);
+        connect(m_services.settings.get(), &Settings::hiddenCategoriesChanged, this,
+                [rebuild](Settings::Catalogue catalogue) {
+                    if (catalogue == Settings::Catalogue::Live)
+                        rebuild();
+                });
     }
     AfterFirstLayout::install(this, [this] { afterFirstLayout(); });
 }
@@ -193,9 +206,9 @@ void ChannelsScreen::build(const ContentState &state)
         m_pages->setCurrentWidget(m_noContentPage);
         return;
     }
-    if (m_services.storage)
+    if (m_services.settings)
         m_categories = CatalogueFilter::visibleCategories(
-            m_categories, QString(), title, m_services.storage->getLockedCategories(QStringLiteral("channel")));
+            m_categories, QString(), title, m_services.settings->hiddenCategories(Settings::Catalogue::Live));
     if (const auto selected = CatalogueFilter::selectedCategory(m_categories, m_selectedCategoryIndex))
         m_selectedCategory = selected;
 
@@ -219,9 +232,9 @@ void ChannelsScreen::refilterChannels(const ContentState &state)
     ChannelFilter::Query query;
     query.categoryId = m_selectedCategory->id;
     query.search = searching ? search : QString();
-    query.sort = m_services.storage ? m_services.storage->getCoreData(StorageKeys::sortChannelType) : QString();
-    const auto watched = [storage = m_services.storage] {
-        const QStringList ids = storage ? storage->getWatchedContents(QStringLiteral("channel")) : QStringList();
+    query.sort = m_services.settings ? Settings::channelSortWord(m_services.settings->channelSort()) : QString();
+    const auto watched = [history = m_services.history] {
+        const QStringList ids = history ? history->watchedIds(ContentsType::channel) : QStringList();
         return QSet<QString>(ids.begin(), ids.end());
     };
     // No answer: only the selection moved, and the shown list stays as it is.
@@ -385,7 +398,7 @@ void ChannelsScreen::chooseChannelRow(int row)
         return;
     if (!isSelectedCategoryAdult() && UtilRepository::isAdult(channel->title)) {
         QPointer<ChannelsScreen> self(this);
-        Popups::showLockAlert(this, [self, row] {
+        Popups::showLockAlert(this, m_services.pinGuard, [self, row] {
             if (self)
                 self->selectChannel(row);
         });
@@ -590,7 +603,7 @@ void ChannelsScreen::moveCategory(int target, bool isKeyboard)
     if (!category)
         return;
     QPointer<ChannelsScreen> self(this);
-    CategoryItem::choose(this, *category, [self, target, isKeyboard] {
+    CategoryItem::choose(this, m_services.pinGuard, *category, [self, target, isKeyboard] {
         if (self)
             self->selectCategory(target, isKeyboard);
     });

@@ -20,7 +20,9 @@ class ContentBloc;
 class ContentRepository;
 class QLabel;
 class QStackedLayout;
-class StorageRepository;
+class PinGuard;
+class Settings;
+class ViewingHistory;
 class VideoPlayer;
 class NormalBtn;
 
@@ -33,8 +35,11 @@ public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue; // the programme guide
-        std::shared_ptr<StorageRepository> storage;
-        LiveVideoSlot::Factory makeVideo; // null: no video is shown
+        // The channel sort and hidden categories; a change redraws the lists at once.
+        std::shared_ptr<Settings> settings;
+        std::shared_ptr<ViewingHistory> history; // the "recent" category
+        std::shared_ptr<PinGuard> pinGuard;      // adult categories
+        LiveVideoSlot::Factory makeVideo;        // null: no video is shown
         // Opens the catch-up page for the channel and calls `closed` when it goes; null: none yet.
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
     };
@@ -77,6 +82,7 @@ public:
     bool isPlayerFullScreen() const { return m_isPlayerFullScreen; }
     bool isPlayerActive() const { return m_isPlayerActive; }
     bool isCategoryOpened() const { return m_isCategoryOpened; }
+    bool isGridMode() const { return m_isGridMode; }
     bool canLeave() const { return m_canLeave; }
     int gridColumns() const { return m_gridColumns; }
     int programRequests() const { return m_programRequests; }

@@ -1,7 +1,6 @@
 #include "views/contents/CategoryItem.h"
 
 #include "repositories/util/UtilRepository.h"
-#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
@@ -13,8 +12,7 @@
 
 namespace {
 
-template <class List, class Keep>
-int countIf(const List &list, Keep keep)
+template <class List, class Keep> int countIf(const List &list, Keep keep)
 {
     int n = 0;
     for (const auto &item : list) {
@@ -24,8 +22,7 @@ int countIf(const List &list, Keep keep)
     return n;
 }
 
-template <class List>
-int countFor(const List &list, const CategoryModel &category)
+template <class List> int countFor(const List &list, const CategoryModel &category)
 {
     const QString &id = category.id;
     if (id == CategoryModel::allId)
@@ -42,13 +39,13 @@ int countFor(const List &list, const CategoryModel &category)
 QString CategoryItem::title(const CategoryModel &category)
 {
     if (category.id == CategoryModel::allId)
-        return ViewServices::getText(QStringLiteral("default_Category"), QStringLiteral("All"));
+        return UtilRepository::getText(QStringLiteral("default_Category"), QStringLiteral("All"));
     if (category.id == CategoryModel::recentId)
-        return ViewServices::getText(QStringLiteral("recently_viewed"), QStringLiteral("Recently Viewed"));
+        return UtilRepository::getText(QStringLiteral("recently_viewed"), QStringLiteral("Recently Viewed"));
     if (category.id == CategoryModel::continueWatchingId)
-        return ViewServices::getText(QStringLiteral("resume_to_watch"), QStringLiteral("Resume to Watch"));
+        return UtilRepository::getText(QStringLiteral("resume_to_watch"), QStringLiteral("Resume to Watch"));
     if (category.id == CategoryModel::favoritesId)
-        return ViewServices::getText(QStringLiteral("favorite"), QStringLiteral("Favorite"));
+        return UtilRepository::getText(QStringLiteral("favorite"), QStringLiteral("Favorite"));
     return category.title;
 }
 
@@ -70,11 +67,11 @@ QString CategoryItem::kindWord(ContentsType kind)
 {
     switch (kind) {
     case ContentsType::movie:
-        return ViewServices::getText(QStringLiteral("movies"), QStringLiteral("Movies")).toLower();
+        return UtilRepository::getText(QStringLiteral("movies"), QStringLiteral("Movies")).toLower();
     case ContentsType::series:
-        return ViewServices::getText(QStringLiteral("series"), QStringLiteral("Series")).toLower();
+        return UtilRepository::getText(QStringLiteral("series"), QStringLiteral("Series")).toLower();
     default:
-        return ViewServices::getText(QStringLiteral("channels"), QStringLiteral("Channels")).toLower();
+        return UtilRepository::getText(QStringLiteral("channels"), QStringLiteral("Channels")).toLower();
     }
 }
 
@@ -115,9 +112,8 @@ void CategoryItem::paint(QPainter &painter, const QRect &rect, const QString &ti
         painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
                          metrics.elidedText(title, Qt::ElideRight, titleRect.width()));
         if (!link.isNull())
-            painter.drawPixmap(QRect(inner.right() - linkWidth, inner.top() + (half - linkHeight) / 2, linkWidth,
-                                     linkHeight),
-                               link);
+            painter.drawPixmap(
+                QRect(inner.right() - linkWidth, inner.top() + (half - linkHeight) / 2, linkWidth, linkHeight), link);
         painter.setPen(QPen(Qt::white, 1));
         painter.drawLine(inner.left(), inner.top() + half, inner.right(), inner.top() + half);
         painter.drawText(QRect(inner.left(), inner.top() + half, inner.width(), inner.height() - half),
@@ -126,10 +122,11 @@ void CategoryItem::paint(QPainter &painter, const QRect &rect, const QString &ti
     painter.restore();
 }
 
-void CategoryItem::choose(QWidget *context, const CategoryModel &category, std::function<void()> action)
+void CategoryItem::choose(QWidget *context, std::shared_ptr<PinGuard> guard, const CategoryModel &category,
+                          std::function<void()> action)
 {
     if (UtilRepository::isAdult(category.title))
-        Popups::showLockAlert(context, std::move(action));
+        Popups::showLockAlert(context, std::move(guard), std::move(action));
     else
         action();
 }

@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class PinGuard;
 class QPainter;
 class QRect;
 class QWidget;
@@ -41,5 +43,6 @@ public:
                       const Look &look);
 
     // Runs the action, after the parental PIN when the category's title is adult.
-    static void choose(QWidget *context, const CategoryModel &category, std::function<void()> action);
+    static void choose(QWidget *context, std::shared_ptr<PinGuard> guard, const CategoryModel &category,
+                       std::function<void()> action);
 };

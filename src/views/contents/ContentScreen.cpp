@@ -6,10 +6,9 @@
 #include "blocs/episods/EpisodsBloc.h"
 #include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 #include "views/base/GridNavigation.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/contents/CategoryItem.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
@@ -106,6 +105,12 @@ ContentScreen::ContentScreen(ContentsType kind, Services services, Inputs inputs
 
     if (m_services.content) {
         m_services.content->listen([this](const ContentState &) { redraw(); }, this);
+        if (m_services.settings)
+            connect(m_services.settings.get(), &Settings::hiddenCategoriesChanged, this,
+                    [this](Settings::Catalogue catalogue) {
+                        if (catalogue == this->catalogue())
+                            redraw();
+                    });
     }
     redraw();
     enableAfterFirstLayout(this);
@@ -133,11 +138,11 @@ QWidget *ContentScreen::buildCategoryPanel()
         auto *buttons = new QHBoxLayout;
         auto *backButton =
             headerButton(QIcon(AssetImages::pixmap(QStringLiteral("back_icon.png"))),
-                         ViewServices::getText(QStringLiteral("back"), QStringLiteral("Back")), m_header);
+                         UtilRepository::getText(QStringLiteral("back"), QStringLiteral("Back")), m_header);
         backButton->setObjectName(QStringLiteral("headerBack"));
         connect(backButton, &QPushButton::clicked, this, &ContentScreen::back);
         auto *searchButton = headerButton(
-            searchIcon(), ViewServices::getText(QStringLiteral("search"), QStringLiteral("Search")), m_header);
+            searchIcon(), UtilRepository::getText(QStringLiteral("search"), QStringLiteral("Search")), m_header);
         searchButton->setObjectName(QStringLiteral("headerSearch"));
         connect(searchButton, &QPushButton::clicked, this, [this] {
             if (m_services.openSearch)
@@ -165,7 +170,7 @@ QWidget *ContentScreen::buildCategoryPanel()
         if (!category)
             return;
         const int row = index.row();
-        CategoryItem::choose(this, *category, [self = QPointer<ContentScreen>(this), row] {
+        CategoryItem::choose(this, m_services.pinGuard, *category, [self = QPointer<ContentScreen>(this), row] {
             if (self)
                 self->selectCategory(row);
         });
@@ -296,6 +301,11 @@ void ContentScreen::updateCells()
     }
 }
 
+Settings::Catalogue ContentScreen::catalogue() const
+{
+    return m_contentType == ContentsType::series ? Settings::Catalogue::Series : Settings::Catalogue::Movies;
+}
+
 void ContentScreen::redraw()
 {
     const bool wasTall = m_tall;
@@ -322,9 +332,9 @@ void ContentScreen::redraw()
         m_stack->setCurrentWidget(m_noContent);
         return;
     }
-    if (m_services.storage)
-        categories = CatalogueFilter::visibleCategories(
-            categories, QString(), title, m_services.storage->getLockedCategories(contentsTypeName(m_contentType)));
+    if (m_services.settings)
+        categories = CatalogueFilter::visibleCategories(categories, QString(), title,
+                                                        m_services.settings->hiddenCategories(catalogue()));
 
     // The shown list changes shape when a search stops filtering it (a category opened from the
     // filtered grid): keep the chosen category rather than whatever now stands at its index.
@@ -445,7 +455,7 @@ void ContentScreen::openItem(int index)
         return;
     const bool categoryAdult = m_selectedCategory && UtilRepository::isAdult(m_selectedCategory->title);
     if (!categoryAdult && UtilRepository::isAdult(item->title)) {
-        Popups::showLockAlert(this, [self = QPointer<ContentScreen>(this), item] {
+        Popups::showLockAlert(this, m_services.pinGuard, [self = QPointer<ContentScreen>(this), item] {
             if (self)
                 self->goToDetail(item);
         });
@@ -459,7 +469,8 @@ void ContentScreen::goToDetail(const std::shared_ptr<ContentModel> &item)
     if (!m_canNavigate)
         return;
     m_canNavigate = false;
-    if (m_contentType == ContentsType::series && AppValues::instance().isM3uPlaylist && m_services.episods) {
+    if (m_contentType == ContentsType::series && m_services.values && m_services.values->isM3uPlaylist &&
+        m_services.episods) {
         m_services.episods->loadEpisods(item, QJsonObject());
         QTimer::singleShot(kFocusDelayMs, this, [this, item] { showOpened(item); });
         return;
@@ -557,7 +568,7 @@ void ContentScreen::moveToCategory(int index)
     if (!category)
         return;
     if (UtilRepository::isAdult(category->title)) {
-        Popups::showLockAlert(this, [self = QPointer<ContentScreen>(this), index] {
+        Popups::showLockAlert(this, m_services.pinGuard, [self = QPointer<ContentScreen>(this), index] {
             if (self)
                 self->selectCategory(index, true);
         });
@@ -573,7 +584,7 @@ void ContentScreen::moveToItem(int index)
         return;
     const bool categoryAdult = m_selectedCategory && UtilRepository::isAdult(m_selectedCategory->title);
     if (!categoryAdult && UtilRepository::isAdult(item->title)) {
-        Popups::showLockAlert(this, [self = QPointer<ContentScreen>(this), index] {
+        Popups::showLockAlert(this, m_services.pinGuard, [self = QPointer<ContentScreen>(this), index] {
             if (self)
                 self->selectItem(index);
         });

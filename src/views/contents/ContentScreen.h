@@ -2,6 +2,7 @@
 
 #include "blocs/content/ContentState.h"
 #include "models/ContentsType.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class ContentBloc;
 class CategoryListModel;
 class ContentGridIndex;
@@ -21,7 +23,7 @@ class EpisodsBloc;
 class OrderByBtn;
 class QLabel;
 class QStackedLayout;
-class StorageRepository;
+class PinGuard;
 
 // The movies or series body of the contents screen: the categories of the kind and a sortable grid
 // of poster tiles of the selected category, both filtered by the search text of the app bar. In
@@ -33,7 +35,10 @@ public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<EpisodsBloc> episods;
-        std::shared_ptr<StorageRepository> storage;
+        // Hidden categories; a change of the kind's list redraws the categories at once.
+        std::shared_ptr<Settings> settings;
+        std::shared_ptr<PinGuard> pinGuard; // adult categories and items
+        const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
         // Makes the screen an opened item leads to: the detail screen, or with `player` the player
         // screen (a movie resumed from "continue-watching"). Null, or a null answer, opens nothing.
         std::function<QWidget *(ContentsType kind, const std::shared_ptr<ContentModel> &item, bool player)> makeScreen;
@@ -42,9 +47,9 @@ public:
     };
     struct Inputs {
         bool gridMode = false;
-        bool categoryOpened = false;          // grid mode: the items of a category are shown
+        bool categoryOpened = false;                 // grid mode: the items of a category are shown
         std::function<void(bool)> setCategoryOpened; // tells the host
-        std::function<void()> onBack;         // the host's Back
+        std::function<void()> onBack;                // the host's Back
     };
 
     // Categories with at most this many items have their look-up tables built at once; larger
@@ -105,6 +110,8 @@ private:
     QWidget *buildCategoryPanel();
     QWidget *buildItemPanel();
     void redraw();
+    // The hidden-category list of this kind.
+    Settings::Catalogue catalogue() const;
     void refreshMarks();
     void updateCells();
     void focusLater(bool scrollItemsToTop);

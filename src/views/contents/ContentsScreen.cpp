@@ -3,10 +3,10 @@
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
 #include "player/PlayerRepository.h"
-#include "store/StorageRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentScreen.h"
@@ -56,14 +56,14 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, Form form, 
     setObjectName(QStringLiteral("contentsScreen"));
     if (m_contentType != ContentsType::movie && m_contentType != ContentsType::series)
         m_contentType = ContentsType::channel;
-    const QString mode =
-        m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode")) : QString();
-    m_isGridMode = form == Form::Normal && !mode.isEmpty() && mode != QLatin1String("list");
+    m_isGridMode =
+        form == Form::Normal && m_services.settings && m_services.settings->layout() == Settings::Layout::Grid;
     m_player = new VideoPlayer(m_services.playerConfig, this);
     if (!m_services.makeVideo) {
         PlayerServices players;
         players.repository = m_services.player;
-        players.storage = m_services.storage;
+        players.settings = m_services.settings;
+        players.values = m_services.values;
         players.contentBloc = m_services.content;
         players.episodsBloc = m_services.episods;
         m_services.makeVideo = ChannelPlayer::liveFactory(std::move(players));
@@ -76,6 +76,9 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, Form form, 
     buildBody();
     m_focusedIndex = kindIndex(m_contentType);
     refreshAppBar();
+    if (m_services.settings && form == Form::Normal)
+        connect(m_services.settings.get(), &Settings::layoutChanged, this,
+                [this](Settings::Layout layout) { applyLayout(layout == Settings::Layout::Grid); });
     AfterFirstLayout::install(this, [this] {
         if (QWidget *target = focusTarget(kindIndex(m_contentType)))
             target->setFocus();
@@ -145,16 +148,16 @@ void ContentsScreen::buildAppBar()
         label->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
         row->addWidget(label);
     }
-    m_homeBtn = new TextBtn(ViewServices::getText(QStringLiteral("home"), QStringLiteral("Home")), m_appBar);
+    m_homeBtn = new TextBtn(UtilRepository::getText(QStringLiteral("home"), QStringLiteral("Home")), m_appBar);
     m_homeBtn->setObjectName(QStringLiteral("appBarHome"));
     connect(m_homeBtn, &TextBtn::clicked, this, &ContentsScreen::leave);
     connect(m_homeBtn, &TextBtn::hovered, this, [this] { moveFocus(0); });
     row->addWidget(m_homeBtn);
     row->addWidget(divider(m_appBar));
     const std::array<QString, 3> labels{
-        ViewServices::getText(QStringLiteral("live_tv"), QStringLiteral("Live")),
-        ViewServices::getText(QStringLiteral("movies"), QStringLiteral("Movies")),
-        ViewServices::getText(QStringLiteral("series"), QStringLiteral("Series")),
+        UtilRepository::getText(QStringLiteral("live_tv"), QStringLiteral("Live")),
+        UtilRepository::getText(QStringLiteral("movies"), QStringLiteral("Movies")),
+        UtilRepository::getText(QStringLiteral("series"), QStringLiteral("Series")),
     };
     for (int i = 0; i < 3; ++i) {
         auto *button = new TextBtn(labels[size_t(i)], m_appBar);
@@ -179,7 +182,28 @@ void ContentsScreen::buildAppBar()
     auto *logo = new QLabel(m_appBar);
     logo->setPixmap(AssetImages::scaledToWidth(QStringLiteral("logo.png"), 70, QColor(), devicePixelRatioF()));
     row->addWidget(logo);
-    m_layout->addWidget(m_appBar);
+    m_layout->insertWidget(0, m_appBar);
+}
+
+void ContentsScreen::applyLayout(bool gridMode)
+{
+    if (gridMode == m_isGridMode)
+        return;
+    // Categories open in grid mode only: the new layout starts from the categories.
+    m_isGridMode = gridMode;
+    m_liveOpened = m_moviesOpened = m_seriesOpened = false;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    // The app bar differs (Back only in grid mode) and the body is built for its layout.
+    m_layout->removeWidget(m_appBar);
+    delete m_appBar;
+    m_appBar = nullptr;
+    m_backBtn = nullptr;
+    m_search = nullptr;
+    buildAppBar();
+    buildBody();
+    refreshAppBar();
+    if (hadFocus)
+        moveFocus(m_focusedIndex);
 }
 
 void ContentsScreen::buildBody()
@@ -193,7 +217,9 @@ void ContentsScreen::buildBody()
         ChannelsScreen::Services services;
         services.content = m_services.content;
         services.catalogue = m_services.catalogue;
-        services.storage = m_services.storage;
+        services.settings = m_services.settings;
+        services.history = m_services.history;
+        services.pinGuard = m_services.pinGuard;
         services.makeVideo = m_services.makeVideo;
         services.openCatchUp = m_services.openCatchUp;
         ChannelsScreen::Inputs inputs;
@@ -226,7 +252,9 @@ void ContentsScreen::buildBody()
         const ContentsType kind = m_contentType;
         ContentScreen::Services services;
         services.content = m_services.content;
-        services.storage = m_services.storage;
+        services.settings = m_services.settings;
+        services.pinGuard = m_services.pinGuard;
+        services.values = m_services.values;
         // Null (widget tests): series then open without loading their episodes first.
         services.episods = m_services.episods;
         services.makeScreen = m_services.makeItemScreen;

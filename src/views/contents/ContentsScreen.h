@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class BackBtn;
 class ChannelsScreen;
 class ContentBloc;
@@ -20,7 +21,9 @@ struct ChannelModel;
 struct ContentModel;
 class PlayerRepository;
 class SearchView;
-class StorageRepository;
+class PinGuard;
+class Settings;
+class ViewingHistory;
 class TextBtn;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -34,7 +37,12 @@ public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue;
-        std::shared_ptr<StorageRepository> storage;
+        // The layout (a change rebuilds the screen in place), the channel sort and the hidden
+        // categories.
+        std::shared_ptr<Settings> settings;
+        std::shared_ptr<ViewingHistory> history; // the live "recent" category
+        std::shared_ptr<PinGuard> pinGuard;      // adult categories and items
+        const AppValues *values = nullptr;       // the selected account's kind; null reads as Xtream
         std::shared_ptr<PlayerRepository> player;
         VideoPlayer::Config playerConfig;
         // The live video area; null plays through ChannelPlayer (preview and full screen).
@@ -95,6 +103,8 @@ private:
     void buildBody();
     void refreshAppBar();
     void setCategoryOpened(ContentsType kind, bool opened);
+    // Rebuilds the app bar and the body for the list or grid layout.
+    void applyLayout(bool gridMode);
     void setHideAppBar(bool hide);
     void disposePlayer();
 

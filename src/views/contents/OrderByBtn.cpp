@@ -1,6 +1,6 @@
 #include "views/contents/OrderByBtn.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 
@@ -18,11 +18,11 @@ const QColor kHoverFill = AppColors::argb(0xFF6E3B83);
 QStringList OrderByBtn::orderTexts()
 {
     return {
-        ViewServices::getText(QStringLiteral("order_by_number"), QStringLiteral("Order by number")),
-        ViewServices::getText(QStringLiteral("order_by_added"), QStringLiteral("Order by added")),
-        ViewServices::getText(QStringLiteral("order_by_rating"), QStringLiteral("Order by rating")),
-        ViewServices::getText(QStringLiteral("sort_a_z"), QStringLiteral("Order by A-Z")),
-        ViewServices::getText(QStringLiteral("sort_z_a"), QStringLiteral("Order by Z-A")),
+        UtilRepository::getText(QStringLiteral("order_by_number"), QStringLiteral("Order by number")),
+        UtilRepository::getText(QStringLiteral("order_by_added"), QStringLiteral("Order by added")),
+        UtilRepository::getText(QStringLiteral("order_by_rating"), QStringLiteral("Order by rating")),
+        UtilRepository::getText(QStringLiteral("sort_a_z"), QStringLiteral("Order by A-Z")),
+        UtilRepository::getText(QStringLiteral("sort_z_a"), QStringLiteral("Order by Z-A")),
     };
 }
 

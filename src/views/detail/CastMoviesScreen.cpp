@@ -2,8 +2,8 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "repositories/content/ContentRepository.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/CastMovieItem.h"
 #include "views/detail/ContentDetailScreen.h"
@@ -79,13 +79,13 @@ CastMoviesScreen::CastMoviesScreen(QString personId, Services services, QWidget 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     m_find = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("find_movie"), QStringLiteral("Find Movie")), 170,
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("find_movie"), QStringLiteral("Find Movie")), 170,
                             AppColors::kFocusRed),
         m_detailArea);
     m_find->setObjectName(QStringLiteral("findMovieButton"));
     connect(m_find, &NormalBtn::clicked, this, &CastMoviesScreen::findMovie);
     NormalBtn::Options trailer =
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("trailer"), QStringLiteral("Trailer")), 150);
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("trailer"), QStringLiteral("Trailer")), 150);
     trailer.icon = QStringLiteral("trailer.png");
     m_trailer = new NormalBtn(trailer, m_detailArea);
     m_trailer->setObjectName(QStringLiteral("trailerButton"));

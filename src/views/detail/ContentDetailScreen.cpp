@@ -6,7 +6,6 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/contents/ContentItem.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/CastItem.h"
@@ -71,8 +70,8 @@ std::optional<QString> infoText(const QJsonObject &info, const QString &key, boo
 ContentDetailScreen::ContentDetailScreen(ContentsType kind, std::shared_ptr<ContentModel> content, Services services,
                                          QWidget *parent)
     : QWidget(parent), m_contentType(kind == ContentsType::series ? ContentsType::series : ContentsType::movie),
-      m_content(std::move(content)), m_services(std::move(services)), m_loading(!AppValues::instance().isM3uPlaylist),
-      m_liked(m_content && m_content->liked),
+      m_content(std::move(content)), m_services(std::move(services)),
+      m_loading(!(m_services.values && m_services.values->isM3uPlaylist)), m_liked(m_content && m_content->liked),
       m_rating(RatingView::fromTenScale(m_content ? m_content->rating : QString())),
       m_trailerId(m_content ? m_content->trailer : QString()),
       m_posterUrl(m_content ? m_content->icon.toString() : QString())
@@ -113,8 +112,8 @@ void ContentDetailScreen::buildPanel()
     auto *buttons = new QHBoxLayout(m_buttons);
     buttons->setSpacing(20);
     NormalBtn::Options watch = dialogButtonOptions(
-        isMovie() ? ViewServices::getText(QStringLiteral("watch_now"), QStringLiteral("Watch Now"))
-                  : ViewServices::getText(QStringLiteral("watch_season"), QStringLiteral("Watch Season")),
+        isMovie() ? UtilRepository::getText(QStringLiteral("watch_now"), QStringLiteral("Watch Now"))
+                  : UtilRepository::getText(QStringLiteral("watch_season"), QStringLiteral("Watch Season")),
         180, AppColors::kFocusRed);
     watch.icon = QStringLiteral("play_icon.png");
     m_watch = new NormalBtn(watch, m_buttons);
@@ -122,7 +121,7 @@ void ContentDetailScreen::buildPanel()
     connect(m_watch, &NormalBtn::clicked, this, &ContentDetailScreen::goToNext);
     buttons->addWidget(m_watch);
     NormalBtn::Options trailer =
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("trailer"), QStringLiteral("Trailer")), 150);
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("trailer"), QStringLiteral("Trailer")), 150);
     trailer.icon = QStringLiteral("trailer_icon.png");
     m_trailer = new NormalBtn(trailer, m_buttons);
     m_trailer->setObjectName(QStringLiteral("trailerButton"));
@@ -167,7 +166,7 @@ void ContentDetailScreen::buildPanel()
     castColumn->setContentsMargins(0, 0, 0, 0);
     castColumn->setSpacing(8);
     QLabel *heading = textLine(m_castView, AppFonts::Style::TitleMedium, 20, Qt::white);
-    heading->setText(ViewServices::getText(QStringLiteral("cast"), QStringLiteral("Cast:")));
+    heading->setText(UtilRepository::getText(QStringLiteral("cast"), QStringLiteral("Cast:")));
     castColumn->addWidget(heading);
     m_castRow = new HorizontalRow(m_castView);
     m_castRow->setObjectName(QStringLiteral("castRow"));
@@ -207,7 +206,7 @@ void ContentDetailScreen::refresh()
     const std::optional<QString> added = m_content->added.isEmpty() ? std::nullopt : dateAdded(m_content->added);
     m_added->setVisible(added.has_value());
     if (added)
-        m_added->setText(ViewServices::getText(QStringLiteral("date_added"), QStringLiteral("Date Added")) +
+        m_added->setText(UtilRepository::getText(QStringLiteral("date_added"), QStringLiteral("Date Added")) +
                          QLatin1Char(' ') + *added);
     m_plot->setText(m_description);
     m_plot->setVisible(!m_description.isEmpty());

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class BackRow;
 class CastItemDelegate;
 class CastListModel;
@@ -34,6 +35,9 @@ class ContentDetailScreen final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
+        // The installation's identity and the selected account (the root's, for the whole run);
+        // null reads as empty.
+        const AppValues *values = nullptr;
         std::shared_ptr<ContentRepository> catalogue;
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<EpisodsBloc> episods;

@@ -1,7 +1,7 @@
 #include "views/home/AccountDialog.h"
 
 #include "core/AppValues.h"
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/DialogOverlay.h"
@@ -58,16 +58,15 @@ QLabel *rowLabel(const QString &text, bool bold, QWidget *parent)
 
 namespace AccountDialog {
 
-DialogOverlay *show(QWidget *context, const QString &expiryText)
+DialogOverlay *show(QWidget *context, const AppValues &values, const QString &expiryText)
 {
-    const AppValues &values = AppValues::instance();
     auto *box = new AccountBox;
     box->setObjectName(QStringLiteral("accountDialog"));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *title = new QLabel(ViewServices::getText(QStringLiteral("account"), QStringLiteral("Account")), box);
+    auto *title = new QLabel(UtilRepository::getText(QStringLiteral("account"), QStringLiteral("Account")), box);
     title->setObjectName(QStringLiteral("dialogTitle"));
     const AppFonts::TextStyle titleStyle = AppFonts::textDarkTheme(AppFonts::Style::TitleLarge);
     title->setFont(titleStyle.font());
@@ -81,9 +80,9 @@ DialogOverlay *show(QWidget *context, const QString &expiryText)
     rowsLayout->setContentsMargins(30, 30, 30, 30);
     rowsLayout->setSpacing(0);
     const QList<std::pair<QString, QString>> entries{
-        {ViewServices::getText(QStringLiteral("mac_address"), QStringLiteral("Mac Address")), values.macAddress},
-        {ViewServices::getText(QStringLiteral("device_key"), QStringLiteral("Device Key")), values.deviceKey},
-        {ViewServices::getText(QStringLiteral("playlist_expire_date"), QStringLiteral("Playlist Expiry Date")),
+        {UtilRepository::getText(QStringLiteral("mac_address"), QStringLiteral("Mac Address")), values.macAddress},
+        {UtilRepository::getText(QStringLiteral("device_key"), QStringLiteral("Device Key")), values.deviceKey},
+        {UtilRepository::getText(QStringLiteral("playlist_expire_date"), QStringLiteral("Playlist Expiry Date")),
          expiryText},
     };
     rowsLayout->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct AppValues;
 class DialogOverlay;
 class QWidget;
 
@@ -9,6 +10,6 @@ class QWidget;
 // under a filled title bar. A click outside closes it.
 namespace AccountDialog {
 
-DialogOverlay *show(QWidget *context, const QString &expiryText);
+DialogOverlay *show(QWidget *context, const AppValues &values, const QString &expiryText);
 
 } // namespace AccountDialog

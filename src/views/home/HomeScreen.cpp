@@ -2,10 +2,10 @@
 
 #include "blocs/localization/LocalizationBloc.h"
 #include "blocs/user/UserBloc.h"
+#include "core/AppValues.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/home/AccountDialog.h"
 #include "views/home/HomeTiles.h"
 #include "views/platform/Platform.h"
@@ -154,8 +154,8 @@ void HomeScreen::rebuild()
     row->addStretch(1);
     page->addLayout(row);
     page->addStretch(1);
-    auto *version =
-        new AppVersionWidget(ViewServices::getText(QStringLiteral("version"), QStringLiteral("version")), m_page);
+    auto *version = new AppVersionWidget(UtilRepository::getText(QStringLiteral("version"), QStringLiteral("version")),
+                                         m_services.values ? m_services.values->appVersion : QString(), m_page);
     version->setObjectName(QStringLiteral("appVersion"));
     page->addWidget(version);
     m_page->show();
@@ -174,7 +174,7 @@ void HomeScreen::refreshHeader()
 {
     if (m_header)
         m_header->setText(
-            ViewServices::getText(QStringLiteral("current_expired"), QStringLiteral("Current playlist expires:")) +
+            UtilRepository::getText(QStringLiteral("current_expired"), QStringLiteral("Current playlist expires:")) +
             QLatin1Char(' ') + m_expiry);
 }
 
@@ -273,7 +273,7 @@ void HomeScreen::activate(int index)
             openScreen(r.makeContents(ContentsType::series));
         return;
     case HomeTiles::Account:
-        AccountDialog::show(this, m_expiry);
+        AccountDialog::show(this, m_services.values ? *m_services.values : AppValues{}, m_expiry);
         return;
     case HomeTiles::ChangePlaylist:
         if (r.makePlaylists && m_navigationAllowed)
@@ -316,7 +316,7 @@ void HomeScreen::openFile()
     const Services &r = m_services;
     if (!r.makeFilePlayer || !m_navigationAllowed)
         return;
-    const QString path = r.pickFile(ViewServices::getText(QStringLiteral("file"), QStringLiteral("File")));
+    const QString path = r.pickFile(UtilRepository::getText(QStringLiteral("file"), QStringLiteral("File")));
     if (path.isEmpty())
         return;
     openScreen(r.makeFilePlayer(path));
@@ -337,9 +337,9 @@ void HomeScreen::showExitDialog()
         return;
     QPointer<HomeScreen> self(this);
     DialogOverlay *dialog = Popups::showYesNoAlertDialog(
-        this, ViewServices::getText(QStringLiteral("exit"), QStringLiteral("Exit")),
-        ViewServices::getText(QStringLiteral("exit_description"),
-                              QStringLiteral("Click Yes to exit the app. Click No to cancel.")),
+        this, UtilRepository::getText(QStringLiteral("exit"), QStringLiteral("Exit")),
+        UtilRepository::getText(QStringLiteral("exit_description"),
+                                QStringLiteral("Click Yes to exit the app. Click No to cancel.")),
         220, [exit = m_services.exit] { exit(0); }, {});
     dialog->setObjectName(QStringLiteral("exitDialog"));
     m_exitDialog = dialog;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class ContentRepository;
 class DialogOverlay;
 class IconBtn;
@@ -26,6 +27,9 @@ public:
     // What the screen reads and the screens its tiles open. A tile whose screen hook is unset (or
     // answers null) highlights and takes focus but opens nothing.
     struct Services {
+        // The installation's identity and the selected account (the root's, for the whole run);
+        // null reads as empty.
+        const AppValues *values = nullptr;
         std::shared_ptr<UserBloc> user;                           // the expiry in the header
         std::shared_ptr<LocalizationBloc> localization;           // a new language redraws the texts
         std::shared_ptr<ContentRepository> catalogue;             // Reload clears its stored copy

@@ -1,6 +1,6 @@
 #include "views/home/HomeTiles.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 
 #include <array>
 
@@ -38,7 +38,7 @@ IconBtn::Options options(int index, bool largeLayout)
 {
     const Tile &t = tile(index);
     IconBtn::Options o;
-    o.title = ViewServices::getText(QString::fromLatin1(t.textKey), QString::fromLatin1(t.defaultText));
+    o.title = UtilRepository::getText(QString::fromLatin1(t.textKey), QString::fromLatin1(t.defaultText));
     o.icon = QString::fromLatin1(t.icon);
     switch (t.kind) {
     case Kind::Big:

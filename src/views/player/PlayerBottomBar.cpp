@@ -20,7 +20,7 @@ PlayerBottomBar::PlayerBottomBar(const Options &options, QWidget *parent) : QWid
     using Glyph = PlayerGlyphButton::Glyph;
 
     if (options.kind == ContentsType::channel || options.kind == ContentsType::program) {
-        m_banner = new ProgramBanner(options.kind, options.contentBloc, this);
+        m_banner = new ProgramBanner(options.kind, options.contentBloc, options.settings, this);
         m_banner->setChannel(options.channel);
         column->addWidget(m_banner);
     }

@@ -10,6 +10,7 @@
 class ContentBloc;
 class PlayerGlyphButton;
 class ProgramBanner;
+class Settings;
 class VideoPlayer;
 struct ChannelModel;
 
@@ -26,7 +27,8 @@ public:
         ContentsType kind = ContentsType::channel;
         std::shared_ptr<ChannelModel> channel; // the banner's channel
         std::shared_ptr<ContentBloc> contentBloc;
-        bool withList = false; // the list button (never for movies)
+        std::shared_ptr<Settings> settings; // the banner's clock format
+        bool withList = false;              // the list button (never for movies)
     };
 
     explicit PlayerBottomBar(const Options &options, QWidget *parent = nullptr);

@@ -9,8 +9,7 @@
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PictureInPicture.h"
 #include "views/player/PlayerBottomBar.h"
@@ -188,7 +187,7 @@ QWidget *PlayerControlBar::buildTopBar()
     m_titleLabel->setStyleSheet(AppFonts::textDarkTheme(AppFonts::Style::TitleLarge).styleSheet());
     m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_titleLabel, 1);
-    row->addWidget(new TimeCounter(bar));
+    row->addWidget(new TimeCounter(m_services.settings, bar));
     return bar;
 }
 
@@ -217,6 +216,7 @@ QWidget *PlayerControlBar::buildBottomBar()
     options.kind = m_options.kind;
     options.channel = m_options.content.channel;
     options.contentBloc = m_services.contentBloc;
+    options.settings = m_services.settings;
     options.withList = bool(m_options.onList);
     m_bottomBar = new PlayerBottomBar(options, m_controls);
     m_banner = m_bottomBar->banner();
@@ -638,8 +638,8 @@ void PlayerControlBar::chooseCorner(int corner)
 {
     if (corner != cornerNumber(m_pictureCorner)) {
         m_pictureCorner = cornerFromNumber(corner);
-        if (m_services.storage)
-            m_services.storage->saveCoreData(QString(StorageKeys::pipPosition), QString::number(corner));
+        if (m_services.settings)
+            m_services.settings->setPipCorner(corner);
     }
     closeSettings();
 }

@@ -9,7 +9,6 @@
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/platform/Platform.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerEpisodList.h"
@@ -54,8 +53,8 @@ PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services se
     bar.onList = [this] { showList(); };
     // A reload request only redraws this page; the item is not opened again.
     bar.onRefresh = [this] { update(); };
-    m_controlBar = new PlayerControlBar(
-        bar, PlayerServices{m_services.player, m_services.storage, m_services.content, m_services.episods});
+    m_controlBar = new PlayerControlBar(bar, PlayerServices{m_services.player, m_services.settings, m_services.content,
+                                                            m_services.episods, m_services.values});
     m_view->setControls(m_controlBar);
 
     if (m_watchResume)
@@ -117,7 +116,7 @@ QString PlayerScreen::urlOf(const PlayerContent &content) const
 {
     if (m_kind == ContentsType::file)
         return content.filePath;
-    const bool m3u = AppValues::instance().isM3uPlaylist;
+    const bool m3u = m_services.values && m_services.values->isM3uPlaylist;
     if (m_kind == ContentsType::movie && content.movie) {
         if (m3u)
             return content.movie->m3uUrl.toString();
@@ -167,12 +166,12 @@ void PlayerScreen::onPosition(double seconds)
         return;
     m_resumeAsked = true;
     const qint64 target = qint64(duration * m_progress);
-    const QString text = ViewServices::getText(QStringLiteral("resume_plyaback_from_ast_position"),
-                                               QStringLiteral("Resume playback from last position?")) +
+    const QString text = UtilRepository::getText(QStringLiteral("resume_plyaback_from_ast_position"),
+                                                 QStringLiteral("Resume playback from last position?")) +
                          QLatin1Char('\n') + resumeTimeText(target);
     QPointer<PlayerScreen> self(this);
     m_resumeDialog =
-        Popups::showYesNoAlertDialog(this, ViewServices::getText(QStringLiteral("resume"), QStringLiteral("Resume")),
+        Popups::showYesNoAlertDialog(this, UtilRepository::getText(QStringLiteral("resume"), QStringLiteral("Resume")),
                                      text, kResumeDialogHeight, [self, target] {
                                          if (self && self->m_player && !self->m_left)
                                              self->m_player->seek(double(target));

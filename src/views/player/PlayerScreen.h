@@ -13,11 +13,12 @@
 #include <memory>
 #include <optional>
 
+struct AppValues;
 class ContentBloc;
 class EpisodsBloc;
 class PlayerControlBar;
 class PlayerRepository;
-class StorageRepository;
+class Settings;
 class VideoView;
 
 // The full-window page that plays a movie, a series episode or a local video file on a player of
@@ -31,7 +32,8 @@ public:
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<EpisodsBloc> episods;
         std::shared_ptr<PlayerRepository> player;
-        std::shared_ptr<StorageRepository> storage; // the control bar's picture corner
+        std::shared_ptr<Settings> settings; // the control bar's picture corner
+        const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
         VideoPlayer::Config playerConfig;
     };
 

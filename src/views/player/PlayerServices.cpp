@@ -4,7 +4,7 @@
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
 #include "player/PlayerRepository.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 
 QString PlayerContent::id() const
 {

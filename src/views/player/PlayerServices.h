@@ -7,19 +7,22 @@
 class ContentBloc;
 class EpisodsBloc;
 class PlayerRepository;
-class StorageRepository;
+class Settings;
+struct AppValues;
 struct ChannelModel;
 struct ContentModel;
 struct EpisodModel;
 
 // What the player views need from the rest of the program. The repository is required; without
-// the store the drawer's corner choice is not saved, and without a controller nothing is recorded
+// the settings the drawer's corner choice is not saved, and without a controller nothing is recorded
 // as viewed (and catch-up has no programme list).
 struct PlayerServices final {
     std::shared_ptr<PlayerRepository> repository;
-    std::shared_ptr<StorageRepository> storage;
+    std::shared_ptr<Settings> settings;
     std::shared_ptr<ContentBloc> contentBloc;
     std::shared_ptr<EpisodsBloc> episodsBloc;
+    // The selected account's kind (M3U items play their own address); null reads as Xtream.
+    const AppValues *values = nullptr;
 };
 
 // The item under the control bar: a channel (live or catch-up), a movie, an episode, or the full

@@ -4,7 +4,7 @@
 #include "models/ChannelModel.h"
 #include "models/ProgramModel.h"
 #include "repositories/util/UtilRepository.h"
-#include "views/base/ViewServices.h"
+#include "store/Settings.h"
 #include "views/images/NetworkImage.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -38,9 +38,10 @@ QLabel *liveBadge(QWidget *parent)
 
 } // namespace
 
-ProgramBanner::ProgramBanner(ContentsType kind, std::shared_ptr<ContentBloc> contentBloc, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_contentBloc(std::move(contentBloc)), m_logo(new NetworkImage(this)),
-      m_title(new QLabel(this)), m_entryRow(new QHBoxLayout)
+ProgramBanner::ProgramBanner(ContentsType kind, std::shared_ptr<ContentBloc> contentBloc,
+                             std::shared_ptr<Settings> settings, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_contentBloc(std::move(contentBloc)), m_settings(std::move(settings)),
+      m_logo(new NetworkImage(this)), m_title(new QLabel(this)), m_entryRow(new QHBoxLayout)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(15, 0, 15, 0);
@@ -64,11 +65,24 @@ ProgramBanner::ProgramBanner(ContentsType kind, std::shared_ptr<ContentBloc> con
         connect(&m_clock, &QTimer::timeout, this, &ProgramBanner::followClock);
         m_clock.start();
     }
+    if (m_settings)
+        connect(m_settings.get(), &Settings::timeFormatChanged, this, &ProgramBanner::refresh);
+}
+
+void ProgramBanner::setClock(ClockText::Clock clock)
+{
+    m_now = std::move(clock);
+    refresh();
+}
+
+QString ProgramBanner::pattern() const
+{
+    return m_settings ? m_settings->clockPattern() : Settings::clockPattern(Settings::TimeFormat::TwelveHour);
 }
 
 void ProgramBanner::followClock()
 {
-    const QDateTime now = ViewServices::instance().now();
+    const QDateTime now = ClockText::now(m_now);
     const NowNext entries =
         liveEntries(m_channel ? m_channel->programs : QList<std::shared_ptr<ProgramModel>>{}, now.toSecsSinceEpoch());
     const bool nowLive = entries.now && isOnAir(*entries.now, now);
@@ -126,20 +140,16 @@ bool ProgramBanner::isOnAir(const ProgramModel &program, const QDateTime &now)
     return startDay == now.toLocalTime().date() && start < current && current < stop;
 }
 
-QString ProgramBanner::clockText(qint64 secondsSinceEpoch)
+QString ProgramBanner::clockText(qint64 secondsSinceEpoch, const QString &pattern)
 {
-    static const QRegularExpression marker(QStringLiteral("(?<![A-Za-z'])a(?![A-Za-z'])"));
-    QString format = ViewServices::instance().timeFormat();
-    format.replace(marker, QStringLiteral("AP"));
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toLocalTime(), format);
+    return ClockText::format(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toLocalTime(), pattern);
 }
 
-QString ProgramBanner::entryText(const ProgramModel &program)
+QString ProgramBanner::entryText(const ProgramModel &program, const QString &pattern)
 {
     bool ok = false;
     const qint64 start = seconds(program.startTimestamp, &ok);
-    const QString time = ok ? clockText(start) : QString();
+    const QString time = ok ? clockText(start, pattern) : QString();
     return time + QStringLiteral("   ") + UtilRepository::decodeBase64(program.title);
 }
 
@@ -158,7 +168,7 @@ void ProgramBanner::refresh()
         }
     } else {
         m_entries = liveEntries(m_channel ? m_channel->programs : QList<std::shared_ptr<ProgramModel>>{},
-                                ViewServices::instance().now().toSecsSinceEpoch());
+                                ClockText::now(m_now).toSecsSinceEpoch());
     }
 
     while (QLayoutItem *item = m_entryRow->takeAt(0)) {
@@ -182,12 +192,12 @@ QWidget *ProgramBanner::makeEntry(const std::shared_ptr<ProgramModel> &program, 
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    auto *label = new QLabel(entryText(*program), entry);
+    auto *label = new QLabel(entryText(*program, pattern()), entry);
     label->setStyleSheet(AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(17).styleSheet());
     label->setAlignment((isLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     *text = label;
-    const bool live = isOnAir(*program, ViewServices::instance().now());
+    const bool live = isOnAir(*program, ClockText::now(m_now));
     QLabel *mark = live ? liveBadge(entry) : nullptr;
     *badge = mark;
     if (isLeft) {

@@ -3,8 +3,8 @@
 #include "blocs/playlist/PlayListBloc.h"
 #include "core/AppValues.h"
 #include "repositories/playlist/PlaylistRepository.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
@@ -27,7 +27,7 @@ namespace {
 
 QString text(const char *key, const char *fallback)
 {
-    return ViewServices::getText(QLatin1String(key), QLatin1String(fallback));
+    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
 }
 
 // A mode tab: the label over an underline that is amber while the mode is active.
@@ -158,7 +158,7 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     macRow->addStretch(1);
     AppFonts::TextStyle spaced = body;
     spaced.letterSpacing = 1;
-    auto *mac = new QLabel(AppValues::instance().macAddress, box);
+    auto *mac = new QLabel(m_services.values ? m_services.values->macAddress : QString(), box);
     mac->setFont(spaced.font());
     mac->setStyleSheet(spaced.styleSheet());
     macRow->addWidget(mac);

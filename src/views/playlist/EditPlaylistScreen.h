@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class NormalBtn;
 class NormalInputWidget;
 class PlayListBloc;
@@ -22,6 +23,9 @@ class EditPlaylistScreen final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
+        // The installation's identity and the selected account (the root's, for the whole run);
+        // null reads as empty.
+        const AppValues *values = nullptr;
         std::shared_ptr<PlayListBloc> playList;
         std::shared_ptr<PlaylistRepository> playlists;
         std::function<std::shared_ptr<ScreenContext>(QWidget *screen)> screenContext;

@@ -1,6 +1,6 @@
 #include "views/playlist/PlaylistItem.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/BoxShadow.h"
@@ -71,7 +71,7 @@ void PlaylistItem::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(circle.center().x(), circle.center().y() - 10),
                    QPointF(circle.center().x(), circle.center().y() + 10));
         drawText(p, QRectF(inner.left(), circle.bottom() + 10, inner.width(), 24),
-                 ViewServices::getText(QStringLiteral("add_playlist"), QStringLiteral("Add Playlist")),
+                 UtilRepository::getText(QStringLiteral("add_playlist"), QStringLiteral("Add Playlist")),
                  AppFonts::textDarkTheme(AppFonts::Style::BodyLarge), Qt::AlignHCenter | Qt::AlignTop);
         return;
     }
@@ -82,7 +82,7 @@ void PlaylistItem::paintEvent(QPaintEvent *)
              AppFonts::textDarkTheme(AppFonts::Style::BodyLarge), Qt::AlignLeft | Qt::AlignVCenter);
     if (m_connected) {
         const AppFonts::TextStyle badgeStyle = AppFonts::textDarkTheme(AppFonts::Style::BodySmall).withSize(10);
-        const QString label = ViewServices::getText(QStringLiteral("connected"), QStringLiteral("Connected"));
+        const QString label = UtilRepository::getText(QStringLiteral("connected"), QStringLiteral("Connected"));
         const QFontMetrics metrics(badgeStyle.font());
         const QRectF badge(inner.left(), inner.top() + 62, metrics.horizontalAdvance(label) + 20, metrics.height() + 6);
         p.setPen(Qt::NoPen);

@@ -3,8 +3,8 @@
 #include "blocs/playlist/PlayListBloc.h"
 #include "core/AppValues.h"
 #include "repositories/playlist/PlaylistRepository.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/platform/Platform.h"
 #include "views/playlist/PlaylistItem.h"
 #include "views/playlist/QrCodeImage.h"
@@ -30,7 +30,7 @@ namespace {
 
 QString text(const char *key, const char *fallback)
 {
-    return ViewServices::getText(QLatin1String(key), QLatin1String(fallback));
+    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
 }
 
 QLabel *styledLabel(const QString &content, const AppFonts::TextStyle &style, Qt::Alignment alignment, QWidget *parent)
@@ -116,7 +116,8 @@ PlaylistScreen::PlaylistScreen(Services services, QWidget *parent) : QWidget(par
         AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withLineHeight(1.5), Qt::AlignCenter, left);
     general->setContentsMargins(20, 0, 20, 30);
     column->addWidget(general);
-    column->addWidget(new AppVersionWidget(text("version", "version"), left));
+    column->addWidget(new AppVersionWidget(text("version", "version"),
+                                           m_services.values ? m_services.values->appVersion : QString(), left));
     row->addWidget(left, 5);
     row->addWidget(buildIdentityColumn(), 2);
 
@@ -130,9 +131,9 @@ PlaylistScreen::PlaylistScreen(Services services, QWidget *parent) : QWidget(par
 
 PlaylistScreen::~PlaylistScreen() = default;
 
-QString PlaylistScreen::managePageUrl()
+QString PlaylistScreen::managePageUrl(const QString &webUrl)
 {
-    QString base = AppValues::instance().webUrl;
+    QString base = webUrl;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return base + QLatin1String(kManagePath);
@@ -142,14 +143,14 @@ QWidget *PlaylistScreen::buildIdentityColumn()
 {
     const bool large = Popups::isFullScreen(this);
     const int gap = large ? 25 : 15;
-    const AppValues &values = AppValues::instance();
+    const AppValues values = m_services.values ? *m_services.values : AppValues{};
     auto *right = new IdentityColumn;
     right->setObjectName(QStringLiteral("identityColumn"));
     auto *column = new QVBoxLayout(right);
     column->setContentsMargins(30, 100, 30, 30);
     column->setSpacing(0);
 
-    m_qr = QrCodeImage::render(managePageUrl(), 4);
+    m_qr = QrCodeImage::render(managePageUrl(values.webUrl), 4);
     m_qrLabel = new QLabel(right);
     m_qrLabel->setObjectName(QStringLiteral("qrCode"));
     m_qrLabel->setAlignment(Qt::AlignCenter);
@@ -170,7 +171,7 @@ QWidget *PlaylistScreen::buildIdentityColumn()
                             .arg(AppColors::kAmber.name()));
     connect(link, &QPushButton::clicked, this, [this] {
         // A browser that does not open is not reported.
-        const QString url = managePageUrl();
+        const QString url = managePageUrl(m_services.values ? m_services.values->webUrl : QString());
         if (m_services.openBrowser)
             m_services.openBrowser(url);
         else

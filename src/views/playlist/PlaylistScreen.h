@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class LoadingWidget;
 class NormalBtn;
 class PlayListBloc;
@@ -30,6 +31,9 @@ class PlaylistScreen final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
+        // The installation's identity and the selected account (the root's, for the whole run);
+        // null reads as empty.
+        const AppValues *values = nullptr;
         std::shared_ptr<PlayListBloc> playList;
         std::shared_ptr<PlaylistRepository> playlists;
         // The session's view of the root for a screen (deleting goes through it).
@@ -52,7 +56,8 @@ public:
     ~PlaylistScreen() override;
 
     // The management page of the service's web site.
-    static QString managePageUrl();
+    // The web site's page for managing playlists, below the service's web address.
+    static QString managePageUrl(const QString &webUrl);
 
     int selectedIndex() const { return m_selected; }
     int itemCount() const { return int(m_items.size()); }

@@ -4,10 +4,8 @@
 #include "blocs/episods/EpisodsBloc.h"
 #include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/HorizontalRow.h"
 #include "views/detail/PageBackground.h"
@@ -90,9 +88,9 @@ SearchScreen::SearchScreen(Services services, QWidget *parent) : QWidget(parent)
     auto *rows = new QVBoxLayout(m_results);
     rows->setContentsMargins(30, 30, 30, 20);
     rows->setSpacing(0);
-    buildRow(m_rows[0], ViewServices::getText(QStringLiteral("live_tv"), QStringLiteral("Live TV")), m_results);
-    buildRow(m_rows[1], ViewServices::getText(QStringLiteral("movies"), QStringLiteral("Movies")), m_results);
-    buildRow(m_rows[2], ViewServices::getText(QStringLiteral("series"), QStringLiteral("Series")), m_results);
+    buildRow(m_rows[0], UtilRepository::getText(QStringLiteral("live_tv"), QStringLiteral("Live TV")), m_results);
+    buildRow(m_rows[1], UtilRepository::getText(QStringLiteral("movies"), QStringLiteral("Movies")), m_results);
+    buildRow(m_rows[2], UtilRepository::getText(QStringLiteral("series"), QStringLiteral("Series")), m_results);
     rows->addStretch(1);
     m_scroll->setWidget(m_results);
     m_pages->addWidget(m_scroll);
@@ -359,7 +357,7 @@ void SearchScreen::onClickItem(int index)
     }
     if (UtilRepository::isAdult(categoryTitle) || UtilRepository::isAdult(row.model->titleAt(index))) {
         QPointer<SearchScreen> self(this);
-        Popups::showLockAlert(this, [self, kind, index] {
+        Popups::showLockAlert(this, m_services.pinGuard, [self, kind, index] {
             if (self)
                 self->goToDetail(kind, index);
         });
@@ -377,9 +375,9 @@ void SearchScreen::goToDetail(ContentsType kind, int index)
     if (const auto channel = row.model->channelAt(index)) {
         m_canLeave = false;
         const QStringList hidden =
-            m_services.storage ? m_services.storage->getLockedCategories(QStringLiteral("channel")) : QStringList();
+            m_services.settings ? m_services.settings->hiddenCategories(Settings::Catalogue::Live) : QStringList();
         const QString sort =
-            m_services.storage ? m_services.storage->getCoreData(StorageKeys::sortChannelType) : QString();
+            m_services.settings ? Settings::channelSortWord(m_services.settings->channelSort()) : QString();
         const LiveTarget target = LiveTarget::of(m_services.content->state(), *channel, hidden, sort);
         m_services.content->selectChannel(true, target.categoryIndex);
         m_services.content->selectChannel(false, target.channelIndex);
@@ -393,7 +391,7 @@ void SearchScreen::goToDetail(ContentsType kind, int index)
     if (!item)
         return;
     m_canLeave = false;
-    if (kind == ContentsType::series && AppValues::instance().isM3uPlaylist && m_services.episods) {
+    if (kind == ContentsType::series && m_services.values && m_services.values->isM3uPlaylist && m_services.episods) {
         m_services.episods->loadEpisods(item, QJsonObject());
         QTimer::singleShot(kFocusDelayMs, this, [self, kind, item] {
             if (self)

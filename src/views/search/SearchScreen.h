@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class BackRow;
 class ContentBloc;
 class EpisodsBloc;
@@ -21,7 +22,8 @@ class SearchCardDelegate;
 class SearchIndex;
 class SearchRowModel;
 class SearchView;
-class StorageRepository;
+class PinGuard;
+class Settings;
 
 // Searches the whole catalogue of the playlist by title at every keystroke and shows the matching
 // channels, movies and series in up to three rows. A channel opens the live-TV screen on it; a
@@ -33,7 +35,9 @@ public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<EpisodsBloc> episods;
-        std::shared_ptr<StorageRepository> storage;
+        const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
+        std::shared_ptr<Settings> settings; // where a chosen channel stands in the live lists
+        std::shared_ptr<PinGuard> pinGuard; // adult items
         // The contents screen for live channels in its from-search form, opened once the live
         // selection points at the chosen channel.
         std::function<QWidget *()> makeLiveChannels;

@@ -2,7 +2,7 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 
@@ -29,7 +29,7 @@ SearchView::SearchView(ContentsType kind, bool inContents, std::shared_ptr<Conte
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::PlaceholderText, AppColors::white(54));
     m_field->setPalette(palette);
-    m_field->setPlaceholderText(ViewServices::getText(QStringLiteral("search"), QStringLiteral("Search")) +
+    m_field->setPlaceholderText(UtilRepository::getText(QStringLiteral("search"), QStringLiteral("Search")) +
                                 QStringLiteral("..."));
     if (m_bloc && m_kind != ContentsType::episod) {
         const ContentState &state = m_bloc->state();

@@ -1,6 +1,6 @@
 #include "views/setting/DialogButtons.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/NormalBtn.h"
 
@@ -18,9 +18,10 @@ DialogButtons::DialogButtons(QWidget *parent, const QString &middleLabel) : QWid
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     row->addStretch(1);
-    m_ok = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("ok"), QStringLiteral("OK")).toUpper(), kButtonWidth),
-        this);
+    m_ok =
+        new NormalBtn(dialogButtonOptions(UtilRepository::getText(QStringLiteral("ok"), QStringLiteral("OK")).toUpper(),
+                                          kButtonWidth),
+                      this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     row->addWidget(m_ok);
     if (!middleLabel.isNull()) {
@@ -29,7 +30,7 @@ DialogButtons::DialogButtons(QWidget *parent, const QString &middleLabel) : QWid
         row->addWidget(m_middle);
     }
     m_cancel = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
                             kButtonWidth),
         this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));

@@ -1,8 +1,7 @@
 #include "views/setting/LockCategoryListWidget.h"
 
 #include "blocs/content/ContentBloc.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 
 namespace {
 
@@ -24,33 +23,32 @@ QList<SettingMultiChoiceWidget::Row> offeredCategories(ContentsType kind, const 
     return rows;
 }
 
-QStringList storedIds(const std::shared_ptr<StorageRepository> &storage, const QString &key)
+QStringList hiddenIds(const std::shared_ptr<Settings> &settings, ContentsType kind)
 {
-    const QString stored = storage ? storage->getStringData(key) : QString();
-    return stored.isEmpty() ? QStringList{} : stored.split(QLatin1Char(','));
+    return settings ? settings->hiddenCategories(LockCategoryListWidget::catalogueOf(kind)) : QStringList();
 }
 
 } // namespace
 
-QString LockCategoryListWidget::keyOf(ContentsType kind)
+Settings::Catalogue LockCategoryListWidget::catalogueOf(ContentsType kind)
 {
     if (kind == ContentsType::movie)
-        return StorageKeys::lockedMovies;
+        return Settings::Catalogue::Movies;
     if (kind == ContentsType::series)
-        return StorageKeys::lockedSeries;
-    return StorageKeys::lockedChannels;
+        return Settings::Catalogue::Series;
+    return Settings::Catalogue::Live;
 }
 
 LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const std::shared_ptr<ContentBloc> &content,
-                                               std::shared_ptr<StorageRepository> storage, QWidget *parent)
-    : SettingMultiChoiceWidget(offeredCategories(kind, content), storedIds(storage, keyOf(kind)), std::nullopt, parent),
-      m_kind(kind), m_storage(std::move(storage))
+                                               std::shared_ptr<Settings> settings, QWidget *parent)
+    : SettingMultiChoiceWidget(offeredCategories(kind, content), hiddenIds(settings, kind), std::nullopt, parent),
+      m_kind(kind), m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("lockCategoryListWidget"));
 }
 
 void LockCategoryListWidget::apply(const QStringList &chosen)
 {
-    if (m_storage)
-        m_storage->saveStringData(keyOf(m_kind), chosen.join(QLatin1Char(',')));
+    if (m_settings)
+        m_settings->setHiddenCategories(catalogueOf(m_kind), chosen);
 }

@@ -1,9 +1,8 @@
 #include "views/setting/SettingChoiceWidget.h"
 
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/base/ViewServices.h"
 #include "views/setting/CheckListPanel.h"
 #include "views/setting/DialogButtons.h"
 #include "views/theme/AppColors.h"
@@ -16,26 +15,26 @@ namespace {
 
 QString text(const char *key, const char *fallback)
 {
-    return ViewServices::getText(QLatin1String(key), QLatin1String(fallback));
+    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
 }
 
-// Row 0 for its own value, row 1 for anything else.
-std::function<int(const QString &)> firstOrSecond(const QString &firstValue)
+// Sets the value through the settings object, when there is one.
+template <typename Enum, typename Setter>
+std::function<void(int)> setter(const std::shared_ptr<Settings> &settings, Setter set)
 {
-    return [firstValue](const QString &value) { return value == firstValue ? 0 : 1; };
+    return [settings, set](int value) {
+        if (settings)
+            (settings.get()->*set)(Enum(value));
+    };
 }
 
 } // namespace
 
-SettingChoiceWidget::SettingChoiceWidget(std::shared_ptr<StorageRepository> storage, QString key, QList<Option> options,
-                                         const QString &defaultValue, const std::function<int(const QString &)> &rowOf,
+SettingChoiceWidget::SettingChoiceWidget(QList<Option> options, int current, std::function<void(int)> apply,
                                          QWidget *parent)
-    : QWidget(parent), m_storage(std::move(storage)), m_key(std::move(key)), m_options(std::move(options)),
+    : QWidget(parent), m_options(std::move(options)), m_apply(std::move(apply)), m_chosen(current),
       m_list(new CheckListPanel(this)), m_buttons(new DialogButtons(this))
 {
-    const QString stored = m_storage ? m_storage->getCoreData(m_key) : QString();
-    m_chosen = stored.isEmpty() ? defaultValue : stored;
-
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -43,10 +42,14 @@ SettingChoiceWidget::SettingChoiceWidget(std::shared_ptr<StorageRepository> stor
     column->addWidget(m_buttons);
 
     QStringList titles;
-    for (const Option &option : m_options)
-        titles.append(option.title);
+    int row = 0;
+    for (int i = 0; i < m_options.size(); ++i) {
+        titles.append(m_options[i].title);
+        if (m_options[i].value == m_chosen)
+            row = i;
+    }
     m_list->setRows(titles, AppColors::kAmber);
-    m_list->setHighlighted(qBound(0, rowOf(m_chosen), int(m_options.size()) - 1));
+    m_list->setHighlighted(row);
     refreshTicks();
 
     connect(m_list, &CheckListPanel::activated, this, &SettingChoiceWidget::choose);
@@ -76,68 +79,58 @@ void SettingChoiceWidget::refreshTicks()
 
 void SettingChoiceWidget::save()
 {
-    if (m_storage)
-        m_storage->saveCoreData(m_key, m_chosen);
+    if (m_apply)
+        m_apply(m_chosen);
     DialogButtons::closeDialog(this);
 }
 
-SettingLayoutWidget::SettingLayoutWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent)
-    : SettingChoiceWidget(std::move(storage), StorageKeys::contentCategoryViewMode,
-                          {{text("list_layout", "List Layout"), QStringLiteral("list")},
-                           {text("grid_layout", "Grid Layout"), QStringLiteral("grid")}},
-                          QStringLiteral("list"), firstOrSecond(QStringLiteral("list")), parent)
+SettingLayoutWidget::SettingLayoutWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget({{text("list_layout", "List Layout"), int(Settings::Layout::List)},
+                           {text("grid_layout", "Grid Layout"), int(Settings::Layout::Grid)}},
+                          int(settings ? settings->layout() : Settings::Layout::List),
+                          setter<Settings::Layout>(settings, &Settings::setLayout), parent)
 {
     setObjectName(QStringLiteral("settingLayoutWidget"));
 }
 
-SettingTimeWidget::SettingTimeWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent)
-    : SettingChoiceWidget(std::move(storage), StorageKeys::timeFormat,
-                          {{text("_12_hour_format", "12 hour format"), QStringLiteral("12-hour")},
-                           {text("_24_hour_format", "24 hour format"), QStringLiteral("24-hour")}},
-                          QStringLiteral("12-hour"), firstOrSecond(QStringLiteral("12-hour")), parent)
+SettingTimeWidget::SettingTimeWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget({{text("_12_hour_format", "12 hour format"), int(Settings::TimeFormat::TwelveHour)},
+                           {text("_24_hour_format", "24 hour format"), int(Settings::TimeFormat::TwentyFourHour)}},
+                          int(settings ? settings->timeFormat() : Settings::TimeFormat::TwelveHour),
+                          setter<Settings::TimeFormat>(settings, &Settings::setTimeFormat), parent)
 {
     setObjectName(QStringLiteral("settingTimeWidget"));
 }
 
-SettingSortWidget::SettingSortWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent)
-    : SettingChoiceWidget(
-          std::move(storage), StorageKeys::sortChannelType,
-          {{text("string_default", "Default"), QStringLiteral("default")},
-           {text("a-z", "A-Z"), QStringLiteral("a-z")},
-           {text("z-a", "Z-A"), QStringLiteral("z-a")}},
-          QStringLiteral("default"),
-          [](const QString &value) {
-              return value == QLatin1String("default") ? 0 : value == QLatin1String("a-z") ? 1 : 2;
-          },
-          parent)
+SettingSortWidget::SettingSortWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget({{text("string_default", "Default"), int(Settings::ChannelSort::Default)},
+                           {text("a-z", "A-Z"), int(Settings::ChannelSort::AToZ)},
+                           {text("z-a", "Z-A"), int(Settings::ChannelSort::ZToA)}},
+                          int(settings ? settings->channelSort() : Settings::ChannelSort::Default),
+                          setter<Settings::ChannelSort>(settings, &Settings::setChannelSort), parent)
 {
     setObjectName(QStringLiteral("settingSortWidget"));
 }
 
-SettingStreamFormatWidget::SettingStreamFormatWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent)
-    : SettingChoiceWidget(
-          std::move(storage), StorageKeys::streamFormat,
-          {{text("string_default", "Default"), QStringLiteral("0")},
-           {QStringLiteral("MPEGTS(.ts)"), QStringLiteral("1")},
-           {QStringLiteral("HLS(.m3u8)"), QStringLiteral("2")}},
-          QStringLiteral("0"), [](const QString &value) { return value.toInt(); }, parent)
+SettingStreamFormatWidget::SettingStreamFormatWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget({{text("string_default", "Default"), int(Settings::StreamFormat::Default)},
+                           {QStringLiteral("MPEGTS(.ts)"), int(Settings::StreamFormat::MpegTs)},
+                           {QStringLiteral("HLS(.m3u8)"), int(Settings::StreamFormat::Hls)}},
+                          int(settings ? settings->streamFormat() : Settings::StreamFormat::Default),
+                          setter<Settings::StreamFormat>(settings, &Settings::setStreamFormat), parent)
 {
     setObjectName(QStringLiteral("settingStreamFormatWidget"));
 }
 
-SettingAutomaticWidget::SettingAutomaticWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent)
-    : SettingChoiceWidget(
-          std::move(storage), StorageKeys::contentUpdatePeriod,
-          {{text("auto_update_everytime", "Auto-Update Live, Movie & Series everytime"), QStringLiteral("0")},
-           {text("auto_update_everyday", "Auto-Update Live, Movie & Series everyday"), QStringLiteral("1")},
-           {text("auto_update_2day", "Auto-Update Live, Movie & Series after 2 days"), QStringLiteral("2")}},
-          QStringLiteral("1"),
-          [](const QString &value) {
-              bool ok = false;
-              const int row = value.toInt(&ok);
-              return ok && row >= 0 && row <= 2 ? row : 1;
-          },
-          parent)
+SettingAutomaticWidget::SettingAutomaticWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget({{text("auto_update_everytime", "Auto-Update Live, Movie & Series everytime"),
+                            int(Settings::UpdatePeriod::EveryTime)},
+                           {text("auto_update_everyday", "Auto-Update Live, Movie & Series everyday"),
+                            int(Settings::UpdatePeriod::EveryDay)},
+                           {text("auto_update_2day", "Auto-Update Live, Movie & Series after 2 days"),
+                            int(Settings::UpdatePeriod::EveryTwoDays)}},
+                          int(settings ? settings->updatePeriod() : Settings::UpdatePeriod::EveryDay),
+                          setter<Settings::UpdatePeriod>(settings, &Settings::setUpdatePeriod), parent)
 {
     setObjectName(QStringLiteral("settingAutomaticWidget"));
 }

@@ -9,76 +9,73 @@
 
 class CheckListPanel;
 class DialogButtons;
-class StorageRepository;
+class Settings;
 
-// A settings dialog that picks one value of a core-store key from a few rows. The stored value
-// is ticked when it opens and its row highlighted; a click, or Enter or Space on the highlighted
-// row, makes a row's value the chosen one; OK stores it and closes, CANCEL closes and stores
-// nothing.
+// A settings dialog that picks one value of a setting from a few rows. The value in force is
+// ticked when it opens and its row highlighted; a click, or Enter or Space on the highlighted
+// row, makes a row's value the chosen one; OK sets it and closes, CANCEL closes and sets
+// nothing. Values are the setting's enum values as numbers.
 class SettingChoiceWidget : public QWidget {
     Q_OBJECT
 public:
     struct Option {
         QString title;
-        QString value;
+        int value;
     };
 
-    QString chosenValue() const { return m_chosen; }
+    int chosenValue() const { return m_chosen; }
     int highlightedRow() const;
     CheckListPanel *list() const { return m_list; }
     DialogButtons *buttons() const { return m_buttons; }
-    // OK: stores the chosen value and closes.
+    // OK: sets the chosen value and closes.
     void save();
 
 protected:
-    // rowOf maps the stored value (the default when nothing is stored) to the row highlighted
-    // at first.
-    SettingChoiceWidget(std::shared_ptr<StorageRepository> storage, QString key, QList<Option> options,
-                        const QString &defaultValue, const std::function<int(const QString &)> &rowOf, QWidget *parent);
+    // `current` is the value in force; `apply` sets the chosen one.
+    SettingChoiceWidget(QList<Option> options, int current, std::function<void(int)> apply, QWidget *parent);
 
 private:
     void choose(int row);
     void refreshTicks();
 
-    std::shared_ptr<StorageRepository> m_storage;
-    QString m_key;
     QList<Option> m_options;
-    QString m_chosen;
+    std::function<void(int)> m_apply;
+    int m_chosen;
     CheckListPanel *m_list;
     DialogButtons *m_buttons;
 };
 
-// "content-category-view-mode": categories as a list or a grid.
+// Categories as a list or a grid.
 class SettingLayoutWidget final : public SettingChoiceWidget {
     Q_OBJECT
 public:
-    explicit SettingLayoutWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent = nullptr);
+    explicit SettingLayoutWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
 };
 
-// "time-format": the clock and programme times in 12 or 24 hours.
+// The clock and programme times in 12 or 24 hours.
 class SettingTimeWidget final : public SettingChoiceWidget {
     Q_OBJECT
 public:
-    explicit SettingTimeWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent = nullptr);
+    explicit SettingTimeWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
 };
 
-// "sort-channel-type": the order of the live channel list.
+// The order of the live channel list.
 class SettingSortWidget final : public SettingChoiceWidget {
     Q_OBJECT
 public:
-    explicit SettingSortWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent = nullptr);
+    explicit SettingSortWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
 };
 
-// "stream-format": the container live channels are requested in.
+// The container live channels are requested in.
 class SettingStreamFormatWidget final : public SettingChoiceWidget {
     Q_OBJECT
 public:
-    explicit SettingStreamFormatWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent = nullptr);
+    explicit SettingStreamFormatWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
 };
 
-// "content-update-period": how many days a cached catalogue is used before it is fetched again.
+// How many days a cached catalogue is used before it is fetched again.
 class SettingAutomaticWidget final : public SettingChoiceWidget {
     Q_OBJECT
 public:
-    explicit SettingAutomaticWidget(std::shared_ptr<StorageRepository> storage, QWidget *parent = nullptr);
+    explicit SettingAutomaticWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
 };

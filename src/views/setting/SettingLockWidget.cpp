@@ -1,10 +1,10 @@
 #include "views/setting/SettingLockWidget.h"
 
 #include "repositories/playlist/PlaylistRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/base/ViewServices.h"
 #include "views/setting/DialogButtons.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/DialogOverlay.h"
@@ -20,15 +20,19 @@ namespace {
 
 QString text(const char *key, const char *fallback)
 {
-    return ViewServices::getText(QLatin1String(key), QLatin1String(fallback));
+    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
+}
+
+QString pinWaitMessage(qint64 waitMs)
+{
+    return text("pin_wait", "Too many wrong PINs. Try again in %1").arg(PinGuard::waitText(waitMs));
 }
 
 } // namespace
 
-SettingLockWidget::SettingLockWidget(std::shared_ptr<StorageRepository> storage,
-                                     std::shared_ptr<PlaylistRepository> playlists, QWidget *parent)
-    : QWidget(parent), m_storage(std::move(storage)), m_playlists(std::move(playlists)),
-      m_buttons(new DialogButtons(this))
+SettingLockWidget::SettingLockWidget(std::shared_ptr<PinGuard> guard, std::shared_ptr<PlaylistRepository> playlists,
+                                     QWidget *parent)
+    : QWidget(parent), m_guard(std::move(guard)), m_playlists(std::move(playlists)), m_buttons(new DialogButtons(this))
 {
     setObjectName(QStringLiteral("settingLockWidget"));
     auto *column = new QVBoxLayout(this);
@@ -92,16 +96,21 @@ void SettingLockWidget::changeLockCode()
 {
     if (m_busy)
         return;
-    const QString lockCode = ViewServices::instance().lockCode();
     for (LockInputWidget *input : m_inputs)
         input->setValid(true);
     const QString current = m_inputs[Current]->text();
     const QString next = m_inputs[New]->text();
     const QString confirm = m_inputs[Confirm]->text();
+    if (const qint64 wait = m_guard ? m_guard->remainingWaitMs() : 0; wait > 0)
+        return fail(pinWaitMessage(wait), {Current});
     if (current.isEmpty())
         return fail(text("current_password_is_required", "Please enter your current password"), {Current});
-    if (current != lockCode)
-        return fail(text("current_password_does_not_match", "Current password does not match"), {Current});
+    const PinGuard::Result checked = m_guard ? m_guard->check(current) : PinGuard::Result{};
+    if (checked.outcome != PinGuard::Outcome::Accepted) {
+        return fail(checked.waitMs > 0 ? pinWaitMessage(checked.waitMs)
+                                       : text("current_password_does_not_match", "Current password does not match"),
+                    {Current});
+    }
     if (next.isEmpty())
         return fail(text("new_password_is_required", "Please enter a new password"), {New});
     if (!confirm.isEmpty() && confirm != next)
@@ -119,13 +128,13 @@ QCoro::Task<> SettingLockWidget::upload(QString pin)
     QPointer<DialogOverlay> progress(Popups::showProgressing(this));
     // The repository outlives this dialog; keep it for the wait.
     const std::shared_ptr<PlaylistRepository> playlists = m_playlists;
-    const std::shared_ptr<StorageRepository> storage = m_storage;
+    const std::shared_ptr<Settings> settings = m_guard ? m_guard->settings() : nullptr;
     const bool sent = playlists ? co_await playlists->updatePin(pin) : false;
     if (progress)
         progress->dismiss();
     // The new PIN takes effect only once the service holds it, even when the dialog has gone.
-    if (sent && storage)
-        storage->saveCoreData(StorageKeys::lockCode, pin);
+    if (sent && settings)
+        settings->setLockCode(pin);
     const QString message =
         sent ? text("parent_account_password_changed", "Your parent account password changed successfully")
              : QStringLiteral("Failed to change parent account password");

@@ -11,11 +11,12 @@ class DialogButtons;
 class DialogOverlay;
 class LockInputWidget;
 class PlaylistRepository;
-class StorageRepository;
+class PinGuard;
 
 // The parental PIN change: the current PIN, the new one and its confirmation. The new PIN is
 // sent to the playlist service and stored here only when the service took it, so the PIN in
-// force never differs from the one the service holds because of this dialog.
+// force never differs from the one the service holds because of this dialog. The current PIN
+// goes through the PIN guard, so wrong guesses here wait as long as in the lock prompt.
 class SettingLockWidget final : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     static constexpr int kCheckToastBottom = 30;
     static constexpr int kResultToastWidth = 500;
 
-    SettingLockWidget(std::shared_ptr<StorageRepository> storage, std::shared_ptr<PlaylistRepository> playlists,
+    SettingLockWidget(std::shared_ptr<PinGuard> guard, std::shared_ptr<PlaylistRepository> playlists,
                       QWidget *parent = nullptr);
 
     LockInputWidget *input(Input which) const { return m_inputs[which]; }
@@ -46,7 +47,7 @@ private:
     QCoro::Task<> upload(QString pin);
     void fail(const QString &message, std::initializer_list<Input> marked);
 
-    std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<PinGuard> m_guard;
     std::shared_ptr<PlaylistRepository> m_playlists;
     std::array<LockInputWidget *, 3> m_inputs{};
     DialogButtons *m_buttons;

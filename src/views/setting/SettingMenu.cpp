@@ -1,6 +1,6 @@
 #include "views/setting/SettingMenu.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"
 
 #include <array>
@@ -36,7 +36,7 @@ const Item &item(int index)
 QString title(int index)
 {
     const Item &i = item(index);
-    return ViewServices::getText(QString::fromLatin1(i.textKey), QString::fromLatin1(i.defaultText));
+    return UtilRepository::getText(QString::fromLatin1(i.textKey), QString::fromLatin1(i.defaultText));
 }
 
 IconBtn::Options options(int index, bool largeLayout)

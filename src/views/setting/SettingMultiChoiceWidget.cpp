@@ -1,7 +1,7 @@
 #include "views/setting/SettingMultiChoiceWidget.h"
 
+#include "repositories/util/UtilRepository.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/base/ViewServices.h"
 #include "views/setting/CheckListPanel.h"
 #include "views/setting/DialogButtons.h"
 #include "views/theme/AppColors.h"
@@ -13,8 +13,8 @@ namespace {
 
 QString selectAllCaption(bool selectAll)
 {
-    return selectAll ? ViewServices::getText(QStringLiteral("select_all"), QStringLiteral("Select All"))
-                     : ViewServices::getText(QStringLiteral("unselect_all"), QStringLiteral("Unselect All"));
+    return selectAll ? UtilRepository::getText(QStringLiteral("select_all"), QStringLiteral("Select All"))
+                     : UtilRepository::getText(QStringLiteral("unselect_all"), QStringLiteral("Unselect All"));
 }
 
 } // namespace

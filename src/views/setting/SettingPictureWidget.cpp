@@ -1,10 +1,8 @@
 #include "views/setting/SettingPictureWidget.h"
 
-#include "player/PlayerRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/base/ViewServices.h"
 #include "views/setting/DialogButtons.h"
 #include "views/setting/SettingControls.h"
 #include "views/theme/AppColors.h"
@@ -59,21 +57,20 @@ private:
 
 } // namespace
 
-SettingPictureWidget::SettingPictureWidget(std::shared_ptr<StorageRepository> storage,
-                                           const std::shared_ptr<PlayerRepository> &player, QWidget *parent)
-    : QWidget(parent), m_storage(std::move(storage)), m_stepper(new SettingControls::Stepper),
+SettingPictureWidget::SettingPictureWidget(std::shared_ptr<Settings> settings, QWidget *parent)
+    : QWidget(parent), m_settings(std::move(settings)), m_stepper(new SettingControls::Stepper),
       m_buttons(new DialogButtons(this))
 {
     setObjectName(QStringLiteral("settingPictureWidget"));
-    if (player) {
-        m_size = player->getPictureSize();
-        m_position = player->getPicturePostion();
+    if (m_settings) {
+        m_size = m_settings->pipSize();
+        m_position = m_settings->pipCorner();
     }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(SettingControls::row(
-        QString(), ViewServices::getText(QStringLiteral("pip_size"), QStringLiteral("PIP Size")), m_stepper, this));
+        QString(), UtilRepository::getText(QStringLiteral("pip_size"), QStringLiteral("PIP Size")), m_stepper, this));
 
     auto *corners = new QWidget;
     auto *cornerRow = new QHBoxLayout(corners);
@@ -87,7 +84,7 @@ SettingPictureWidget::SettingPictureWidget(std::shared_ptr<StorageRepository> st
         m_positions.append(button);
     }
     column->addWidget(SettingControls::row(
-        QString(), ViewServices::getText(QStringLiteral("pip_position"), QStringLiteral("PIP Position")), corners,
+        QString(), UtilRepository::getText(QStringLiteral("pip_position"), QStringLiteral("PIP Position")), corners,
         this));
     column->addStretch(1);
     column->addWidget(m_buttons);
@@ -136,9 +133,9 @@ void SettingPictureWidget::refresh()
 
 void SettingPictureWidget::onSave()
 {
-    if (m_storage) {
-        m_storage->saveCoreData(StorageKeys::pipSize, QString::number(m_size, 'f', 1));
-        m_storage->saveCoreData(StorageKeys::pipPosition, QString::number(m_position));
+    if (m_settings) {
+        m_settings->setPipSize(m_size);
+        m_settings->setPipCorner(m_position);
     }
     DialogButtons::closeDialog(this);
 }

@@ -6,9 +6,8 @@
 #include <memory>
 
 class DialogButtons;
-class PlayerRepository;
 class QAbstractButton;
-class StorageRepository;
+class Settings;
 namespace SettingControls {
 class Stepper;
 }
@@ -22,8 +21,7 @@ public:
     static constexpr int kMaxSize = 500; // "+" only below this
     static constexpr int kMinSize = 150; // "-" only above this
 
-    SettingPictureWidget(std::shared_ptr<StorageRepository> storage, const std::shared_ptr<PlayerRepository> &player,
-                         QWidget *parent = nullptr);
+    explicit SettingPictureWidget(std::shared_ptr<Settings> settings, QWidget *parent = nullptr);
 
     double pictureSize() const { return m_size; }
     int position() const { return m_position; }
@@ -44,7 +42,7 @@ protected:
 private:
     void refresh();
 
-    std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
     double m_size = 400;
     int m_position = 0;
     SettingControls::Stepper *m_stepper;

@@ -2,10 +2,9 @@
 
 #include "blocs/localization/LocalizationBloc.h"
 #include "core/AppValues.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/setting/ColorPickerWidget.h"
 #include "views/setting/LockCategoryListWidget.h"
 #include "views/setting/SettingChoiceWidget.h"
@@ -35,7 +34,7 @@ namespace {
 
 QString text(const char *key, const char *fallback)
 {
-    return ViewServices::getText(QLatin1String(key), QLatin1String(fallback));
+    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
 }
 
 // Every language object of the stored list, or nullopt when the text is not an array of objects.
@@ -120,7 +119,7 @@ void SettingScreen::rebuild()
     page->addSpacing(m_large ? 40 : 25);
 
     const AppFonts::TextStyle lineStyle = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(20);
-    const AppValues &values = AppValues::instance();
+    const AppValues values = m_services.values ? *m_services.values : AppValues{};
     m_mac = new QLabel(text("mac_address", "Mac Address") + QStringLiteral(": ") + values.macAddress, m_page);
     m_deviceKey = new QLabel(text("device_key", "Device Key") + QStringLiteral(": ") + values.deviceKey, m_page);
     for (QLabel *line : {m_mac, m_deviceKey}) {
@@ -134,7 +133,7 @@ void SettingScreen::rebuild()
     m_mac->setObjectName(QStringLiteral("macLine"));
     m_deviceKey->setObjectName(QStringLiteral("deviceKeyLine"));
     page->addStretch(1);
-    auto *version = new AppVersionWidget(text("version", "version"), m_page);
+    auto *version = new AppVersionWidget(text("version", "version"), values.appVersion, m_page);
     version->setObjectName(QStringLiteral("appVersion"));
     page->addWidget(version);
     m_page->show();
@@ -303,13 +302,13 @@ void SettingScreen::show(const QString &title, QWidget *content, int height, int
 
 void SettingScreen::changePassword()
 {
-    show(text("parent_control", "Parent Control"), new SettingLockWidget(m_services.storage, m_services.playlists), 500,
-         550, {.centred = true, .headline = true});
+    show(text("parent_control", "Parent Control"), new SettingLockWidget(m_services.pinGuard, m_services.playlists),
+         500, 550, {.centred = true, .headline = true});
 }
 
 void SettingScreen::selectLanguage()
 {
-    const QString stored = m_services.storage ? m_services.storage->getCoreData(StorageKeys::languages) : QString();
+    const QString stored = m_services.settings ? m_services.settings->languagesJson() : QString();
     if (stored.isEmpty()) {
         Popups::showToast(this, QStringLiteral("No exist languages"));
         return;
@@ -318,8 +317,8 @@ void SettingScreen::selectLanguage()
     if (!languages)
         return;
     QPointer<SettingScreen> self(this);
-    auto *content =
-        new SettingLanguageWidget(*languages, AppValues::instance().languageCode, m_services.localization, [self] {
+    auto *content = new SettingLanguageWidget(
+        *languages, (m_services.values ? m_services.values->languageCode : QString()), m_services.localization, [self] {
             if (self)
                 self->rebuild();
         });
@@ -329,13 +328,13 @@ void SettingScreen::selectLanguage()
 
 void SettingScreen::changeLayout()
 {
-    show(text("change_layout", "Change Layout"), new SettingLayoutWidget(m_services.storage), 300, 600, {});
+    show(text("change_layout", "Change Layout"), new SettingLayoutWidget(m_services.settings), 300, 600, {});
 }
 
 void SettingScreen::hideCatgegories(ContentsType kind)
 {
     show(text("select_categories_you_want_to_hide", "Selct Categories you want to hide"),
-         new LockCategoryListWidget(kind, m_services.content, m_services.storage), 530, 600, {});
+         new LockCategoryListWidget(kind, m_services.content, m_services.settings), 530, 600, {});
 }
 
 void SettingScreen::clearData(ContentsType kind)
@@ -349,35 +348,35 @@ void SettingScreen::clearData(ContentsType kind)
 
 void SettingScreen::sortChannel()
 {
-    show(text("live_sort", "Live Channel Sort"), new SettingSortWidget(m_services.storage), 350, 600, {});
+    show(text("live_sort", "Live Channel Sort"), new SettingSortWidget(m_services.settings), 350, 600, {});
 }
 
 void SettingScreen::setStreamFormat()
 {
-    show(text("live_stream_format", "Live Stream Format"), new SettingStreamFormatWidget(m_services.storage), 350, 600,
+    show(text("live_stream_format", "Live Stream Format"), new SettingStreamFormatWidget(m_services.settings), 350, 600,
          {});
 }
 
 void SettingScreen::setUpdatePeriod()
 {
-    show(text("automatic", "Automatic"), new SettingAutomaticWidget(m_services.storage), 350, 600, {});
+    show(text("automatic", "Automatic"), new SettingAutomaticWidget(m_services.settings), 350, 600, {});
 }
 
 void SettingScreen::setTimeFormat()
 {
-    show(text("time_format", "Time Format"), new SettingTimeWidget(m_services.storage), 300, 600, {});
+    show(text("time_format", "Time Format"), new SettingTimeWidget(m_services.settings), 300, 600, {});
 }
 
 void SettingScreen::setSubtitle()
 {
-    show(text("subtitle_settings", "Subtile Setting"), new SettingSubtitleWidget(m_services.storage, m_services.player),
-         450, 600, {.centred = true});
+    show(text("subtitle_settings", "Subtile Setting"), new SettingSubtitleWidget(m_services.settings), 450, 600,
+         {.centred = true});
 }
 
 void SettingScreen::setPicture()
 {
-    show(text("picture_settings_desc", "Picture-in-Picture Setting"),
-         new SettingPictureWidget(m_services.storage, m_services.player), 320, 600, {.centred = true});
+    show(text("picture_settings_desc", "Picture-in-Picture Setting"), new SettingPictureWidget(m_services.settings),
+         320, 600, {.centred = true});
 }
 
 void SettingScreen::showEvent(QShowEvent *event)

@@ -11,14 +11,15 @@
 #include <functional>
 #include <memory>
 
+struct AppValues;
 class ContentBloc;
 class HeaderView;
 class IconBtn;
 class LocalizationBloc;
-class PlayerRepository;
 class PlaylistRepository;
 class QLabel;
-class StorageRepository;
+class PinGuard;
+class Settings;
 
 // The settings menu: sixteen tiles in four columns, each opening its dialog (or the playlist
 // screen), with the device's MAC address, device key and the version below. The screen stores
@@ -28,9 +29,12 @@ class SettingScreen final : public QWidget, private AfterLayoutMixin {
     Q_OBJECT
 public:
     struct Services {
-        std::shared_ptr<StorageRepository> storage;
+        std::shared_ptr<Settings> settings;
+        // The installation's identity and the selected account (the root's, for the whole run);
+        // null reads as empty.
+        const AppValues *values = nullptr;
+        std::shared_ptr<PinGuard> pinGuard;            // the current PIN of the PIN change
         std::shared_ptr<PlaylistRepository> playlists; // the PIN upload
-        std::shared_ptr<PlayerRepository> player;      // subtitle and picture-in-picture settings
         std::shared_ptr<ContentBloc> content;          // categories and history of the catalogue
         std::shared_ptr<LocalizationBloc> localization;
         // The playlist screen; null (or a null answer) opens nothing.

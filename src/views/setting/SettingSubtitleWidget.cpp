@@ -1,10 +1,8 @@
 #include "views/setting/SettingSubtitleWidget.h"
 
-#include "player/PlayerRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/base/ViewServices.h"
 #include "views/setting/ColorPickerWidget.h"
 #include "views/setting/DialogButtons.h"
 #include "views/setting/SettingControls.h"
@@ -18,23 +16,22 @@ namespace {
 
 QString text(const char *key, const char *fallback)
 {
-    return ViewServices::getText(QLatin1String(key), QLatin1String(fallback));
+    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
 }
 
 } // namespace
 
-SettingSubtitleWidget::SettingSubtitleWidget(std::shared_ptr<StorageRepository> storage,
-                                             const std::shared_ptr<PlayerRepository> &player, QWidget *parent)
-    : QWidget(parent), m_storage(std::move(storage)), m_switch(new SettingControls::Switch),
+SettingSubtitleWidget::SettingSubtitleWidget(std::shared_ptr<Settings> settings, QWidget *parent)
+    : QWidget(parent), m_settings(std::move(settings)), m_switch(new SettingControls::Switch),
       m_stepper(new SettingControls::Stepper), m_textSwatch(new SettingControls::Swatch),
       m_backgroundSwatch(new SettingControls::Swatch), m_buttons(new DialogButtons(this))
 {
     setObjectName(QStringLiteral("settingSubtitleWidget"));
-    if (player) {
-        m_enabled = player->getSubtitleEnabled();
-        m_size = player->getSubtitleSize();
-        m_text = player->getSubtitleColor(false);
-        m_background = player->getSubtitleColor(true);
+    if (m_settings) {
+        m_enabled = m_settings->subtitleEnabled();
+        m_size = m_settings->subtitleSize();
+        m_text = QColor::fromRgba(m_settings->subtitleColor());
+        m_background = QColor::fromRgba(m_settings->subtitleBackground());
     }
     m_switch->setObjectName(QStringLiteral("subtitleSwitch"));
     m_textSwatch->setObjectName(QStringLiteral("textSwatch"));
@@ -119,11 +116,11 @@ void SettingSubtitleWidget::refresh()
 
 void SettingSubtitleWidget::onSave()
 {
-    if (m_storage) {
-        m_storage->saveCoreData(StorageKeys::subtitleBackgroundColor, QString::number(m_background.rgba()));
-        m_storage->saveCoreData(StorageKeys::subtitleColor, QString::number(m_text.rgba()));
-        m_storage->saveCoreData(StorageKeys::subtitleEnabled, m_enabled ? QStringLiteral("1") : QStringLiteral("0"));
-        m_storage->saveCoreData(StorageKeys::subtitleSize, QString::number(m_size, 'f', 1));
+    if (m_settings) {
+        m_settings->setSubtitleBackground(m_background.rgba());
+        m_settings->setSubtitleColor(m_text.rgba());
+        m_settings->setSubtitleEnabled(m_enabled);
+        m_settings->setSubtitleSize(m_size);
     }
     DialogButtons::closeDialog(this);
 }

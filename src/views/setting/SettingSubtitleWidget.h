@@ -9,8 +9,7 @@
 class ColorPickerWidget;
 class DialogButtons;
 class DialogOverlay;
-class PlayerRepository;
-class StorageRepository;
+class Settings;
 namespace SettingControls {
 class Stepper;
 class Swatch;
@@ -18,15 +17,14 @@ class Switch;
 } // namespace SettingControls
 
 // The subtitle look of the players: on or off, the text size (10 to 60 from the default 40) and
-// the text and background colours. Mouse only; OK stores everything, as the next player reads it.
+// the text and background colours. Mouse only; OK stores everything, and players on screen take it at once.
 class SettingSubtitleWidget final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxSize = 60;
     static constexpr int kMinSize = 10;
 
-    SettingSubtitleWidget(std::shared_ptr<StorageRepository> storage, const std::shared_ptr<PlayerRepository> &player,
-                          QWidget *parent = nullptr);
+    SettingSubtitleWidget(std::shared_ptr<Settings> settings, QWidget *parent = nullptr);
 
     bool isEnabled() const { return m_enabled; }
     double subtitleSize() const { return m_size; }
@@ -53,7 +51,7 @@ protected:
 private:
     void refresh();
 
-    std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
     bool m_enabled = true;
     double m_size = 40;
     QColor m_text = QColor::fromRgba(0xFFFFFFFF);

@@ -8,9 +8,13 @@ class DataEncodeRepository;
 class EpisodsBloc;
 class LocalizationBloc;
 class PlayListBloc;
+class PinGuard;
 class PlayerRepository;
 class PlaylistRepository;
+class Settings;
 class StorageRepository;
+class ViewingHistory;
+struct AppValues;
 class UserBloc;
 class UtilRepository;
 
@@ -25,6 +29,16 @@ struct AppContext final {
     std::shared_ptr<PlaylistRepository> playlists;
     std::shared_ptr<ContentRepository> catalogue;
     std::shared_ptr<PlayerRepository> player;
+    // Every user setting, typed, with a change signal each; screens read and write settings only
+    // here and follow the signals.
+    std::shared_ptr<Settings> settings;
+    // Every parental PIN check, with the wait after repeated wrong PINs.
+    std::shared_ptr<PinGuard> pinGuard;
+    // The selected playlist's watched lists.
+    std::shared_ptr<ViewingHistory> history;
+    // The installation's identity, the environment's values and the selected playlist's account
+    // (kind and Xtream server), kept current by the playlist session; it lives for the whole run.
+    const AppValues *values = nullptr;
 
     std::shared_ptr<LocalizationBloc> localization;
     std::shared_ptr<PlayListBloc> playList;

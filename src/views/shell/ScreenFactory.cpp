@@ -27,7 +27,6 @@ ScreenFactory::ScreenFactory(const AppContext &context) : m_context(context)
 QWidget *ScreenFactory::splash()
 {
     SplashScreen::Services services;
-    services.storage = m_context.storage;
     services.util = m_context.util;
     // The session runs for the screen on the root's stack, which then leads on to the home screen.
     services.startSession = [playlists = m_context.playlists](QWidget *screen) {
@@ -41,6 +40,7 @@ QWidget *ScreenFactory::splash()
 QWidget *ScreenFactory::home()
 {
     HomeScreen::Services services;
+    services.values = m_context.values;
     services.user = m_context.user;
     services.localization = m_context.localization;
     services.catalogue = m_context.catalogue;
@@ -73,7 +73,10 @@ ContentsScreen::Services contentsServices(const AppContext &context)
     services.content = context.content;
     services.episods = context.episods;
     services.catalogue = context.catalogue;
-    services.storage = context.storage;
+    services.settings = context.settings;
+    services.history = context.history;
+    services.pinGuard = context.pinGuard;
+    services.values = context.values;
     services.player = context.player;
     return services;
 }
@@ -132,6 +135,7 @@ QWidget *ScreenFactory::liveFromSearch()
 QWidget *ScreenFactory::detail(ContentsType kind, const std::shared_ptr<ContentModel> &item)
 {
     ContentDetailScreen::Services services;
+    services.values = m_context.values;
     services.catalogue = m_context.catalogue;
     services.content = m_context.content;
     services.episods = m_context.episods;
@@ -159,7 +163,9 @@ QWidget *ScreenFactory::search()
     SearchScreen::Services services;
     services.content = m_context.content;
     services.episods = m_context.episods;
-    services.storage = m_context.storage;
+    services.settings = m_context.settings;
+    services.pinGuard = m_context.pinGuard;
+    services.values = m_context.values;
     services.makeLiveChannels = [this] { return liveFromSearch(); };
     services.makeDetail = [this](ContentsType kind, const std::shared_ptr<ContentModel> &item) {
         return detail(kind, item);
@@ -173,7 +179,8 @@ QWidget *ScreenFactory::player(ContentsType kind, const PlayerContent &content)
     services.content = m_context.content;
     services.episods = m_context.episods;
     services.player = m_context.player;
-    services.storage = m_context.storage;
+    services.settings = m_context.settings;
+    services.values = m_context.values;
     return new PlayerScreen(kind, content, std::move(services));
 }
 
@@ -193,16 +200,18 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
     services.content = m_context.content;
     services.catalogue = m_context.catalogue;
     services.player = m_context.player;
-    services.storage = m_context.storage;
+    services.settings = m_context.settings;
+    services.values = m_context.values;
     return new CatchUpScreen(channel, std::move(services));
 }
 
 QWidget *ScreenFactory::settings()
 {
     SettingScreen::Services services;
-    services.storage = m_context.storage;
+    services.settings = m_context.settings;
+    services.pinGuard = m_context.pinGuard;
+    services.values = m_context.values;
     services.playlists = m_context.playlists;
-    services.player = m_context.player;
     services.content = m_context.content;
     services.localization = m_context.localization;
     services.makePlaylists = [this] { return playlists(); };
@@ -221,6 +230,7 @@ std::shared_ptr<ScreenContext> sessionContext(QWidget *screen)
 QWidget *ScreenFactory::playlists()
 {
     PlaylistScreen::Services services;
+    services.values = m_context.values;
     services.playList = m_context.playList;
     services.playlists = m_context.playlists;
     services.screenContext = sessionContext;
@@ -232,6 +242,7 @@ QWidget *ScreenFactory::playlists()
 QWidget *ScreenFactory::editPlaylist(const std::shared_ptr<PlayListModel> &playlist)
 {
     EditPlaylistScreen::Services services;
+    services.values = m_context.values;
     services.playList = m_context.playList;
     services.playlists = m_context.playlists;
     services.screenContext = sessionContext;

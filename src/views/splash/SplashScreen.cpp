@@ -1,10 +1,6 @@
 #include "views/splash/SplashScreen.h"
 
-#include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
-#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
@@ -22,7 +18,7 @@ namespace {
 
 QLabel *identityLine(const QString &key, const QString &fallback, const QString &value, QWidget *parent)
 {
-    auto *label = new QLabel(ViewServices::getText(key, fallback) + QStringLiteral(" : ") + value, parent);
+    auto *label = new QLabel(UtilRepository::getText(key, fallback) + QStringLiteral(" : ") + value, parent);
     const AppFonts::TextStyle style =
         AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(18).withColour(AppColors::kAmber);
     label->setFont(style.font());
@@ -47,11 +43,8 @@ QCoro::Task<> obtainDeviceIdThenStart(QPointer<SplashScreen> screen, std::shared
 SplashScreen::SplashScreen(Services services, QWidget *parent) : QWidget(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("splashScreen"));
-    AppValues &values = AppValues::instance();
-    if (const auto &storage = m_services.storage) {
-        values.macAddress = storage->getCoreData(QString(StorageKeys::macAddress));
-        values.deviceKey = storage->getCoreData(QString(StorageKeys::deviceKey));
-    }
+    const UtilRepository::Identity values =
+        m_services.util ? m_services.util->loadStoredIdentity() : UtilRepository::Identity{};
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,6 @@
 #include <memory>
 
 class QLabel;
-class StorageRepository;
 class UtilRepository;
 
 // The first screen: logo and spinner while the playlist service session runs, with the MAC
@@ -18,9 +17,8 @@ class SplashScreen final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        // The stored identity of the previous run; without it none is shown.
-        std::shared_ptr<StorageRepository> storage;
-        // Obtains the device id; without it the session starts at once.
+        // Reads the stored identity of the previous run and obtains the device id; without it no
+        // identity is shown and the session starts at once.
         std::shared_ptr<UtilRepository> util;
         // Starts the service session for the screen (its context); unset, the screen only obtains
         // the device id.

@@ -6,5 +6,5 @@
 class AppVersionWidget final : public QLabel {
     Q_OBJECT
 public:
-    explicit AppVersionWidget(const QString &title, QWidget *parent = nullptr);
+    AppVersionWidget(const QString &title, const QString &version, QWidget *parent = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "views/widgets/NoConnectView.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/platform/Platform.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -19,7 +19,7 @@ NoConnectView::NoConnectView(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->addStretch(1);
     auto *message = new QLabel(this);
-    const QString text = ViewServices::getText(
+    const QString text = UtilRepository::getText(
         QStringLiteral("no_api_response"),
         QStringLiteral("We are currently in the process of updating our server\nand will be back online shortly."));
     const AppFonts::TextStyle style = AppFonts::textDarkTheme(AppFonts::Style::HeadlineMedium);
@@ -43,11 +43,11 @@ NoConnectView::NoConnectView(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout();
     row->addStretch(1);
     m_reload = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("reload"), QStringLiteral("Reload")).toUpper(), 170,
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("reload"), QStringLiteral("Reload")).toUpper(), 170,
                             AppColors::white(12)),
         this);
     m_exit = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("exit"), QStringLiteral("Exit")).toUpper(), 170,
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("exit"), QStringLiteral("Exit")).toUpper(), 170,
                             AppColors::white(12)),
         this);
     row->addWidget(m_reload);

@@ -1,7 +1,8 @@
 #include "views/widgets/PinCodeWidget.h"
 
+#include "repositories/util/UtilRepository.h"
+#include "store/PinGuard.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/base/ViewServices.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/DialogOverlay.h"
@@ -14,8 +15,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-PinCodeWidget::PinCodeWidget(const QString &lockCode, std::function<void()> action, QWidget *parent)
-    : QWidget(parent), m_lockCode(lockCode), m_action(std::move(action)), m_input(new LockInputWidget(true, this)),
+PinCodeWidget::PinCodeWidget(std::shared_ptr<PinGuard> guard, std::function<void()> action, QWidget *parent)
+    : QWidget(parent), m_guard(std::move(guard)), m_action(std::move(action)), m_input(new LockInputWidget(true, this)),
       m_error(new QLabel(this))
 {
     auto *column = new QVBoxLayout(this);
@@ -31,9 +32,9 @@ PinCodeWidget::PinCodeWidget(const QString &lockCode, std::function<void()> acti
 
     auto *row = new QHBoxLayout();
     m_ok = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("ok"), QStringLiteral("OK")).toUpper(), 150), this);
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("ok"), QStringLiteral("OK")).toUpper(), 150), this);
     m_cancel = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 150),
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 150),
         this);
     row->addWidget(m_ok);
     row->addStretch(1);
@@ -43,13 +44,43 @@ PinCodeWidget::PinCodeWidget(const QString &lockCode, std::function<void()> acti
     connect(m_ok, &NormalBtn::clicked, this, &PinCodeWidget::checkPin);
     connect(m_input, &LockInputWidget::submitted, this, &PinCodeWidget::checkPin);
     connect(m_cancel, &NormalBtn::clicked, this, &PinCodeWidget::close);
+    m_waitTimer.setInterval(1000);
+    connect(&m_waitTimer, &QTimer::timeout, this, &PinCodeWidget::refreshWait);
+    refreshWait();
     AfterFirstLayout::install(this, [this] { m_input->lineEdit()->setFocus(Qt::OtherFocusReason); });
+}
+
+QString PinCodeWidget::message() const
+{
+    return m_error->text();
+}
+
+void PinCodeWidget::refreshWait()
+{
+    const qint64 wait = m_guard ? m_guard->remainingWaitMs() : 0;
+    const bool waiting = wait > 0;
+    m_input->setEnabled(!waiting);
+    m_ok->setEnabled(!waiting);
+    if (waiting) {
+        m_error->setText(
+            UtilRepository::getText(QStringLiteral("pin_wait"), QStringLiteral("Too many wrong PINs. Try again in %1"))
+                .arg(PinGuard::waitText(wait)));
+        if (!m_waitTimer.isActive())
+            m_waitTimer.start();
+        return;
+    }
+    if (m_waitTimer.isActive()) {
+        // The wait is over: the field takes a PIN again.
+        m_waitTimer.stop();
+        m_error->clear();
+        m_input->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PinCodeWidget::checkPin()
 {
-    // An empty PIN in force never opens anything.
-    if (!m_lockCode.isEmpty() && m_input->text() == m_lockCode) {
+    const PinGuard::Result result = m_guard ? m_guard->check(m_input->text()) : PinGuard::Result{};
+    if (result.outcome == PinGuard::Outcome::Accepted) {
         auto action = m_action;
         close();
         if (action)
@@ -57,8 +88,11 @@ void PinCodeWidget::checkPin()
         return;
     }
     m_input->clear();
-    m_wrongPin = true;
-    m_error->setText(QStringLiteral("Please Introduce Correct PIN"));
+    if (result.outcome == PinGuard::Outcome::Wrong) {
+        m_wrongPin = true;
+        m_error->setText(QStringLiteral("Please Introduce Correct PIN"));
+    }
+    refreshWait();
     m_input->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 

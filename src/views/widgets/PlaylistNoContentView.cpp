@@ -1,6 +1,6 @@
 #include "views/widgets/PlaylistNoContentView.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/NormalBtn.h"
@@ -28,8 +28,8 @@ PlaylistNoContentView::PlaylistNoContentView(QWidget *parent) : QWidget(parent)
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addSpacing(30);
     m_change = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("change_playlist"), QStringLiteral("Change Playlist")),
-                            200),
+        dialogButtonOptions(
+            UtilRepository::getText(QStringLiteral("change_playlist"), QStringLiteral("Change Playlist")), 200),
         this);
     column->addWidget(m_change, 0, Qt::AlignHCenter);
     column->addStretch(1);

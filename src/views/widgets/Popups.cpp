@@ -1,6 +1,6 @@
 #include "views/widgets/Popups.h"
 
-#include "views/base/ViewServices.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/LoadingWidget.h"
@@ -121,9 +121,9 @@ DialogOverlay *showYesNoAlertDialog(QWidget *context, const QString &title, cons
     auto *row = new QHBoxLayout();
     row->addStretch(1);
     auto *yes = new NormalBtn(
-        dialogButtonOptions(ViewServices::getText(QStringLiteral("yes"), QStringLiteral("YES")), 150), box);
-    auto *no =
-        new NormalBtn(dialogButtonOptions(ViewServices::getText(QStringLiteral("no"), QStringLiteral("NO")), 150), box);
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("yes"), QStringLiteral("YES")), 150), box);
+    auto *no = new NormalBtn(
+        dialogButtonOptions(UtilRepository::getText(QStringLiteral("no"), QStringLiteral("NO")), 150), box);
     yes->setObjectName(QStringLiteral("yesButton"));
     no->setObjectName(QStringLiteral("noButton"));
     row->addWidget(yes);
@@ -171,11 +171,11 @@ DialogOverlay *showProgressing(QWidget *context)
     return overlay;
 }
 
-DialogOverlay *showLockAlert(QWidget *context, std::function<void()> action)
+DialogOverlay *showLockAlert(QWidget *context, std::shared_ptr<PinGuard> guard, std::function<void()> action)
 {
-    QString title = ViewServices::getText(QStringLiteral("parent_control"), QStringLiteral("Parent control"));
+    QString title = UtilRepository::getText(QStringLiteral("parent_control"), QStringLiteral("Parent control"));
     title.remove(QLatin1Char(':'));
-    auto *pin = new PinCodeWidget(ViewServices::instance().lockCode(), std::move(action));
+    auto *pin = new PinCodeWidget(std::move(guard), std::move(action));
     return showAlertDialog(context, title.toUpper(), pin, 400, 350);
 }
 

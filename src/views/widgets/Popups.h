@@ -7,9 +7,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DialogOverlay;
+class PinGuard;
 class QWidget;
 class Toast;
 
@@ -35,7 +37,7 @@ Toast *showToast(QWidget *context, const QString &text, int bottomPadding = -1, 
 // The spinner over the dimmed window; the caller dismisses it when its work ends.
 DialogOverlay *showProgressing(QWidget *context);
 // The parental PIN prompt; action runs after the right PIN.
-DialogOverlay *showLockAlert(QWidget *context, std::function<void()> action);
+DialogOverlay *showLockAlert(QWidget *context, std::shared_ptr<PinGuard> guard, std::function<void()> action);
 
 // True when the window is taller than 720: screens then use their larger sizes.
 bool isFullScreen(const QWidget *context);

@@ -1,29 +1,31 @@
 #include "views/widgets/TimeCounter.h"
 
-#include "views/base/ViewServices.h"
+#include "store/Settings.h"
 #include "views/theme/AppFonts.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-
-TimeCounter::TimeCounter(QWidget *parent) : QLabel(parent)
+TimeCounter::TimeCounter(std::shared_ptr<Settings> settings, QWidget *parent)
+    : QLabel(parent), m_settings(std::move(settings))
 {
     setFont(AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(18).font());
     setStyleSheet(QStringLiteral("color: white;"));
     m_timer.setInterval(kRedrawMs);
     connect(&m_timer, &QTimer::timeout, this, &TimeCounter::refresh);
+    if (m_settings)
+        connect(m_settings.get(), &Settings::timeFormatChanged, this, &TimeCounter::refresh);
+    refresh();
+}
+
+void TimeCounter::setClock(ClockText::Clock clock)
+{
+    m_clock = std::move(clock);
     refresh();
 }
 
 void TimeCounter::refresh()
 {
-    const ViewServices &services = ViewServices::instance();
-    // A lone "a" is the AM/PM marker, shown in capitals ("14:05 PM").
-    static const QRegularExpression marker(QStringLiteral("(?<![A-Za-z'])a(?![A-Za-z'])"));
-    QString format = services.timeFormat();
-    format.replace(marker, QStringLiteral("AP"));
-    // English AM/PM names whatever the system locale is.
-    setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(services.now(), format));
+    const QString pattern =
+        m_settings ? m_settings->clockPattern() : Settings::clockPattern(Settings::TimeFormat::TwelveHour);
+    setText(ClockText::format(ClockText::now(m_clock), pattern));
 }
 
 void TimeCounter::showEvent(QShowEvent *event)

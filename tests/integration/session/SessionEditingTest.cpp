@@ -179,6 +179,26 @@ private slots:
         QCOMPARE(idsOf(context.playlists()), (QStringList{"0", "1", "2"}));
     }
 
+    // Home shows the expiry of the playlist in use: switching from an Xtream account to an M3U
+    // playlist leaves no expiry behind, and switching back brings the account's again.
+    void switchingToM3uClearsTheExpiry()
+    {
+        auto app = startedInstallation(QStringLiteral("expiry-device"));
+        RecordingContext &context = *app->context;
+        QTRY_COMPARE(context.selectedPlaylistId(), std::optional<QString>("0"));
+        QTRY_VERIFY(!context.userBloc.state().expireAt.isEmpty());
+        const QString expiry = context.userBloc.state().expireAt;
+
+        context.selectPlayList("2", false);
+        QTRY_COMPARE(context.selectedPlaylistId(), std::optional<QString>("2"));
+        QTRY_VERIFY(AppValues::instance().isM3uPlaylist);
+        QTRY_COMPARE(context.userBloc.state().expireAt, QString());
+
+        context.selectPlayList("0", false);
+        QTRY_COMPARE(context.selectedPlaylistId(), std::optional<QString>("0"));
+        QTRY_COMPARE(context.userBloc.state().expireAt, expiry);
+    }
+
     void deletingTheSelectedSecondOfThreeSelectsTheFirst()
     {
         auto app = startedInstallation(QStringLiteral("delete-device"));

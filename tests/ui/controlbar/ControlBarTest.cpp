@@ -9,13 +9,14 @@
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
 #include "support/MediaFixtures.h"
 #include "support/TestEnv.h"
-#include "views/base/ViewServices.h"
 #include "views/channels/ChannelPlayer.h"
+#include "views/channels/ChannelPreviewPanel.h"
 #include "views/platform/Platform.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
@@ -25,6 +26,7 @@
 #include "views/player/SetSubtitleWidget.h"
 #include "views/widgets/CheckItem.h"
 #include "views/widgets/DialogOverlay.h"
+#include "views/widgets/TimeCounter.h"
 #include "views/widgets/Toast.h"
 
 #include <QCoroTask>
@@ -109,6 +111,7 @@ class ControlBarTest final : public QObject {
     std::atomic<int> m_liveRequests{0};
     std::atomic<int> m_failRequests{0};
     std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
     std::shared_ptr<NotedHistory> m_history;
     std::shared_ptr<ContentBloc> m_bloc;
     PlayerServices m_services;
@@ -171,9 +174,11 @@ private slots:
         m_storage->saveCoreData(QString(StorageKeys::pipPosition), QStringLiteral("2"));
         m_history = std::make_shared<NotedHistory>();
         m_bloc = std::make_shared<ContentBloc>(std::make_shared<EmptySource>(), m_history, m_storage);
+        m_settings = std::make_shared<Settings>(m_storage);
         m_services.repository =
-            std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_storage);
-        m_services.storage = m_storage;
+            std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_settings);
+        m_services.settings = m_settings;
+        m_services.values = &AppValues::instance();
         m_services.contentBloc = m_bloc;
     }
 
@@ -498,7 +503,7 @@ private slots:
         QVERIFY(!entries.next);
         QVERIFY(!ProgramBanner::liveEntries({}, now).now);
 
-        ProgramBanner banner(ContentsType::channel, nullptr);
+        ProgramBanner banner(ContentsType::channel, nullptr, nullptr);
         auto guided = channel(QStringLiteral("3"), QStringLiteral("Guide TV"));
         guided->programs = {onAir, later};
         banner.setChannel(guided);
@@ -517,12 +522,11 @@ private slots:
     {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         qint64 clock = now;
-        ViewServices::instance().now = [&clock] { return QDateTime::fromSecsSinceEpoch(clock); };
-        ViewServices::instance().timeFormat = [] { return QStringLiteral("hh:mm a"); };
         const auto first = program("a", now - 600, now + 600, false, QStringLiteral("First"));
         const auto second = program("b", now + 600, now + 1800, false, QStringLiteral("Second"));
         const auto third = program("c", now + 1800, now + 3000, false, QStringLiteral("Third"));
-        ProgramBanner banner(ContentsType::channel, nullptr);
+        ProgramBanner banner(ContentsType::channel, nullptr, m_settings);
+        banner.setClock([&clock] { return QDateTime::fromSecsSinceEpoch(clock); });
         auto late = channel(QStringLiteral("5"), QStringLiteral("Late Guide"));
         banner.setChannel(late);
         QVERIFY(banner.nowText().isEmpty());
@@ -533,8 +537,44 @@ private slots:
         clock = now + 700;
         QTRY_VERIFY_WITH_TIMEOUT(banner.nowText().endsWith(QStringLiteral("Second")), 3000);
         QVERIFY(banner.nextText().endsWith(QStringLiteral("Third")));
-        QCOMPARE(ProgramBanner::clockText(now).right(2).toUpper(), ProgramBanner::clockText(now).right(2));
-        ViewServices::reset();
+        const QString pattern = Settings::clockPattern(Settings::TimeFormat::TwelveHour);
+        QCOMPARE(ProgramBanner::clockText(now, pattern).right(2).toUpper(),
+                 ProgramBanner::clockText(now, pattern).right(2));
+    }
+
+    // A new clock format reaches the banner, the live guide rows and the header clock where they
+    // are, without building anything again.
+    void clockFormatChangeRedrawsTimesInPlace()
+    {
+        const QDateTime afternoon(QDate::currentDate(), QTime(15, 30));
+        const qint64 at = afternoon.toSecsSinceEpoch();
+        const auto onAir = program("a", at - 1800, at + 1800, false, QStringLiteral("Matinee"));
+        const auto next = program("b", at + 1800, at + 5400, false, QStringLiteral("Evening"));
+        auto live = channel(QStringLiteral("6"), QStringLiteral("Clock"));
+        live->programs = {onAir, next};
+        m_settings->setTimeFormat(Settings::TimeFormat::TwelveHour);
+
+        ProgramBanner banner(ContentsType::channel, nullptr, m_settings);
+        banner.setClock([afternoon] { return afternoon; });
+        banner.setChannel(live);
+        ChannelPreviewPanel panel;
+        panel.resize(600, 600);
+        panel.setSettings(m_settings);
+        panel.show(live.get(), live->programs);
+        TimeCounter counter(m_settings);
+        counter.setClock([afternoon] { return afternoon; });
+        QCOMPARE(banner.nowText(), QStringLiteral("03:00 PM   Matinee"));
+        QVERIFY2(panel.programRows().at(0)->text().startsWith(QStringLiteral("03:00 PM - 04:00 PM")),
+                 qPrintable(panel.programRows().at(0)->text()));
+        QCOMPARE(counter.text(), QStringLiteral("03:30 PM"));
+
+        m_settings->setTimeFormat(Settings::TimeFormat::TwentyFourHour);
+        QCOMPARE(banner.nowText(), QStringLiteral("15:00 PM   Matinee"));
+        QVERIFY(banner.nextText().startsWith(QStringLiteral("16:00 PM")));
+        QVERIFY2(panel.programRows().at(0)->text().startsWith(QStringLiteral("15:00 PM - 16:00 PM")),
+                 qPrintable(panel.programRows().at(0)->text()));
+        QCOMPARE(counter.text(), QStringLiteral("15:30 PM"));
+        m_settings->setTimeFormat(Settings::TimeFormat::TwelveHour);
     }
 };
 

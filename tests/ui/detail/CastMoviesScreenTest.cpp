@@ -174,7 +174,8 @@ private slots:
         SearchScreen::Services searchServices;
         searchServices.content = world.content;
         searchServices.episods = world.episods;
-        searchServices.storage = world.storage;
+        searchServices.settings = world.settings;
+        searchServices.values = &AppValues::instance();
         searchServices.makeDetail = [&details](ContentsType, const std::shared_ptr<ContentModel> &) {
             ++details;
             return new QWidget;

@@ -42,6 +42,7 @@ struct Opened {
 ContentDetailScreen::Services services(DetailWorld &world, Opened &opened, QStringList *browsed = nullptr)
 {
     ContentDetailScreen::Services s;
+    s.values = &AppValues::instance();
     s.catalogue = world.catalogue;
     s.content = world.content;
     s.episods = world.episods;

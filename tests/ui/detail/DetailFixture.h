@@ -9,6 +9,7 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
 #include "support/MemoryCatalogue.h"
@@ -95,6 +96,7 @@ struct DetailWorld {
     QHash<QString, QByteArray> answers; // "get_vod_info:ID", "credits:TMDB", "person:ID", "image:NAME"
     QStringList requests;               // the same keys, in the order they came
     std::shared_ptr<StorageRepository> storage;
+    std::shared_ptr<Settings> settings;
     std::shared_ptr<ContentRepository> catalogue;
     std::shared_ptr<MemorySource> source = std::make_shared<MemorySource>();
     std::shared_ptr<ContentBloc> content;
@@ -132,6 +134,7 @@ struct DetailWorld {
         if (!QCoro::waitFor(storage->initCoreStorage()) ||
             !QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))))
             qFatal("store did not open");
+        settings = std::make_shared<Settings>(storage);
         catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
         auto marks = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
         std::shared_ptr<ContentSource> lists = source;

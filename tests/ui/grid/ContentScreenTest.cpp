@@ -2,6 +2,9 @@
 #include "support/LoopbackServer.h"
 
 #include "blocs/episods/EpisodsBloc.h"
+#include "core/AppValues.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
@@ -44,6 +47,7 @@ class ContentScreenTest final : public QObject {
 private:
     QTemporaryDir m_dir;
     std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
     std::shared_ptr<ContentBloc> m_bloc;
     std::shared_ptr<EpisodsBloc> m_episods;
     MyApp *m_app = nullptr;
@@ -85,7 +89,9 @@ private:
         ContentScreen::Services services;
         services.content = m_bloc;
         services.episods = m_episods;
-        services.storage = m_storage;
+        services.settings = m_settings;
+        services.pinGuard = std::make_shared<PinGuard>(m_settings);
+        services.values = &AppValues::instance();
         services.makeScreen = [this](ContentsType k, const std::shared_ptr<ContentModel> &item, bool player) {
             m_opened.append({k, item->id, player});
             return new QWidget;
@@ -152,7 +158,8 @@ private slots:
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(m_storage->initDataStroage(QStringLiteral("grid"))));
-        m_storage->saveStringData(QString(StorageKeys::lockedMovies), QStringLiteral("30"));
+        m_settings = std::make_shared<Settings>(m_storage, QStringLiteral("0000"));
+        m_settings->setHiddenCategories(Settings::Catalogue::Movies, {QStringLiteral("30")});
         m_bloc = loadedBloc(catalogue(), m_storage);
         QVERIFY(m_bloc);
         m_episods = std::make_shared<EpisodsBloc>(m_bloc.get(), std::make_shared<NoHistory>(), m_storage);

@@ -4,7 +4,11 @@
 #include "support/LoopbackServer.h"
 #include "support/TestEnv.h"
 
+#include "core/AppValues.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
+#include "views/channels/ChannelsScreen.h"
 #include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItem.h"
@@ -66,6 +70,7 @@ class GridHostTest final : public QObject {
 private:
     QTemporaryDir m_dir;
     std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
     LoopbackServer m_server;
     QMutex m_lock;
     QStringList m_requested; // poster paths in the order the server saw them
@@ -120,6 +125,7 @@ private slots:
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(m_storage->initDataStroage(QStringLiteral("gridhost"))));
+        m_settings = std::make_shared<Settings>(m_storage);
         m_run = QUuid::createUuid().toString(QUuid::Id128);
 
         const QByteArray red = png(QColor(220, 20, 20));
@@ -138,13 +144,13 @@ private slots:
     // in step with the grid's.
     void hostedInTheContentsScreen()
     {
-        m_storage->saveCoreData(QStringLiteral("content-category-view-mode"), QStringLiteral("grid"));
+        m_settings->setLayout(Settings::Layout::Grid);
         auto bloc = loadedBloc(catalogue(), m_storage);
         QVERIFY(bloc);
         int closes = 0;
         ContentsScreen::Services services;
         services.content = bloc;
-        services.storage = m_storage;
+        services.settings = m_settings;
         services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
@@ -199,7 +205,47 @@ private slots:
         QTest::keyClick(seriesGrid, Qt::Key_Escape);
         QTest::keyClick(seriesGrid, Qt::Key_Escape);
         QCOMPARE(closes, 1);
-        m_storage->saveCoreData(QStringLiteral("content-category-view-mode"), QString());
+        m_settings->setLayout(Settings::Layout::List);
+    }
+
+    // A layout chosen while the contents screen is open rebuilds it in place: the app bar gains
+    // (or loses) Back and the body takes the new form, for movies and for live TV.
+    void layoutChangeReachesTheOpenScreen()
+    {
+        m_settings->setLayout(Settings::Layout::List);
+        auto bloc = loadedBloc(catalogue(), m_storage);
+        QVERIFY(bloc);
+        ContentsScreen::Services services;
+        services.content = bloc;
+        services.settings = m_settings;
+        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
+        auto app = window({1280, 720});
+        auto *host = new ContentsScreen(ContentsType::movie, services);
+        app->push(host);
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+        QVERIFY(!host->isGridMode());
+        QVERIFY(!host->backButton());
+        auto *grid = qobject_cast<ContentScreen *>(host->body());
+        QVERIFY(grid && !grid->isGridMode());
+
+        m_settings->setLayout(Settings::Layout::Grid);
+        QVERIFY(host->isGridMode());
+        QVERIFY(host->backButton());
+        grid = qobject_cast<ContentScreen *>(host->body());
+        QVERIFY(grid && grid->isGridMode());
+        QTRY_VERIFY(grid->categoryView()->isVisible());
+        QTRY_VERIFY(host->backButton()->isVisible());
+
+        QTest::mouseClick(host->kindButton(ContentsType::channel), Qt::LeftButton);
+        QVERIFY(host->channelsScreen());
+        QVERIFY(host->channelsScreen()->isGridMode());
+        m_settings->setLayout(Settings::Layout::List);
+        QVERIFY(!host->isGridMode());
+        QVERIFY(!host->backButton());
+        QVERIFY(host->channelsScreen());
+        QVERIFY(!host->channelsScreen()->isGridMode());
     }
 
     // Only tiles in view ask for their posters; scrolling asks for the newly shown ones, and the
@@ -210,7 +256,7 @@ private slots:
         QVERIFY(bloc);
         ContentScreen::Services services;
         services.content = bloc;
-        services.storage = m_storage;
+        services.settings = m_settings;
         auto app = window({1280, 720});
         auto *screen = new ContentScreen(ContentsType::movie, services, {});
         app->push(screen);
@@ -274,7 +320,7 @@ private slots:
         QVERIFY(bloc);
         ContentScreen::Services services;
         services.content = bloc;
-        services.storage = m_storage;
+        services.settings = m_settings;
         ContentScreen::Inputs inputs;
         inputs.gridMode = gridMode;
         auto app = window({height > 720 ? 1920 : 1280, height});

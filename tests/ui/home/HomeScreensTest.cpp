@@ -5,7 +5,6 @@
 #include "repositories/util/UtilRepository.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
-#include "views/base/ViewServices.h"
 #include "views/home/HomeScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
@@ -21,7 +20,7 @@
 #include <memory>
 
 namespace {
-enum { Live, Movies, Account, Series, ChangePlaylist, Settings, Reload, File };
+enum { Live, Movies, Account, Series, ChangePlaylist, SettingsTile, Reload, File };
 }
 
 // The splash and home screens as widgets on a real root, with a real store in a temporary
@@ -82,9 +81,6 @@ private slots:
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
         m_util = std::make_shared<UtilRepository>(m_storage);
         m_catalogue = std::make_shared<ContentRepository>(m_storage, m_util);
-        ViewServices::instance().text = [](const QString &key, const QString &fallback) {
-            return UtilRepository::getText(key, fallback);
-        };
     }
 
     void init()
@@ -95,6 +91,7 @@ private slots:
         m_localization = std::make_shared<LocalizationBloc>(m_storage);
         m_services = HomeScreen::Services{};
         m_services.user = m_user;
+        m_services.values = &AppValues::instance();
         m_services.localization = m_localization;
         m_services.catalogue = m_catalogue;
         m_services.exit = [this](int code) { m_exits.append(code); };
@@ -104,7 +101,7 @@ private slots:
             screen->setObjectName(QStringLiteral("openedScreen"));
             return screen;
         };
-        m_services.makeSplash = [this] { return new SplashScreen(SplashScreen::Services{m_storage, m_util, {}}); };
+        m_services.makeSplash = [this] { return new SplashScreen(SplashScreen::Services{m_util, {}}); };
     }
 
     void cleanup()
@@ -121,14 +118,14 @@ private slots:
         QTest::addColumn<int>("to");
         QTest::newRow("right from live") << int(Live) << int(Qt::Key_Right) << int(Movies);
         QTest::newRow("right from movies") << int(Movies) << int(Qt::Key_Right) << int(Series);
-        QTest::newRow("right from series") << int(Series) << int(Qt::Key_Right) << int(Settings);
+        QTest::newRow("right from series") << int(Series) << int(Qt::Key_Right) << int(SettingsTile);
         QTest::newRow("right from change playlist") << int(ChangePlaylist) << int(Qt::Key_Right) << int(Reload);
-        QTest::newRow("right from settings stays") << int(Settings) << int(Qt::Key_Right) << int(Settings);
+        QTest::newRow("right from settings stays") << int(SettingsTile) << int(Qt::Key_Right) << int(SettingsTile);
         QTest::newRow("right from reload stays") << int(Reload) << int(Qt::Key_Right) << int(Reload);
         QTest::newRow("right from file stays") << int(File) << int(Qt::Key_Right) << int(File);
         QTest::newRow("left from file") << int(File) << int(Qt::Key_Left) << int(ChangePlaylist);
         QTest::newRow("left from reload") << int(Reload) << int(Qt::Key_Left) << int(ChangePlaylist);
-        QTest::newRow("left from settings") << int(Settings) << int(Qt::Key_Left) << int(Series);
+        QTest::newRow("left from settings") << int(SettingsTile) << int(Qt::Key_Left) << int(Series);
         QTest::newRow("left from account") << int(Account) << int(Qt::Key_Left) << int(Live);
         QTest::newRow("left from live stays") << int(Live) << int(Qt::Key_Left) << int(Live);
         QTest::newRow("down from movies") << int(Movies) << int(Qt::Key_Down) << int(Account);
@@ -136,7 +133,7 @@ private slots:
         QTest::newRow("down from live stays") << int(Live) << int(Qt::Key_Down) << int(Live);
         QTest::newRow("up from file") << int(File) << int(Qt::Key_Up) << int(Reload);
         QTest::newRow("up from change playlist") << int(ChangePlaylist) << int(Qt::Key_Up) << int(Series);
-        QTest::newRow("up from settings stays") << int(Settings) << int(Qt::Key_Up) << int(Settings);
+        QTest::newRow("up from settings stays") << int(SettingsTile) << int(Qt::Key_Up) << int(SettingsTile);
         QTest::newRow("tab from account") << int(Account) << int(Qt::Key_Tab) << int(Series);
         QTest::newRow("tab from file stays") << int(File) << int(Qt::Key_Tab) << int(File);
     }
@@ -213,7 +210,7 @@ private slots:
     void tilesWithoutTheirScreenOpenNothing()
     {
         openHome();
-        for (int tile : {int(ChangePlaylist), int(Settings), int(File)}) {
+        for (int tile : {int(ChangePlaylist), int(SettingsTile), int(File)}) {
             m_home->activate(tile);
             QCOMPARE(m_app->stack()->depth(), 1);
             QVERIFY(m_home->isNavigationAllowed());
@@ -282,7 +279,7 @@ private slots:
 
     void closingBeforeHomeClosesTheWindow()
     {
-        MyApp app(new SplashScreen(SplashScreen::Services{m_storage, m_util, {}}));
+        MyApp app(new SplashScreen(SplashScreen::Services{m_util, {}}));
         app.resize(1280, 720);
         app.show();
         QVERIFY(app.close());
@@ -318,7 +315,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_home->isLargeLayout(), 1000);
         QCOMPARE(m_home->tile(Live)->width(), 380 + 10);
         QCOMPARE(m_home->tile(Movies)->size(), QSize(270 + 10, 180 + 10));
-        QCOMPARE(m_home->tile(Settings)->size(), QSize(250 + 5, 70 + 5));
+        QCOMPARE(m_home->tile(SettingsTile)->size(), QSize(250 + 5, 70 + 5));
         // A picture of the large layout beside the end-to-end test's pictures.
         const QString shots = qEnvironmentVariable("TAVREL_BIN_DIR") + QStringLiteral("/screenshots/home");
         if (QDir().mkpath(shots)) {
@@ -384,8 +381,8 @@ private slots:
         AppValues::instance().deviceId.clear();
         QWidget *started = nullptr;
         MyApp app;
-        auto *splash = new SplashScreen(
-            SplashScreen::Services{m_storage, m_util, [&started](QWidget *screen) { started = screen; }});
+        auto *splash =
+            new SplashScreen(SplashScreen::Services{m_util, [&started](QWidget *screen) { started = screen; }});
         app.push(splash);
         QCOMPARE(AppValues::instance().macAddress, mac);
         QCOMPARE(AppValues::instance().deviceKey, key);

@@ -5,6 +5,8 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
 #include "support/MemoryCatalogue.h"
@@ -48,6 +50,9 @@ struct LiveWorld {
     LoopbackServer server;
     std::atomic<int> guideRequests{0};
     std::shared_ptr<StorageRepository> storage;
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<PinGuard> pinGuard;
+    std::shared_ptr<ViewingHistory> history;
     std::shared_ptr<ContentRepository> catalogue;
     std::shared_ptr<ContentBloc> bloc;
     std::shared_ptr<MemorySource> source = std::make_shared<MemorySource>();
@@ -72,6 +77,9 @@ struct LiveWorld {
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
         catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        settings = std::make_shared<Settings>(storage, QStringLiteral("4321"));
+        pinGuard = std::make_shared<PinGuard>(settings);
+        history = std::make_shared<ViewingHistory>(storage);
     }
 
     // The guide: one programme that ended, the one on now, then two more.

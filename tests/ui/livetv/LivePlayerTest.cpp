@@ -5,7 +5,6 @@
 #include "player/VideoView.h"
 #include "support/MediaFixtures.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentsScreen.h"
@@ -61,7 +60,6 @@ private slots:
         values.xtreamServer = m_streams->url();
         values.xtreamUsername = QStringLiteral("u");
         values.xtreamPassword = QStringLiteral("p");
-        ViewServices::reset();
         m_stack = std::make_unique<ScreenStack>();
     }
     void cleanup()
@@ -78,8 +76,10 @@ private slots:
         ContentsScreen::Services services;
         services.content = m_world->bloc;
         services.catalogue = m_world->catalogue;
-        services.storage = m_world->storage;
-        services.player = std::make_shared<PlayerRepository>(util, m_world->storage);
+        services.settings = m_world->settings;
+        services.history = m_world->history;
+        services.values = &AppValues::instance();
+        services.player = std::make_shared<PlayerRepository>(util, m_world->settings);
         services.playerConfig.audioOutput = QStringLiteral("null");
         auto *screen = new ContentsScreen(ContentsType::channel, services);
         m_stack->resize(1280, 720);

@@ -5,7 +5,6 @@
 #include "support/MediaFixtures.h"
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/CategoryItem.h"
 #include "views/contents/ContentsScreen.h"
@@ -78,7 +77,12 @@ class LiveScreensTest : public QObject {
 
     ChannelsScreen *openChannels(bool gridMode, QSize window = {1280, 720})
     {
-        ChannelsScreen::Services services{m_world->bloc, m_world->catalogue, m_world->storage, {}, {}};
+        ChannelsScreen::Services services;
+        services.content = m_world->bloc;
+        services.catalogue = m_world->catalogue;
+        services.settings = m_world->settings;
+        services.history = m_world->history;
+        services.pinGuard = m_world->pinGuard;
         ChannelsScreen::Inputs inputs;
         inputs.isGridMode = gridMode;
         inputs.onBack = [this] { ++m_backs; };
@@ -104,8 +108,6 @@ private slots:
     {
         m_world = std::make_unique<LiveWorld>();
         fillCatalogue(*m_world->source);
-        ViewServices::reset();
-        ViewServices::instance().lockCode = [] { return QStringLiteral("4321"); };
         m_stack = std::make_unique<ScreenStack>();
         m_backs = 0;
         m_fullScreens.clear();
@@ -158,7 +160,7 @@ private slots:
         auto &channels = m_world->source->lists.channels;
         channels[1]->liked = true;
         channels[6]->liked = true;
-        m_world->storage->saveCoreData(StorageKeys::sortChannelType, QStringLiteral("z-a"));
+        m_world->settings->setChannelSort(Settings::ChannelSort::ZToA);
         // Viewed most recently first; the list keeps catalogue order before sorting.
         m_world->storage->saveStringData(QStringLiteral("watched-channels"),
                                          channels[0]->id + u',' + channels[5]->id + u',' + channels[4]->id);
@@ -185,6 +187,38 @@ private slots:
             QTRY_COMPARE(m_world->bloc->state().selectedChannelCategoryIndex, c.category);
             QCOMPARE(titles(screen->channels()), c.expected);
         }
+    }
+
+    // A sort order chosen while the channel list is open redraws it in place, as does a live
+    // category hidden meanwhile.
+    void settingsChangesRedrawTheOpenList()
+    {
+        m_world->load();
+        auto *screen = openChannels(false);
+        QVERIFY(screen);
+        screen->selectCategory(1);
+        QTRY_COMPARE(m_world->bloc->state().selectedChannelCategoryIndex, 1);
+        const QStringList catalogueOrder = titles(m_world->source->lists.channels);
+        QCOMPARE(titles(screen->channels()), catalogueOrder);
+        QStringList ascending = catalogueOrder;
+        std::sort(ascending.begin(), ascending.end(),
+                  [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+        QVERIFY(ascending != catalogueOrder);
+
+        m_world->settings->setChannelSort(Settings::ChannelSort::AToZ);
+        QCOMPARE(titles(screen->channels()), ascending);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        m_world->settings->setChannelSort(Settings::ChannelSort::ZToA);
+        QCOMPARE(titles(screen->channels()), descending);
+        m_world->settings->setChannelSort(Settings::ChannelSort::Default);
+        QCOMPARE(titles(screen->channels()), catalogueOrder);
+
+        const QString hidden = screen->categories().value(3) ? screen->categories().value(3)->id : QString();
+        QVERIFY(!hidden.isEmpty());
+        m_world->settings->setHiddenCategories(Settings::Catalogue::Live, {hidden});
+        for (const auto &category : screen->categories())
+            QVERIFY(category->id != hidden);
     }
 
     void sameCategoryTwiceKeepsTheChannel()
@@ -359,7 +393,7 @@ private slots:
         m_world->load();
         auto *screen = openChannels(false);
         QVERIFY(screen);
-        const QString pin = ViewServices::instance().lockCode();
+        const QString pin = m_world->settings->lockCode();
         screen->selectCategory(4, true); // Sport; the adult one is next
         QTRY_COMPARE(m_world->bloc->state().selectedChannelCategoryIndex, 4);
         for (int round = 0; round < 2; ++round) {
@@ -447,12 +481,12 @@ private slots:
              {QStringLiteral("XXX Movies"), QStringLiteral("aDuLt Films"), QStringLiteral("Comedy")}) {
             int ran = 0;
             const int depth = m_stack->depth();
-            CategoryItem::choose(host, CategoryModel{QStringLiteral("x"), title}, [&ran] { ++ran; });
+            CategoryItem::choose(host, m_world->pinGuard, CategoryModel{QStringLiteral("x"), title}, [&ran] { ++ran; });
             const bool adult = title != QLatin1String("Comedy");
             QCOMPARE(ran, adult ? 0 : 1);
             QCOMPARE(m_stack->depth(), adult ? depth + 1 : depth);
             if (adult) {
-                QVERIFY(answerPin(m_stack.get(), ViewServices::instance().lockCode()));
+                QVERIFY(answerPin(m_stack.get(), m_world->settings->lockCode()));
                 QCOMPARE(ran, 1);
             }
         }
@@ -467,7 +501,10 @@ private slots:
         ContentsScreen::Services services;
         services.content = m_world->bloc;
         services.catalogue = m_world->catalogue;
-        services.storage = m_world->storage;
+        services.settings = m_world->settings;
+        services.history = m_world->history;
+        services.pinGuard = m_world->pinGuard;
+        services.values = &AppValues::instance();
         services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
@@ -524,13 +561,16 @@ private slots:
 
     void contentsScreenGridBackAndSwitchPausesPreview()
     {
-        m_world->storage->saveCoreData(QStringLiteral("content-category-view-mode"), QStringLiteral("grid"));
+        m_world->settings->setLayout(Settings::Layout::Grid);
         m_world->load();
         int closes = 0;
         ContentsScreen::Services services;
         services.content = m_world->bloc;
         services.catalogue = m_world->catalogue;
-        services.storage = m_world->storage;
+        services.settings = m_world->settings;
+        services.history = m_world->history;
+        services.pinGuard = m_world->pinGuard;
+        services.values = &AppValues::instance();
         services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };

@@ -47,7 +47,8 @@ class CatchUpTest : public QObject {
         services.content = m_world->content;
         services.catalogue = m_world->catalogue;
         services.player = m_world->player;
-        services.storage = m_world->storage;
+        services.settings = m_world->settings;
+        services.values = &AppValues::instance();
         services.playerConfig.audioOutput = QStringLiteral("null");
         auto *screen = new CatchUpScreen(demoChannel(channelId, name), services);
         m_world->show(screen);

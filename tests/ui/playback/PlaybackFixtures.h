@@ -7,13 +7,13 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
 #include "support/MediaFixtures.h"
 #include "support/MemoryCatalogue.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/widgets/DialogOverlay.h"
 
 #include <QAbstractButton>
@@ -62,6 +62,7 @@ struct PlaybackWorld {
     QTemporaryDir dir;
     LoopbackServer server;
     std::shared_ptr<StorageRepository> storage;
+    std::shared_ptr<Settings> settings;
     std::shared_ptr<UtilRepository> util;
     std::shared_ptr<ContentRepository> catalogue;
     std::shared_ptr<PlayerRepository> player;
@@ -93,14 +94,14 @@ struct PlaybackWorld {
         values.xtreamPassword = QStringLiteral("p");
         values.xtreamApiUrl = server.url(QStringLiteral("/player_api.php?username=u&password=p"));
         values.serverTimeOffset = 0;
-        ViewServices::reset();
 
         storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
         util = std::make_shared<UtilRepository>(storage);
         catalogue = std::make_shared<ContentRepository>(storage, util);
-        player = std::make_shared<PlayerRepository>(util, storage);
+        settings = std::make_shared<Settings>(storage);
+        player = std::make_shared<PlayerRepository>(util, settings);
         auto history = std::make_shared<StoreHistoryWriter>(storage);
         content = std::make_shared<ContentBloc>(source, history, storage);
         episods = std::make_shared<EpisodsBloc>(content.get(), history, storage);

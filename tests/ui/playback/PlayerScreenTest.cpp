@@ -24,7 +24,8 @@ class PlayerScreenTest : public QObject {
         services.content = m_world->content;
         services.episods = m_world->episods;
         services.player = m_world->player;
-        services.storage = m_world->storage;
+        services.settings = m_world->settings;
+        services.values = &AppValues::instance();
         services.playerConfig.audioOutput = QStringLiteral("null");
         auto *screen = new PlayerScreen(kind, content, services);
         m_world->show(screen);

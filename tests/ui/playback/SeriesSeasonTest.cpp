@@ -31,7 +31,8 @@ class SeriesSeasonTest : public QObject {
             player.content = m_world->content;
             player.episods = m_world->episods;
             player.player = m_world->player;
-            player.storage = m_world->storage;
+            player.settings = m_world->settings;
+            player.values = &AppValues::instance();
             player.playerConfig.audioOutput = QStringLiteral("null");
             m_player = new PlayerScreen(ContentsType::episod, PlayerContent{nullptr, nullptr, episod, {}}, player);
             return m_player;

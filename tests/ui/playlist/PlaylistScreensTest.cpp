@@ -16,9 +16,10 @@
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/playlist/PlaylistRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "support/TestEnv.h"
-#include "views/base/ViewServices.h"
 #include "views/playlist/EditPlaylistScreen.h"
 #include "views/playlist/PlaylistItem.h"
 #include "views/playlist/PlaylistScreen.h"
@@ -90,7 +91,11 @@ class PlaylistScreensTest final : public QObject {
         c.playlists = std::make_shared<PlaylistRepository>(c.storage, c.util, c.encode);
         c.playlists->setDelaysForTesting({std::chrono::milliseconds(50), std::chrono::milliseconds(300)});
         c.catalogue = std::make_shared<ContentRepository>(c.storage, c.util);
-        c.player = std::make_shared<PlayerRepository>(c.util, c.storage);
+        c.settings = std::make_shared<Settings>(c.storage, values.defaultLockCode);
+        c.pinGuard = std::make_shared<PinGuard>(c.settings);
+        c.history = std::make_shared<ViewingHistory>(c.storage);
+        c.values = &values;
+        c.player = std::make_shared<PlayerRepository>(c.util, c.settings);
         c.localization = std::make_shared<LocalizationBloc>(c.storage);
         c.playList = std::make_shared<PlayListBloc>(
             [playlists = std::weak_ptr<PlaylistRepository>(c.playlists)](QObject *context, QString id) {
@@ -101,9 +106,6 @@ class PlaylistScreensTest final : public QObject {
         c.content =
             std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(c.catalogue), history, c.storage);
         c.episods = std::make_shared<EpisodsBloc>(c.content.get(), history, c.storage);
-        ViewServices::instance().text = [](const QString &key, const QString &fallback) {
-            return UtilRepository::getText(key, fallback);
-        };
 
         m_app = std::make_unique<MyApp>(m_context);
         m_app->resize(1280, 720);

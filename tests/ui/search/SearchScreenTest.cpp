@@ -4,7 +4,6 @@
 #include "../detail/DetailFixture.h"
 
 #include "store/StorageKeys.h"
-#include "views/base/ViewServices.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentsScreen.h"
 #include "views/detail/HorizontalRow.h"
@@ -56,7 +55,8 @@ SearchScreen::Services services(DetailWorld &world, Opened &opened)
     SearchScreen::Services s;
     s.content = world.content;
     s.episods = world.episods;
-    s.storage = world.storage;
+    s.settings = std::make_shared<Settings>(world.storage);
+    s.values = &AppValues::instance();
     s.makeDetail = [&opened](ContentsType kind, const std::shared_ptr<ContentModel> &item) {
         opened.details.append({kind, item->id});
         return new QWidget;
@@ -97,7 +97,6 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        ViewServices::reset();
         AppValues::instance().defaultLockCode = QStringLiteral("7391");
         AppValues::instance().isM3uPlaylist = false;
     }
@@ -349,7 +348,8 @@ private slots:
         QTRY_COMPARE(world.content->state().selectedChannelIndex, 2);
         ContentsScreen::Services services;
         services.content = world.content;
-        services.storage = world.storage;
+        services.settings = std::make_shared<Settings>(world.storage);
+        services.values = &AppValues::instance();
         services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         Window window;

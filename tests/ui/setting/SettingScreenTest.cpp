@@ -3,6 +3,9 @@
 #include "SettingWorld.h"
 
 #include "store/StorageKeys.h"
+#include "views/channels/ChannelsScreen.h"
+#include "views/contents/CategoryListModel.h"
+#include "views/contents/ContentScreen.h"
 #include "views/setting/CheckListPanel.h"
 #include "views/setting/ColorPickerWidget.h"
 #include "views/setting/DialogButtons.h"
@@ -75,9 +78,10 @@ class SettingScreenTest final : public QObject {
     SettingScreen::Services services()
     {
         SettingScreen::Services s;
-        s.storage = m_world->storage;
+        s.settings = m_world->settings;
+        s.pinGuard = m_world->pinGuard;
+        s.values = &AppValues::instance();
         s.playlists = m_world->playlists;
-        s.player = m_world->player;
         s.content = m_world->content;
         s.localization = m_world->localization;
         s.makePlaylists = [this]() -> QWidget * {
@@ -464,6 +468,40 @@ private slots:
         QCOMPARE(m_world->window->findChild<Toast *>()->text(), message);
     }
 
+    // Five wrong current PINs in a row make the PIN change wait 30 s, said in the dialog; during
+    // the wait even the right PIN is refused and nothing is sent; afterwards it goes through.
+    void pinChangeWaitsAfterFiveWrongPins()
+    {
+        openScreen();
+        auto *lock = content<SettingLockWidget>(openItem(SettingMenu::ParentControl));
+        const auto attempt = [lock](const QString &current) {
+            const QStringList texts{current, QStringLiteral("2468"), QStringLiteral("2468")};
+            for (int i = 0; i < 3; ++i) {
+                lock->input(SettingLockWidget::Input(i))->clear();
+                QTest::keyClicks(lock->input(SettingLockWidget::Input(i))->lineEdit(), texts[i]);
+            }
+            click(lock->buttons()->ok());
+        };
+        for (int i = 1; i <= 4; ++i) {
+            attempt(QStringLiteral("0000"));
+            QCOMPARE(lock->lastMessage(), QStringLiteral("Current password does not match"));
+        }
+        attempt(QStringLiteral("0000"));
+        QCOMPARE(lock->lastMessage(), QStringLiteral("Too many wrong PINs. Try again in 0:30"));
+        *m_world->clockMs += 10'000;
+        attempt(QStringLiteral("7391"));
+        QCOMPARE(lock->lastMessage(), QStringLiteral("Too many wrong PINs. Try again in 0:20"));
+        QCOMPARE(m_world->pinRequests.load(), 0);
+        QCOMPARE(core(StorageKeys::lockCode), QString());
+
+        *m_world->clockMs += 20'000;
+        QPointer<SettingLockWidget> dialog(lock);
+        attempt(QStringLiteral("7391"));
+        QTRY_COMPARE_WITH_TIMEOUT(core(StorageKeys::lockCode), QStringLiteral("2468"), 10000);
+        QCOMPARE(m_world->pinRequests.load(), 1);
+        QCOMPARE(m_world->settings->pinFailures(), 0);
+    }
+
     void pinDialogByKeysOnly()
     {
         openScreen();
@@ -537,6 +575,79 @@ private slots:
         QVERIFY(!hide->list()->isChecked(0));
         click(hide->buttons()->ok());
         QCOMPARE(m_world->storage->getStringData(StorageKeys::lockedChannels), QString());
+    }
+
+    // A category whose id holds a "," is stored whole by the hide dialog: it reads back ticked,
+    // and the catalogue screens of its kind leave it out.
+    void hiddenCategoryWithCommaInItsId_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("live") << int(ContentsType::channel);
+        QTest::newRow("movies") << int(ContentsType::movie);
+        QTest::newRow("series") << int(ContentsType::series);
+    }
+    void hiddenCategoryWithCommaInItsId()
+    {
+        QFETCH(int, kind);
+        const auto type = ContentsType(kind);
+        const QString id = QStringLiteral("Drama, Crime");
+        CatalogueLists &lists = m_world->source->lists;
+        CategoryList &categories = type == ContentsType::movie    ? lists.movieCategories
+                                   : type == ContentsType::series ? lists.seriesCategories
+                                                                  : lists.channelCategories;
+        if (categories.isEmpty())
+            categories.append(category("all", "All"));
+        categories.append(category(id, id));
+        categories.append(category("plain", "Plain"));
+        m_world->content->loadContents();
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->content->state().status, ContentProcessStatus::LOADED, 5000);
+
+        const int item = type == ContentsType::movie    ? SettingMenu::HideVod
+                         : type == ContentsType::series ? SettingMenu::HideSeries
+                                                        : SettingMenu::HideLive;
+        openScreen();
+        auto *hide = content<LockCategoryListWidget>(openItem(item));
+        // Rows follow the catalogue's categories, the built-in ones left out.
+        const QStringList builtIn{"all", "recent", "continue-watching", "favorites"};
+        int row = -1, offered = 0;
+        for (const auto &c : categories) {
+            if (builtIn.contains(c->id))
+                continue;
+            if (c->id == id)
+                row = offered;
+            ++offered;
+        }
+        QCOMPARE(hide->rowCount(), offered);
+        QVERIFY(row >= 0);
+        hide->onClick(row);
+        click(hide->buttons()->ok());
+        const Settings::Catalogue catalogue = LockCategoryListWidget::catalogueOf(type);
+        QCOMPARE(m_world->settings->hiddenCategories(catalogue), QStringList{id});
+
+        hide = content<LockCategoryListWidget>(openItem(item));
+        for (int i = 0; i < hide->rowCount(); ++i)
+            QCOMPARE(hide->list()->isChecked(i), i == row);
+        click(hide->buttons()->cancel());
+
+        // The catalogue of the kind no longer lists it; the other categories stay.
+        QStringList shown;
+        if (type == ContentsType::channel) {
+            ChannelsScreen::Services services;
+            services.content = m_world->content;
+            services.settings = m_world->settings;
+            ChannelsScreen live(services, ChannelsScreen::Inputs{});
+            for (const auto &c : live.categories())
+                shown << c->id;
+        } else {
+            ContentScreen::Services services;
+            services.content = m_world->content;
+            services.settings = m_world->settings;
+            ContentScreen grid(type, services, {});
+            for (int i = 0; i < grid.categoryModel()->rowCount(); ++i)
+                shown << grid.categoryModel()->at(i)->id;
+        }
+        QVERIFY2(!shown.contains(id), qPrintable(shown.join(u'|')));
+        QVERIFY(shown.contains(QStringLiteral("plain")));
     }
 
     void pictureInPictureLimits_data()

@@ -9,12 +9,13 @@
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/playlist/PlaylistRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
 #include "support/MemoryCatalogue.h"
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
-#include "views/base/ViewServices.h"
 #include "views/widgets/DialogOverlay.h"
 
 #include <QApplication>
@@ -39,6 +40,10 @@ struct SettingWorld {
     std::atomic<PinAnswer> pinAnswer{PinAnswer::Accepted};
     std::atomic<int> pinRequests{0};
     std::shared_ptr<StorageRepository> storage;
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<PinGuard> pinGuard;
+    // The PIN guard's clock (ms since the epoch), moved by the tests.
+    std::shared_ptr<qint64> clockMs = std::make_shared<qint64>(1'700'000'000'000);
     std::shared_ptr<UtilRepository> util;
     std::shared_ptr<PlaylistRepository> playlists;
     std::shared_ptr<PlayerRepository> player;
@@ -84,11 +89,10 @@ struct SettingWorld {
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
         util = std::make_shared<UtilRepository>(storage);
         playlists = std::make_shared<PlaylistRepository>(storage, util, std::make_shared<DataEncodeRepository>());
-        player = std::make_shared<PlayerRepository>(util, storage);
+        settings = std::make_shared<Settings>(storage, values.defaultLockCode);
+        pinGuard = std::make_shared<PinGuard>(settings, [clock = clockMs] { return *clock; });
+        player = std::make_shared<PlayerRepository>(util, settings);
         localization = std::make_shared<LocalizationBloc>(storage);
-        ViewServices &views = ViewServices::instance();
-        views.text = [](const QString &key, const QString &fallback) { return UtilRepository::getText(key, fallback); };
-        views.lockCode = [u = util] { return u->getLockCode(); };
 
         source->lists.movieCategories = {category("all", "All"),
                                          category("recent", "Recent"),
@@ -128,7 +132,6 @@ struct SettingWorld {
     {
         window.reset();
         storage->flush();
-        ViewServices::reset();
     }
 
     // The pop-up on top of the stack, or null.

@@ -1,6 +1,8 @@
 #include "core/AppValues.h"
+#include "store/PinGuard.h"
+#include "store/Settings.h"
+#include "store/StorageRepository.h"
 #include "views/base/AfterLayoutMixin.h"
-#include "views/base/ViewServices.h"
 #include "views/shell/MyApp.h"
 #include "views/widgets/CopyTextWidget.h"
 #include "views/widgets/DialogOverlay.h"
@@ -13,9 +15,12 @@
 #include "views/widgets/Toast.h"
 
 #include <QClipboard>
+#include <QCoroTask>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -26,14 +31,27 @@ class ShellWidgetsTest final : public QObject {
 
     std::unique_ptr<MyApp> m_app;
     QWidget *m_page = nullptr;
+    QTemporaryDir m_dir;
+    std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
+    std::shared_ptr<qint64> m_clockMs = std::make_shared<qint64>(1'700'000'000'000);
+    std::shared_ptr<PinGuard> m_guard;
+
+    std::shared_ptr<PinGuard> guardOver(std::shared_ptr<Settings> settings)
+    {
+        return std::make_shared<PinGuard>(std::move(settings), [clock = m_clockMs] { return *clock; });
+    }
 
     void clickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
-    PinCodeWidget *openLockPrompt(int *ran)
+    PinCodeWidget *openLockPrompt(int *ran, std::shared_ptr<PinGuard> guard = nullptr)
     {
-        Popups::showLockAlert(m_page, [ran] { ++*ran; });
-        auto *pin = m_app->findChild<PinCodeWidget *>();
-        return pin;
+        Popups::showLockAlert(m_page, guard ? guard : m_guard, [ran] { ++*ran; });
+        const auto prompts = m_app->findChildren<PinCodeWidget *>();
+        for (PinCodeWidget *pin : prompts)
+            if (DialogOverlay::of(pin) && !DialogOverlay::of(pin)->isDismissed())
+                return pin;
+        return nullptr;
     }
 
     void typeAndSubmit(PinCodeWidget *pin, const QString &text)
@@ -45,10 +63,21 @@ class ShellWidgetsTest final : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        AppValues::instance().localDataPath = m_dir.filePath(QStringLiteral("localData"));
+        QVERIFY(QDir().mkpath(AppValues::instance().localDataPath));
+        m_storage = std::make_shared<StorageRepository>();
+        QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
+        m_settings = std::make_shared<Settings>(m_storage, QStringLiteral("7391"));
+        m_guard = guardOver(m_settings);
+    }
+
     void init()
     {
-        ViewServices::reset();
-        AppValues::instance().defaultLockCode = QStringLiteral("7391");
+        m_settings->setLockCode(QString());
+        m_settings->setPinLockout(0, 0);
+        m_settings->setTimeFormat(Settings::TimeFormat::TwelveHour);
         m_page = new QWidget;
         m_app = std::make_unique<MyApp>(m_page);
         m_app->resize(1280, 720);
@@ -84,7 +113,7 @@ private slots:
 
     void pinPromptUsesStoredCodeAndCancelRunsNothing()
     {
-        ViewServices::instance().lockCode = [] { return QStringLiteral("2468"); };
+        m_settings->setLockCode(QStringLiteral("2468"));
         int ran = 0;
         PinCodeWidget *pin = openLockPrompt(&ran);
         typeAndSubmit(pin, QStringLiteral("7391"));
@@ -101,12 +130,55 @@ private slots:
 
     void emptyPinInForceOpensNothing()
     {
-        ViewServices::instance().lockCode = [] { return QString(); };
+        // No PIN set and no default one.
+        const auto bare = std::make_shared<Settings>(m_storage, QString());
         int ran = 0;
-        PinCodeWidget *pin = openLockPrompt(&ran);
+        PinCodeWidget *pin = openLockPrompt(&ran, guardOver(bare));
         typeAndSubmit(pin, QString());
         QCOMPARE(ran, 0);
         QVERIFY(pin->isWrongPin());
+    }
+
+    // After five wrong PINs in a row the prompt takes none for 30 s and counts the time down;
+    // each further wrong PIN doubles the wait (at most 5 min); the wait holds for a prompt made
+    // afresh over the same store, as after a restart; a right PIN after the wait opens.
+    void pinPromptWaitsAfterFiveWrongPins()
+    {
+        int ran = 0;
+        PinCodeWidget *pin = openLockPrompt(&ran);
+        for (int i = 0; i < 4; ++i) {
+            typeAndSubmit(pin, QStringLiteral("1111"));
+            QVERIFY(!pin->isWaiting());
+        }
+        typeAndSubmit(pin, QStringLiteral("1111"));
+        QVERIFY(pin->isWaiting());
+        QCOMPARE(pin->message(), QStringLiteral("Too many wrong PINs. Try again in 0:30"));
+        QVERIFY(!pin->input()->isEnabled());
+        QVERIFY(!pin->okButton()->isEnabled());
+        pin->checkPin(); // nothing is taken meanwhile, not even by a direct check
+        QCOMPARE(ran, 0);
+        QCOMPARE(m_settings->pinFailures(), 5);
+
+        *m_clockMs += 12'000;
+        QTRY_COMPARE(pin->message(), QStringLiteral("Too many wrong PINs. Try again in 0:18"));
+        *m_clockMs += 18'000;
+        QTRY_VERIFY(!pin->isWaiting());
+        QVERIFY(pin->input()->isEnabled() && pin->okButton()->isEnabled());
+        typeAndSubmit(pin, QStringLiteral("2222"));
+        QCOMPARE(pin->message(), QStringLiteral("Too many wrong PINs. Try again in 1:00"));
+        clickCentre(pin->cancelButton());
+
+        // A new prompt over the same store (the program started again) still waits.
+        int later = 0;
+        PinCodeWidget *again = openLockPrompt(&later, guardOver(std::make_shared<Settings>(m_storage, "7391")));
+        QVERIFY(again && again != pin);
+        QVERIFY(again->isWaiting());
+        QCOMPARE(again->message(), QStringLiteral("Too many wrong PINs. Try again in 1:00"));
+        *m_clockMs += 60'000;
+        QTRY_VERIFY(!again->isWaiting());
+        typeAndSubmit(again, QStringLiteral("7391"));
+        QCOMPARE(later, 1);
+        QCOMPARE(m_settings->pinFailures(), 0);
     }
 
     void lockInputTakesFourDigitsOnly()
@@ -240,10 +312,11 @@ private slots:
     void timeCounterShowsMinuteChangeWithinTenSeconds()
     {
         QDateTime now(QDate(2024, 5, 1), QTime(14, 4, 58));
-        ViewServices::instance().now = [&now] { return now; };
-        ViewServices::instance().timeFormat = [] { return QStringLiteral("HH:mm a"); };
-        TimeCounter counter;
+        TimeCounter counter(m_settings);
+        counter.setClock([&now] { return now; });
         counter.show();
+        QCOMPARE(counter.text(), QStringLiteral("02:04 PM"));
+        m_settings->setTimeFormat(Settings::TimeFormat::TwentyFourHour);
         QCOMPARE(counter.text(), QStringLiteral("14:04 PM"));
         now = now.addSecs(3);
         QTRY_COMPARE_WITH_TIMEOUT(counter.text(), QStringLiteral("14:05 PM"), 10500);

@@ -9,6 +9,10 @@ plant() { # FILE INCLUDE
   mkdir -p "$tree/$(dirname "$1")"
   printf '#include "%s"\n' "$2" >"$tree/$1"
 }
+write() { # FILE LINE: a line of code, for the side-door rule
+  mkdir -p "$tree/$(dirname "$1")"
+  printf '%s\n' "$2" >>"$tree/$1"
+}
 expect() { # PASS|FAIL description
   if bash "$check" "$tree" >/dev/null 2>&1; then got=PASS; else got=FAIL; fi
   if [ "$got" != "$1" ]; then
@@ -20,7 +24,10 @@ expect() { # PASS|FAIL description
 
 plant blocs/A.h "repositories/B.h"; plant views/home/C.cpp "views/base/ScreenStack.h"
 plant app/D.cpp "views/shell/MyApp.h"; plant views/shell/E.cpp "views/home/HomeScreen.h"
-expect PASS "downward includes"
+plant views/setting/F.cpp "store/Settings.h"; plant app/G.cpp "store/StorageRepository.h"
+write views/shell/H.cpp "auto *app = QCoreApplication::instance();"
+write repositories/I.cpp "AppValues::instance().apiUrl;"
+expect PASS "downward includes, settings in a view, Qt's application object, a side door below the views"
 plant store/A.cpp "models/ContentModel.h";            expect FAIL "store includes models"
 plant repositories/A.cpp "blocs/Bloc.h";              expect FAIL "repositories include blocs"
 plant blocs/A.h "player/VideoPlayer.h";               expect FAIL "blocs include the player (siblings)"
@@ -29,4 +36,12 @@ plant views/home/A.cpp "core/ServiceRegistry.h";      expect FAIL "a view includ
 plant views/contents/A.cpp "views/shell/MyApp.h";     expect FAIL "a screen includes the shell"
 plant views/base/A.cpp "views/widgets/Toast.h";       expect FAIL "base includes a widget"
 plant core/A.cpp "store/Box.h";                       expect FAIL "core includes store"
+plant views/setting/A.cpp "store/StorageRepository.h"; expect FAIL "a view includes the store's repository"
+plant views/shell/A.h "store/StorageKeys.h";           expect FAIL "a view includes the key catalogue"
+write views/home/A.cpp "const QString v = AppValues::instance().appVersion;"
+expect FAIL "a view reads the application values through instance()"
+write views/widgets/A.cpp "  return ViewServices::instance ().lockCode();"
+expect FAIL "a view reaches the view hooks through instance()"
+write views/base/A.h "auto &r = core::ServiceRegistry::instance();"
+expect FAIL "a view reaches the service registry through instance()"
 echo "planted includes caught"

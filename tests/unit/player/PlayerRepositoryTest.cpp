@@ -2,6 +2,7 @@
 #include "core/AppValues.h"
 #include "models/ProgramModel.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "support/MediaFixtures.h"
@@ -52,7 +53,8 @@ private slots:
         values.xtreamPassword = QStringLiteral("s3cret");
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
-        m_repository = std::make_unique<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_storage);
+        m_repository = std::make_unique<PlayerRepository>(std::make_shared<UtilRepository>(m_storage),
+                                                          std::make_shared<Settings>(m_storage));
     }
 
     void playUrls_data()
