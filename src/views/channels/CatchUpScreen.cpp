@@ -6,6 +6,7 @@
 #include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
 #include "views/channels/CatchUpItems.h"
+#include "player/PlaybackService.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/images/NetworkImage.h"
 #include "views/theme/AppColors.h"
@@ -59,7 +60,7 @@ QString localDay(const QString &stamp)
 class CatchUpPlayerPage final : public QWidget {
 public:
     CatchUpPlayerPage(const std::shared_ptr<ChannelModel> &channel, const CatchUpScreen::Services &services)
-        : m_player(new VideoPlayer(services.playerConfig))
+        : m_player(services.playback ? services.playback->makePlayer() : new VideoPlayer())
     {
         setObjectName(QStringLiteral("catchUpPlayerPage"));
         setAttribute(Qt::WA_StyledBackground, true);
@@ -75,7 +76,7 @@ public:
                 stack->remove(this);
         };
         m_view =
-            new ChannelPlayer(options, PlayerServices{services.player, services.storage, services.content, {}}, this);
+            new ChannelPlayer(options, PlayerServices{services.playback, services.content, {}}, this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

@@ -17,10 +17,9 @@ class CatchUpProgramModel;
 class ContentBloc;
 class ContentRepository;
 class LoadingWidget;
-class PlayerRepository;
+class PlaybackService;
 class QListView;
 class QPropertyAnimation;
-class StorageRepository;
 struct ChannelModel;
 struct ContentState;
 
@@ -35,9 +34,7 @@ public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue; // the guide
-        std::shared_ptr<PlayerRepository> player;
-        std::shared_ptr<StorageRepository> storage;
-        VideoPlayer::Config playerConfig; // the catch-up player's own player
+        std::shared_ptr<PlaybackService> playback; // makes the catch-up page's own player
     };
 
     static constexpr int kFocusDelayMs = 50;

@@ -2,7 +2,7 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
-#include "player/PlayerRepository.h"
+#include "player/PlaybackService.h"
 #include "store/StorageRepository.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
@@ -59,11 +59,10 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, Form form, 
     const QString mode =
         m_services.storage ? m_services.storage->getCoreData(QStringLiteral("content-category-view-mode")) : QString();
     m_isGridMode = form == Form::Normal && !mode.isEmpty() && mode != QLatin1String("list");
-    m_player = new VideoPlayer(m_services.playerConfig, this);
+    m_player = m_services.playback ? m_services.playback->makePlayer(this) : new VideoPlayer(this);
     if (!m_services.makeVideo) {
         PlayerServices players;
-        players.repository = m_services.player;
-        players.storage = m_services.storage;
+        players.playback = m_services.playback;
         players.contentBloc = m_services.content;
         players.episodsBloc = m_services.episods;
         m_services.makeVideo = ChannelPlayer::liveFactory(std::move(players));

@@ -18,7 +18,7 @@ class ContentRepository;
 class EpisodsBloc;
 struct ChannelModel;
 struct ContentModel;
-class PlayerRepository;
+class PlaybackService;
 class SearchView;
 class StorageRepository;
 class TextBtn;
@@ -35,8 +35,7 @@ public:
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue;
         std::shared_ptr<StorageRepository> storage;
-        std::shared_ptr<PlayerRepository> player;
-        VideoPlayer::Config playerConfig;
+        std::shared_ptr<PlaybackService> playback;
         // The live video area; null plays through ChannelPlayer (preview and full screen).
         LiveVideoSlot::Factory makeVideo;
         // Called once the screen has left (the host pops it); null pops it from its screen stack.

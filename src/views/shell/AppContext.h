@@ -8,6 +8,7 @@ class DataEncodeRepository;
 class EpisodsBloc;
 class LocalizationBloc;
 class PlayListBloc;
+class PlaybackService;
 class PlayerRepository;
 class PlaylistRepository;
 class StorageRepository;
@@ -25,6 +26,8 @@ struct AppContext final {
     std::shared_ptr<PlaylistRepository> playlists;
     std::shared_ptr<ContentRepository> catalogue;
     std::shared_ptr<PlayerRepository> player;
+    // Makes every screen's player and holds the playback policy (resume points, reloads).
+    std::shared_ptr<PlaybackService> playback;
 
     std::shared_ptr<LocalizationBloc> localization;
     std::shared_ptr<PlayListBloc> playList;

@@ -74,7 +74,7 @@ ContentsScreen::Services contentsServices(const AppContext &context)
     services.episods = context.episods;
     services.catalogue = context.catalogue;
     services.storage = context.storage;
-    services.player = context.player;
+    services.playback = context.playback;
     return services;
 }
 
@@ -172,8 +172,7 @@ QWidget *ScreenFactory::player(ContentsType kind, const PlayerContent &content)
     PlayerScreen::Services services;
     services.content = m_context.content;
     services.episods = m_context.episods;
-    services.player = m_context.player;
-    services.storage = m_context.storage;
+    services.playback = m_context.playback;
     return new PlayerScreen(kind, content, std::move(services));
 }
 
@@ -192,8 +191,7 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
     CatchUpScreen::Services services;
     services.content = m_context.content;
     services.catalogue = m_context.catalogue;
-    services.player = m_context.player;
-    services.storage = m_context.storage;
+    services.playback = m_context.playback;
     return new CatchUpScreen(channel, std::move(services));
 }
 
