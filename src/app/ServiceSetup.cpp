@@ -96,17 +96,17 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.episods = std::make_shared<EpisodsBloc>(c.content.get(), historyWriter(c.storage), c.storage);
     c.playback = std::make_shared<PlaybackService>(c.player);
     // Resume points reach the store through the controllers, so the grids show them at once.
-    c.playback->setProgressSink([content = std::weak_ptr<ContentBloc>(c.content),
-                                 episods = std::weak_ptr<EpisodsBloc>(c.episods)](
-                                    ContentsType kind, const QString &key, double fraction) {
-        if (kind == ContentsType::movie) {
-            if (const auto bloc = content.lock())
-                bloc->addToContinueMovies(key, fraction);
-        } else if (kind == ContentsType::episod) {
-            if (const auto bloc = episods.lock())
-                bloc->addToContinueEpisods(key, fraction);
-        }
-    });
+    c.playback->setProgressSink(
+        [content = std::weak_ptr<ContentBloc>(c.content),
+         episods = std::weak_ptr<EpisodsBloc>(c.episods)](ContentsType kind, const QString &key, double fraction) {
+            if (kind == ContentsType::movie) {
+                if (const auto bloc = content.lock())
+                    bloc->addToContinueMovies(key, fraction);
+            } else if (kind == ContentsType::episod) {
+                if (const auto bloc = episods.lock())
+                    bloc->addToContinueEpisods(key, fraction);
+            }
+        });
     return c;
 }
 

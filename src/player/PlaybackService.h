@@ -62,6 +62,9 @@ public:
     // Watched to 99 % or more: the item is finished and leaves the continue-watching list.
     static bool isWatchedToEnd(double position, double duration);
     static constexpr int kProgressSaveMs = 10000;
+    // How often a moving place is saved while playing (kProgressSaveMs unless changed).
+    void setProgressSaveInterval(int ms) { m_progressSaveMs = ms; }
+    int progressSaveInterval() const { return m_progressSaveMs; }
 
     ScreenSaverInhibitor *screenSaver() const { return m_screenSaver; }
     // Saves the resume point of every session (the program is closing).
@@ -80,4 +83,5 @@ private:
     QList<QPointer<PlaybackSession>> m_sessions;
     QList<PlaybackSession *> m_awake;
     ScreenSaverInhibitor *m_screenSaver = nullptr;
+    int m_progressSaveMs = kProgressSaveMs;
 };

@@ -34,12 +34,14 @@ PlaybackSession::PlaybackSession(PlaybackService *service, VideoPlayer *player, 
     if (!m_player)
         return;
     connect(m_player, &VideoPlayer::playingChanged, this, &PlaybackSession::onPlaying);
-    connect(m_player, &VideoPlayer::bufferingChanged, this, [this](bool buffering) {
-        apply(m_reload.buffering(buffering, m_player && m_player->state().playing));
-    });
+    connect(m_player, &VideoPlayer::bufferingChanged, this,
+            [this](bool buffering) { apply(m_reload.buffering(buffering, m_player && m_player->state().playing)); });
     connect(m_player, &VideoPlayer::errorOccurred, this, &PlaybackSession::onError);
     connect(m_player, &VideoPlayer::streamCut, this, [this](double position) {
         m_cut = true;
+        // A stream that breaks again where it broke before will not get further by reopening.
+        m_sameCuts = std::abs(position - m_lastCutAt) < kSameCutSeconds ? m_sameCuts + 1 : 1;
+        m_lastCutAt = position;
         onPosition(position);
     });
     connect(m_player, &VideoPlayer::positionChanged, this, &PlaybackSession::onPosition);
@@ -50,6 +52,7 @@ PlaybackSession::PlaybackSession(PlaybackService *service, VideoPlayer *player, 
     });
     connect(m_player, &VideoPlayer::aboutToDispose, this, [this] {
         saveProgress();
+        m_playerGone = true;
         refreshAwake();
     });
 }
@@ -68,6 +71,8 @@ void PlaybackSession::play(const PlaybackItem &item, double startSeconds)
     m_reload.reset();
     m_reload.setCanReopen(true);
     m_cut = false;
+    m_sameCuts = 0;
+    m_lastCutAt = -1;
     m_lastPosition = startSeconds;
     m_duration = 0;
     m_savedPosition = -1;
@@ -88,7 +93,7 @@ void PlaybackSession::play(const PlaybackItem &item, double startSeconds)
     if (item.progressKey().isEmpty())
         m_saveTimer.stop();
     else
-        m_saveTimer.start();
+        m_saveTimer.start(m_service->progressSaveInterval());
 }
 
 void PlaybackSession::setReopenHandler(std::function<void()> reopen)
@@ -113,6 +118,9 @@ void PlaybackSession::stop()
 
 void PlaybackSession::saveProgress()
 {
+    // The position reports are throttled: the player's own state is newer while it plays on.
+    if (m_player && !m_playerGone && !m_cut && m_status != PlayerStatus::error && m_player->state().position > 0)
+        m_lastPosition = m_player->state().position;
     const QString key = m_item.progressKey();
     if (!m_service || key.isEmpty() || m_duration <= 0)
         return;
@@ -164,6 +172,11 @@ void PlaybackSession::onPlaying(bool playing)
 void PlaybackSession::onError(const QString &message)
 {
     m_playerError = message;
+    if (m_cut && m_sameCuts > ReloadPolicy::kLimit) {
+        setStatus(PlayerStatus::error);
+        refreshAwake();
+        return;
+    }
     apply(m_reload.failed());
     refreshAwake();
 }
@@ -251,8 +264,11 @@ void PlaybackSession::explainFailure()
         reply->setProperty("answered", true);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool unreachable = status == 0 && reply->error() != QNetworkReply::NoError;
-        reply->abort();
-        reply->deleteLater();
+        // The answer is at most one byte: it ends by itself.
+        disconnect(reply, nullptr, this, nullptr);
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        if (reply->isFinished())
+            reply->deleteLater();
         if (generation != m_probeGeneration || m_status != PlayerStatus::error)
             return;
         if (unreachable)
@@ -268,7 +284,7 @@ void PlaybackSession::explainFailure()
 
 void PlaybackSession::refreshAwake()
 {
-    const bool awake = m_keepAwake && m_player && !m_player->isDisposed() && m_player->state().playing;
+    const bool awake = m_keepAwake && m_player && !m_playerGone && m_player->state().playing;
     if (awake == m_awake)
         return;
     m_awake = awake;

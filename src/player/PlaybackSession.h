@@ -82,12 +82,16 @@ private:
     QString m_failureText;
     QString m_playerError;
     bool m_cut = false; // the last failure was a stream cut before its end
+    int m_sameCuts = 0; // cuts in a row at the same place
+    double m_lastCutAt = -1;
+    static constexpr double kSameCutSeconds = 5;
     double m_lastPosition = 0;
     double m_duration = 0;
     double m_savedPosition = -1;
     bool m_finishedSaved = false;
     bool m_keepAwake = false;
     bool m_awake = false;
+    bool m_playerGone = false; // disposed: it plays nothing any more
     QTimer m_saveTimer;
     QNetworkAccessManager *m_probe = nullptr;
     quint64 m_probeGeneration = 0;

@@ -151,4 +151,3 @@ SubtitleStyle PlayerRepository::getSubtitleStyle() const
     style.background = getSubtitleColor(true);
     return style;
 }
-

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/VideoPlayer.h"
 #include "player/SubtitleStyle.h"
+#include "player/VideoPlayer.h"
 
 #include <QColor>
 #include <QString>

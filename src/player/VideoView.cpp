@@ -9,7 +9,6 @@
 #include <QOpenGLFunctions>
 #include <QResizeEvent>
 
-
 namespace {
 
 void *procAddress(void *, const char *name)

@@ -2,11 +2,11 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "models/ChannelModel.h"
+#include "player/PlaybackService.h"
 #include "repositories/content/ContentRepository.h"
 #include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
 #include "views/channels/CatchUpItems.h"
-#include "player/PlaybackService.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/images/NetworkImage.h"
 #include "views/theme/AppColors.h"
@@ -75,8 +75,7 @@ public:
             if (ScreenStack *stack = ScreenStack::of(this))
                 stack->remove(this);
         };
-        m_view =
-            new ChannelPlayer(options, PlayerServices{services.playback, services.content, {}}, this);
+        m_view = new ChannelPlayer(options, PlayerServices{services.playback, services.content, {}}, this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

@@ -34,7 +34,7 @@ public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue; // the guide
-        std::shared_ptr<PlaybackService> playback; // makes the catch-up page's own player
+        std::shared_ptr<PlaybackService> playback;    // makes the catch-up page's own player
     };
 
     static constexpr int kFocusDelayMs = 50;

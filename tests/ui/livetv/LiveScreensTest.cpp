@@ -1,4 +1,5 @@
 #include "LiveFixtures.h"
+#include "player/PlaybackService.h"
 
 #include "player/VideoPlayer.h"
 #include "store/StorageKeys.h"
@@ -468,7 +469,8 @@ private slots:
         services.content = m_world->bloc;
         services.catalogue = m_world->catalogue;
         services.storage = m_world->storage;
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
         // The program's own theme: its style sheet is what undid a state set before first show.
@@ -531,7 +533,8 @@ private slots:
         services.content = m_world->bloc;
         services.catalogue = m_world->catalogue;
         services.storage = m_world->storage;
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
         auto *screen = new ContentsScreen(ContentsType::channel, services);

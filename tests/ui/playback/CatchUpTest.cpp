@@ -46,9 +46,7 @@ class CatchUpTest : public QObject {
         CatchUpScreen::Services services;
         services.content = m_world->content;
         services.catalogue = m_world->catalogue;
-        services.player = m_world->player;
-        services.storage = m_world->storage;
-        services.playerConfig.audioOutput = QStringLiteral("null");
+        services.playback = m_world->playback;
         auto *screen = new CatchUpScreen(demoChannel(channelId, name), services);
         m_world->show(screen);
         return screen;

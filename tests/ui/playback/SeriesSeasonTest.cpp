@@ -30,9 +30,7 @@ class SeriesSeasonTest : public QObject {
             PlayerScreen::Services player;
             player.content = m_world->content;
             player.episods = m_world->episods;
-            player.player = m_world->player;
-            player.storage = m_world->storage;
-            player.playerConfig.audioOutput = QStringLiteral("null");
+            player.playback = m_world->playback;
             m_player = new PlayerScreen(ContentsType::episod, PlayerContent{nullptr, nullptr, episod, {}}, player);
             return m_player;
         };

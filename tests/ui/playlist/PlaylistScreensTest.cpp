@@ -10,6 +10,7 @@
 #include "blocs/playlist/PlayListBloc.h"
 #include "blocs/user/UserBloc.h"
 #include "core/AppValues.h"
+#include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/data_encode/DataEncodeRepository.h"
@@ -91,6 +92,7 @@ class PlaylistScreensTest final : public QObject {
         c.playlists->setDelaysForTesting({std::chrono::milliseconds(50), std::chrono::milliseconds(300)});
         c.catalogue = std::make_shared<ContentRepository>(c.storage, c.util);
         c.player = std::make_shared<PlayerRepository>(c.util, c.storage);
+        c.playback = std::make_shared<PlaybackService>(c.player);
         c.localization = std::make_shared<LocalizationBloc>(c.storage);
         c.playList = std::make_shared<PlayListBloc>(
             [playlists = std::weak_ptr<PlaylistRepository>(c.playlists)](QObject *context, QString id) {

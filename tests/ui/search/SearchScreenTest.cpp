@@ -2,6 +2,7 @@
 // over full and empty rows, the adult rule, the double-click guard, leaving, and the live-TV
 // contents screen in its from-search form.
 #include "../detail/DetailFixture.h"
+#include "player/PlaybackService.h"
 
 #include "store/StorageKeys.h"
 #include "views/base/ViewServices.h"
@@ -350,7 +351,8 @@ private slots:
         ContentsScreen::Services services;
         services.content = world.content;
         services.storage = world.storage;
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         Window window;
         auto *live = new ContentsScreen(ContentsType::channel, services, ContentsScreen::Form::FromSearch);
