@@ -9,6 +9,7 @@
 #include "blocs/user/UserBloc.h"
 #include "core/AppValues.h"
 #include "core/ServiceRegistry.h"
+#include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/data_encode/DataEncodeRepository.h"
@@ -103,6 +104,31 @@ AppContext makeAppContext(ServiceRegistry &registry)
                                               historyWriter(c.storage), c.storage);
     // The episode controller marks series in the one content controller the screens show.
     c.episods = std::make_shared<EpisodsBloc>(c.content.get(), historyWriter(c.storage), c.storage);
+    c.playback = std::make_shared<PlaybackService>(c.player);
+    // A subtitle setting changed anywhere restyles whatever plays at once.
+    const auto restyle = [playback = std::weak_ptr<PlaybackService>(c.playback),
+                          player = std::weak_ptr<PlayerRepository>(c.player)] {
+        const auto service = playback.lock();
+        const auto repository = player.lock();
+        if (service && repository)
+            service->setSubtitleStyle(repository->getSubtitleStyle());
+    };
+    QObject::connect(c.settings.get(), &Settings::subtitleEnabledChanged, c.playback.get(), restyle);
+    QObject::connect(c.settings.get(), &Settings::subtitleSizeChanged, c.playback.get(), restyle);
+    QObject::connect(c.settings.get(), &Settings::subtitleColorChanged, c.playback.get(), restyle);
+    QObject::connect(c.settings.get(), &Settings::subtitleBackgroundChanged, c.playback.get(), restyle);
+    // Resume points reach the store through the controllers, so the grids show them at once.
+    c.playback->setProgressSink(
+        [content = std::weak_ptr<ContentBloc>(c.content),
+         episods = std::weak_ptr<EpisodsBloc>(c.episods)](ContentsType kind, const QString &key, double fraction) {
+            if (kind == ContentsType::movie) {
+                if (const auto bloc = content.lock())
+                    bloc->addToContinueMovies(key, fraction);
+            } else if (kind == ContentsType::episod) {
+                if (const auto bloc = episods.lock())
+                    bloc->addToContinueEpisods(key, fraction);
+            }
+        });
     return c;
 }
 

@@ -8,6 +8,7 @@
 #include "views/platform/Platform.h"
 #include "views/shell/MyApp.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QWidget>
@@ -66,5 +67,8 @@ MyApp *Startup::makeRoot()
 
 void Startup::shutdown()
 {
+    // What the screens handed the controllers as the loop ended (the last resume point) is
+    // written before the stores close.
+    QCoreApplication::sendPostedEvents();
     ServiceSetup::closeStores();
 }

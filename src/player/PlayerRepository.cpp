@@ -115,6 +115,12 @@ int PlayerRepository::getPicturePostion() const
     return m_settings ? m_settings->pipCorner() : 0;
 }
 
+void PlayerRepository::setPicturePostion(int corner)
+{
+    if (m_settings)
+        m_settings->setPipCorner(corner);
+}
+
 double PlayerRepository::getPictureSize() const
 {
     return m_settings ? m_settings->pipSize() : 400.0;
@@ -128,63 +134,4 @@ SubtitleStyle PlayerRepository::getSubtitleStyle() const
     style.color = getSubtitleColor(false);
     style.background = getSubtitleColor(true);
     return style;
-}
-
-TrackOffer PlayerRepository::offerTracks(const QList<MediaTrack> &tracks, const MediaTrack &current)
-{
-    TrackOffer offer;
-    for (const MediaTrack &track : tracks) {
-        const bool taken = std::any_of(offer.tracks.cbegin(), offer.tracks.cend(), [&](const MediaTrack &offered) {
-            // Special tracks are told apart by id, the others by language (an absent language
-            // matches another absent one, the special tracks' included).
-            return track.isSpecial() ? offered.id == track.id : offered.language == track.language;
-        });
-        if (!taken)
-            offer.tracks.append(track);
-    }
-    offer.selectedIndex = static_cast<int>(offer.tracks.indexOf(current));
-    return offer;
-}
-
-QSize PlayerRepository::trackDialogSize(int count)
-{
-    return {400, std::min(50 * count + 200, 600)};
-}
-
-void PlayerRepository::chooseTrack(const TrackChooserUi &ui, const QList<MediaTrack> &tracks, const MediaTrack &current,
-                                   const QString &emptyText, const QString &title,
-                                   const std::function<void(const MediaTrack &)> &action) const
-{
-    const bool hasOwn = std::any_of(tracks.cbegin(), tracks.cend(), [](const MediaTrack &t) { return !t.isSpecial(); });
-    if (!hasOwn) {
-        if (ui.showToast)
-            ui.showToast(emptyText);
-        return;
-    }
-    const TrackOffer offer = offerTracks(tracks, current);
-    if (!ui.showDialog)
-        return;
-    ui.showDialog(title, trackDialogSize(static_cast<int>(offer.tracks.size())), QMargins(5, 0, 5, 15), offer,
-                  [tracks = offer.tracks, action](int index) {
-                      if (action && index >= 0 && index < tracks.size())
-                          action(tracks.at(index));
-                  });
-}
-
-void PlayerRepository::setSubtitle(const TrackChooserUi &ui, const VideoPlayer &player,
-                                   const std::function<void(const MediaTrack &)> &action) const
-{
-    chooseTrack(
-        ui, player.state().subtitleTracks, player.state().subtitleTrack,
-        UtilRepository::getText(QStringLiteral("no_subtitle"), QStringLiteral("No subtitle or not loading yet")),
-        UtilRepository::getText(QStringLiteral("subtitle"), QStringLiteral("Subtitle")), action);
-}
-
-void PlayerRepository::setAutioTrack(const TrackChooserUi &ui, const VideoPlayer &player,
-                                     const std::function<void(const MediaTrack &)> &action) const
-{
-    chooseTrack(
-        ui, player.state().audioTracks, player.state().audioTrack,
-        UtilRepository::getText(QStringLiteral("no_audio"), QStringLiteral("No audio tracks or not loading yet")),
-        UtilRepository::getText(QStringLiteral("audio_track"), QStringLiteral("Audio Track")), action);
 }

@@ -27,6 +27,14 @@ public:
     Outcome buffering(bool buffering, bool showingPicture);
     Outcome failed();
     void reopenStarted() { m_pending = false; }
+    // Whether a host exists that can reopen (a player screen gains one when it opens an item).
+    void setCanReopen(bool canReopen) { m_canReopen = canReopen; }
+    // A new item: the count of reopens starts over.
+    void reset()
+    {
+        m_count = 0;
+        m_pending = false;
+    }
 
     int count() const { return m_count; }
     bool isPending() const { return m_pending; }

@@ -70,7 +70,44 @@ constexpr OptionSpec kOptions[] = {
     {"cache-pause-initial", "no"},
     {"demuxer-lavf-analyzeduration", "0.5"},
     {"network-timeout", "15"},
+    // The picture: stretched to the whole view on black, top-left aligned, with bilinear scaling,
+    // which is plenty for a TV picture and keeps software rendering cheap.
+    {"keepaspect", "no"},
+    {"background", "color"},
+    {"background-color", "#000000"},
+    {"video-align-x", "0"},
+    {"video-align-y", "0"},
+    {"scale", "bilinear"},
+    {"dscale", "bilinear"},
+    {"cscale", "bilinear"},
+    {"dither-depth", "no"},
+    {"correct-downscaling", "no"},
+    {"linear-downscaling", "no"},
+    {"sigmoid-upscaling", "no"},
+    // Subtitles are centred at the bottom without border or shadow; styled (ASS) tracks follow
+    // the same look. Size, colours and margins come from the subtitle style.
+    {"sub-border-size", "0"},
+    {"sub-shadow-offset", "0"},
+    {"sub-align-x", "center"},
+    {"sub-align-y", "bottom"},
+    {"sub-justify", "center"},
+    {"sub-ass-override", "force"},
 };
+
+// The subtitle style's properties, set whenever the style changes.
+constexpr const char *kSubVisibility = "sub-visibility";
+constexpr const char *kSubFont = "sub-font";
+constexpr const char *kSubFontSize = "sub-font-size";
+constexpr const char *kSubColor = "sub-color";
+constexpr const char *kSubBackColor = "sub-back-color";
+constexpr const char *kSubMarginX = "sub-margin-x";
+constexpr const char *kSubMarginY = "sub-margin-y";
+
+// libmpv's colour form: "#AARRGGBB".
+QString mpvColor(const QColor &color)
+{
+    return QStringLiteral("#%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
+}
 
 QString playerErrorText(int error)
 {
@@ -123,6 +160,7 @@ VideoPlayer::VideoPlayer(const Config &config, QObject *parent) : QObject(parent
         m_mpv = nullptr;
         return;
     }
+    applySubtitleStyle();
     for (int i = 0; i < PropertyCount; ++i)
         mpv_observe_property(m_mpv, static_cast<uint64_t>(i) + 1, kProperties[i].name, kProperties[i].format);
     mpv_set_wakeup_callback(
@@ -159,6 +197,11 @@ void VideoPlayer::dispose()
 }
 
 void VideoPlayer::open(const QStringList &playlist, int index)
+{
+    openAt(playlist, index, 0);
+}
+
+void VideoPlayer::openAt(const QStringList &playlist, int index, double startSeconds)
 {
     if (!m_mpv || playlist.isEmpty())
         return;
@@ -201,7 +244,7 @@ void VideoPlayer::open(const QStringList &playlist, int index)
     setCompleted(false);
     if (!m_mpv)
         return;
-    command({QStringLiteral("loadfile"), playlist.at(index), QStringLiteral("replace")});
+    loadFile(playlist.at(index), startSeconds);
     // The other entries are kept for the caller only: one media plays at a time, and the
     // playlist mode repeats the current one.
 }
@@ -298,6 +341,57 @@ void VideoPlayer::setPlaylistMode(PlaylistMode mode)
     setProperty("loop-file", mode == PlaylistMode::loop ? QStringLiteral("inf") : QStringLiteral("no"));
 }
 
+void VideoPlayer::setSubtitleStyle(const SubtitleStyle &style)
+{
+    m_subtitleStyle = style;
+    applySubtitleStyle();
+}
+
+void VideoPlayer::applySubtitleStyle()
+{
+    if (!m_mpv)
+        return;
+    const SubtitleStyle &style = m_subtitleStyle;
+    setProperty(kSubVisibility, style.enabled ? QStringLiteral("yes") : QStringLiteral("no"));
+    setProperty(kSubFont, style.fontFamily);
+    setProperty(kSubFontSize, QString::number(style.size, 'f', 1));
+    setProperty(kSubColor, mpvColor(style.color));
+    setProperty(kSubBackColor, mpvColor(style.background));
+    setProperty(kSubMarginX, QString::number(style.marginX));
+    setProperty(kSubMarginY, QString::number(style.marginBottom));
+}
+
+void VideoPlayer::resumeVideoOutput()
+{
+    if (!m_mpv || m_state.playlist.isEmpty())
+        return;
+    if (propertyText(QStringLiteral("vid")) == QLatin1String("no"))
+        command({QStringLiteral("cycle"), QStringLiteral("video")});
+}
+
+QString VideoPlayer::propertyText(const QString &name) const
+{
+    if (!m_mpv)
+        return {};
+    char *value = mpv_get_property_string(m_mpv, name.toUtf8().constData());
+    const QString text = value ? QString::fromUtf8(value) : QString();
+    mpv_free(value);
+    return text;
+}
+
+VideoPlayer::EndKind VideoPlayer::classifyEnd(double position, double duration, bool live)
+{
+    if (live)
+        return EndKind::cut;
+    // Without a known length nothing tells an early end from the real one.
+    if (!(duration > 0))
+        return EndKind::finished;
+    // The last frame shows a little before the length; more than a few seconds (or 1 % of a
+    // long film) short of it is a stream that stopped delivering.
+    const double slack = std::max(3.0, duration * 0.01);
+    return duration - position > slack ? EndKind::cut : EndKind::finished;
+}
+
 void VideoPlayer::drainEvents()
 {
     m_wakeupPending = false;
@@ -372,11 +466,12 @@ void VideoPlayer::handleEvent(const mpv_event &event)
             if (!m_mpv)
                 return;
             // Files stay open at their end, so this is a stream that could not stay open: when it
-            // is live, the server dropped the channel, which is a failure for the viewer.
+            // is live, the server dropped the channel, which is a failure for the viewer; a file
+            // that stopped well before its length lost its connection.
             if (m_live)
                 fail(QStringLiteral("The stream ended"));
             else
-                setCompleted(true);
+                endReached();
         }
         break;
     }
@@ -458,18 +553,37 @@ void VideoPlayer::applyEof(bool reached)
         return; // disposed by a listener of the change
     if (!reached) {
         setCompleted(false);
-    } else if (!m_live && m_state.duration > 0) {
-        if (m_state.position < m_state.duration) {
-            m_state.position = m_state.duration;
-            reportPosition(true);
-            if (!m_mpv)
-                return;
-        }
-        setCompleted(true);
+    } else if (!m_live) {
+        endReached();
     } else {
         // A live channel has no end: reaching one means the server dropped it.
         fail(QStringLiteral("The stream ended"));
     }
+}
+
+void VideoPlayer::endReached()
+{
+    // The position reports may lag the end: ask where the picture stopped.
+    double position = m_state.position;
+    if (m_loaded && mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0)
+        m_state.position = std::max(0.0, position);
+    if (classifyEnd(m_state.position, m_state.duration, false) == EndKind::cut) {
+        reportPosition(true);
+        if (!m_mpv)
+            return;
+        emit streamCut(m_state.position);
+        if (!m_mpv)
+            return;
+        fail(QString::fromLatin1(kStreamCutText));
+        return;
+    }
+    if (m_state.duration > 0 && m_state.position < m_state.duration) {
+        m_state.position = m_state.duration;
+        reportPosition(true);
+        if (!m_mpv)
+            return;
+    }
+    setCompleted(true);
 }
 
 void VideoPlayer::readTrackList(const mpv_node &node)
@@ -619,6 +733,30 @@ void VideoPlayer::settled(uint64_t reply)
         --m_volumeSets;
     else if (reply == kSpeedSetReply && m_speedSets > 0)
         --m_speedSets;
+}
+
+void VideoPlayer::loadFile(const QString &url, double startSeconds)
+{
+    // Named arguments: later libmpv versions put a new positional argument before the options.
+    const QByteArray urlBytes = url.toUtf8();
+    const QByteArray options =
+        startSeconds > 0 ? QByteArrayLiteral("start=") + QByteArray::number(startSeconds, 'f', 3) : QByteArray();
+    std::vector<const char *> keys{"name", "url", "flags"};
+    std::vector<const char *> values{"loadfile", urlBytes.constData(), "replace"};
+    if (!options.isEmpty()) {
+        keys.push_back("options");
+        values.push_back(options.constData());
+    }
+    std::vector<mpv_node> nodes(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        nodes[i].format = MPV_FORMAT_STRING;
+        nodes[i].u.string = const_cast<char *>(values[i]);
+    }
+    mpv_node_list list{static_cast<int>(nodes.size()), nodes.data(), const_cast<char **>(keys.data())};
+    mpv_node map;
+    map.format = MPV_FORMAT_NODE_MAP;
+    map.u.list = &list;
+    mpv_command_node_async(m_mpv, 0, &map);
 }
 
 void VideoPlayer::command(const QStringList &args)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/SubtitleStyle.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -68,6 +70,8 @@ public:
     // Replaces whatever plays with the playlist and starts the item at index; playback starts
     // by itself.
     void open(const QStringList &playlist, int index = 0);
+    // The same, starting startSeconds into the item (a stream reopened where it was cut).
+    void openAt(const QStringList &playlist, int index, double startSeconds);
     void play();
     void pause();
     void playOrPause();
@@ -78,6 +82,14 @@ public:
     void setAudioTrack(const MediaTrack &track);
     void setSubtitleTrack(const MediaTrack &track);
     void setPlaylistMode(PlaylistMode mode);
+    // Restyles the subtitles at once, also of what plays now.
+    void setSubtitleStyle(const SubtitleStyle &style);
+    const SubtitleStyle &subtitleStyle() const { return m_subtitleStyle; }
+    // A render context taking over a loaded file switches its video track back on (libmpv turns
+    // it off when the previous context goes).
+    void resumeVideoOutput();
+    // A property's current value as libmpv's text ("" when unknown): what is really in force.
+    QString propertyText(const QString &name) const;
     // Releases libmpv and every thread it started. Safe at any moment, also while opening.
     void dispose();
 
@@ -89,6 +101,13 @@ public:
     // Shortest interval between two positionChanged reports while playing.
     static constexpr int positionReportMs = 250;
 
+    // How a file that reached its end ended. A file that ends well before its known length was
+    // cut off (the connection dropped), not finished; a live stream has no end, so reaching one
+    // is a failure too.
+    enum class EndKind { finished, cut };
+    static EndKind classifyEnd(double position, double duration, bool live);
+    static constexpr const char *kStreamCutText = "The connection to the stream was lost";
+
 signals:
     void playingChanged(bool playing);
     void completedChanged(bool completed);
@@ -99,6 +118,9 @@ signals:
     void rateChanged(double rate);
     void tracksChanged();
     void errorOccurred(const QString &message);
+    // The file ended well before its length: the connection dropped at position seconds. Sent
+    // before the matching errorOccurred; the position stays where the picture stopped.
+    void streamCut(double position);
     // Emitted (directly) before libmpv is released, so a render context can be freed first.
     void aboutToDispose();
 
@@ -115,11 +137,14 @@ private:
     void setCompleted(bool completed);
     void reportPosition(bool force);
     void fail(const QString &message);
+    void applySubtitleStyle();
+    void endReached();
     void setOption(const char *name, const QString &value);
     // reply: the tag of the answer libmpv sends when the set is done (0: none awaited).
     void setProperty(const char *name, const QString &value, uint64_t reply = 0);
     void settled(uint64_t reply);
     void command(const QStringList &args);
+    void loadFile(const QString &url, double startSeconds);
 
     mpv_handle *m_mpv = nullptr;
     PlayerState m_state;
@@ -132,6 +157,7 @@ private:
     bool m_live = false; // the length was unknown when the first frame showed
     QString m_audioChoice = QStringLiteral("auto");
     QString m_subtitleChoice = QStringLiteral("auto");
+    SubtitleStyle m_subtitleStyle;
     QElapsedTimer m_positionClock;
     QTimer m_positionTimer; // delivers a position held back by the throttle
     double m_reportedPosition = -1;

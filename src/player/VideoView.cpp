@@ -2,17 +2,12 @@
 
 #include "player/VideoPlayer.h"
 
-#include <mpv/client.h>
 #include <mpv/render_gl.h>
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QResizeEvent>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -22,29 +17,7 @@ void *procAddress(void *, const char *name)
     return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
 }
 
-// libmpv's colour form: "#AARRGGBB".
-QString mpvColor(const QColor &color)
-{
-    return QStringLiteral("#%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
-}
-
-void setString(mpv_handle *mpv, const char *name, const QString &value)
-{
-    if (mpv)
-        mpv_set_property_string(mpv, name, value.toUtf8().constData());
-}
-
 } // namespace
-
-void DisplayAwake::setHeld(bool held)
-{
-    if (held == m_held)
-        return;
-    m_held = held;
-#ifdef Q_OS_WIN
-    SetThreadExecutionState(held ? (ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) : ES_CONTINUOUS);
-#endif
-}
 
 VideoView::VideoView(VideoPlayer *player, QWidget *parent) : QOpenGLWidget(parent), m_player(player)
 {
@@ -55,13 +28,9 @@ VideoView::VideoView(VideoPlayer *player, QWidget *parent) : QOpenGLWidget(paren
     m_isFullScreen = [this] { return window()->isFullScreen(); };
     if (!m_player)
         return;
-    applyPictureOptions();
-    applySubtitleOptions();
-    connect(m_player, &VideoPlayer::playingChanged, this, [this](bool playing) { m_displayAwake.setHeld(playing); });
     // libmpv must not outlive the render context made from it: free ours first.
     connect(m_player, &VideoPlayer::aboutToDispose, this, &VideoView::releaseRenderContext, Qt::DirectConnection);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &VideoView::onApplicationState);
-    m_displayAwake.setHeld(m_player->state().playing);
 }
 
 VideoView::~VideoView()
@@ -69,48 +38,10 @@ VideoView::~VideoView()
     releaseRenderContext();
 }
 
-void VideoView::applyPictureOptions()
-{
-    mpv_handle *mpv = m_player ? m_player->handle() : nullptr;
-    setString(mpv, "keepaspect", QStringLiteral("no")); // stretch to the view
-    setString(mpv, "background", QStringLiteral("color"));
-    setString(mpv, "background-color", QStringLiteral("#000000"));
-    setString(mpv, "video-align-x", QStringLiteral("0"));
-    setString(mpv, "video-align-y", QStringLiteral("0"));
-    // Bilinear scaling is plenty for a TV picture and keeps software rendering cheap.
-    setString(mpv, "scale", QStringLiteral("bilinear"));
-    setString(mpv, "dscale", QStringLiteral("bilinear"));
-    setString(mpv, "cscale", QStringLiteral("bilinear"));
-    setString(mpv, "dither-depth", QStringLiteral("no"));
-    setString(mpv, "correct-downscaling", QStringLiteral("no"));
-    setString(mpv, "linear-downscaling", QStringLiteral("no"));
-    setString(mpv, "sigmoid-upscaling", QStringLiteral("no"));
-}
-
 void VideoView::setSubtitleStyle(const SubtitleStyle &style)
 {
-    m_subtitleStyle = style;
-    applySubtitleOptions();
-}
-
-void VideoView::applySubtitleOptions()
-{
-    mpv_handle *mpv = m_player ? m_player->handle() : nullptr;
-    const SubtitleStyle &style = m_subtitleStyle;
-    setString(mpv, "sub-visibility", style.enabled ? QStringLiteral("yes") : QStringLiteral("no"));
-    setString(mpv, "sub-font", style.fontFamily);
-    setString(mpv, "sub-font-size", QString::number(style.size, 'f', 1));
-    setString(mpv, "sub-color", mpvColor(style.color));
-    setString(mpv, "sub-back-color", mpvColor(style.background));
-    setString(mpv, "sub-border-size", QStringLiteral("0"));
-    setString(mpv, "sub-shadow-offset", QStringLiteral("0"));
-    setString(mpv, "sub-align-x", QStringLiteral("center"));
-    setString(mpv, "sub-align-y", QStringLiteral("bottom"));
-    setString(mpv, "sub-justify", QStringLiteral("center"));
-    setString(mpv, "sub-margin-x", QString::number(style.marginX));
-    setString(mpv, "sub-margin-y", QString::number(style.marginBottom));
-    // Styled (ASS) tracks follow the same look.
-    setString(mpv, "sub-ass-override", QStringLiteral("force"));
+    if (m_player)
+        m_player->setSubtitleStyle(style);
 }
 
 void VideoView::setControls(QWidget *controls)
@@ -192,15 +123,7 @@ void VideoView::initializeGL()
         this);
     // libmpv switches the video track off when the render context of a playing file goes (the
     // previous view of a shared player); a view taking over that file switches it back on.
-    if (!m_player->state().playlist.isEmpty()) {
-        char *track = mpv_get_property_string(m_player->handle(), "vid");
-        const bool off = track && qstrcmp(track, "no") == 0;
-        mpv_free(track);
-        if (off) {
-            const char *next[]{"cycle", "video", nullptr};
-            mpv_command_async(m_player->handle(), 0, next);
-        }
-    }
+    m_player->resumeVideoOutput();
 }
 
 void VideoView::paintGL()
@@ -245,7 +168,6 @@ void VideoView::releaseRenderContext()
     m_render = nullptr;
     if (current)
         doneCurrent();
-    m_displayAwake.setHeld(false);
 }
 
 void VideoView::onApplicationState(Qt::ApplicationState state)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "player/SubtitleStyle.h"
+
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QString>
@@ -10,33 +11,10 @@
 struct mpv_render_context;
 class VideoPlayer;
 
-// How subtitles are drawn over the video. Sizes are in pixels of a 720-high picture, which is
-// the window's normal height.
-struct SubtitleStyle {
-    bool enabled = true;
-    double size = 40;
-    QColor color = QColor::fromRgba(0xFFFFFFFFu);
-    QColor background = QColor::fromRgba(0xDD000000u);
-    QString fontFamily = QStringLiteral("Roboto Medium");
-    int marginX = 16;
-    int marginBottom = 24;
-};
-
-// Keeps the display from sleeping while held. Windows only; elsewhere the request is recorded
-// but the desktop offers no portable way to act on it.
-class DisplayAwake final {
-public:
-    ~DisplayAwake() { setHeld(false); }
-    void setHeld(bool held);
-    bool isHeld() const { return m_held; }
-
-private:
-    bool m_held = false;
-};
-
 // Shows a VideoPlayer's frames. The picture is stretched to the whole view on black, centred,
-// with bilinear scaling; subtitles follow the given style. A control layer set with
-// setControls() covers the view and stays on top of the picture.
+// with bilinear scaling; subtitles follow the player's style. A control layer set with
+// setControls() covers the view and stays on top of the picture. The view speaks to libmpv only
+// through its render context; everything else goes through the player.
 class VideoView final : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -45,8 +23,8 @@ public:
 
     VideoPlayer *player() const { return m_player; }
 
+    // Sets the player's subtitle style (it restyles what plays).
     void setSubtitleStyle(const SubtitleStyle &style);
-    const SubtitleStyle &subtitleStyle() const { return m_subtitleStyle; }
 
     // The layer drawn over the video (the control bar). The view takes ownership and keeps it
     // the view's size; a previous layer is deleted.
@@ -62,7 +40,6 @@ public:
     void toggleFullScreen();
     bool isFullScreenActive() const;
 
-    bool isHoldingDisplay() const { return m_displayAwake.isHeld(); }
     // Frames drawn since the view was created (frames libmpv delivered, not repaints).
     int renderedFrames() const { return m_renderedFrames; }
 
@@ -75,16 +52,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void applyPictureOptions();
-    void applySubtitleOptions();
     void releaseRenderContext();
     void onApplicationState(Qt::ApplicationState state);
 
     QPointer<VideoPlayer> m_player;
     mpv_render_context *m_render = nullptr;
-    SubtitleStyle m_subtitleStyle;
     QPointer<QWidget> m_controls;
-    DisplayAwake m_displayAwake;
     std::function<void()> m_enterFullScreen;
     std::function<void()> m_exitFullScreen;
     std::function<bool()> m_isFullScreen;

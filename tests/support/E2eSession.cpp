@@ -132,6 +132,24 @@ QString E2eSession::shot(const QString &name)
     return QFileInfo(path).size() > 0 ? path : QString();
 }
 
+bool E2eSession::setDemoFaults(const QStringList &faults)
+{
+    QNetworkAccessManager net;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/demo/faults").arg(m_options.port));
+    QNetworkReply *cleared = net.deleteResource(QNetworkRequest(url));
+    bool ok = QTest::qWaitFor([cleared] { return cleared->isFinished(); }, 10000) &&
+              cleared->error() == QNetworkReply::NoError;
+    delete cleared;
+    if (!ok || faults.isEmpty())
+        return ok;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+    QNetworkReply *added = net.post(request, faults.join(QLatin1Char('\n')).toUtf8());
+    ok = QTest::qWaitFor([added] { return added->isFinished(); }, 10000) && added->error() == QNetworkReply::NoError;
+    delete added;
+    return ok;
+}
+
 bool E2eSession::fetchFromDemo(const QString &path, int timeoutMs)
 {
     QNetworkAccessManager net;

@@ -46,6 +46,8 @@ public:
     // Fetches a path from the demo (the clips it encodes on first request, say) and drops the
     // body; true on an answer of 200 within the time.
     bool fetchFromDemo(const QString &path, int timeoutMs);
+    // Replaces the demo's injected faults with these "endpoint=kind" lines (none: no faults).
+    bool setDemoFaults(const QStringList &faults);
     // A real key press on the display (xdotool key names: Return, Escape, Down, ...).
     void pressKey(const QString &name);
     // Saves a picture of the window under the options' folder; its path, empty on failure.

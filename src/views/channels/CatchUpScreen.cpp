@@ -2,6 +2,7 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "models/ChannelModel.h"
+#include "player/PlaybackService.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
@@ -60,7 +61,7 @@ QString localDay(const QString &stamp)
 class CatchUpPlayerPage final : public QWidget {
 public:
     CatchUpPlayerPage(const std::shared_ptr<ChannelModel> &channel, const CatchUpScreen::Services &services)
-        : m_player(new VideoPlayer(services.playerConfig))
+        : m_player(services.playback ? services.playback->makePlayer() : new VideoPlayer())
     {
         setObjectName(QStringLiteral("catchUpPlayerPage"));
         setAttribute(Qt::WA_StyledBackground, true);
@@ -76,7 +77,7 @@ public:
                 stack->remove(this);
         };
         m_view = new ChannelPlayer(
-            options, PlayerServices{services.player, services.settings, services.content, {}, services.values}, this);
+            options, PlayerServices{services.playback, services.settings, services.content, {}, services.values}, this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

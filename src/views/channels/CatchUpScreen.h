@@ -17,7 +17,7 @@ class CatchUpProgramModel;
 class ContentBloc;
 class ContentRepository;
 class LoadingWidget;
-class PlayerRepository;
+class PlaybackService;
 class QListView;
 class QPropertyAnimation;
 class Settings;
@@ -36,10 +36,9 @@ public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue; // the guide
-        std::shared_ptr<PlayerRepository> player;
+        std::shared_ptr<PlaybackService> playback;    // makes the catch-up page's own player
         std::shared_ptr<Settings> settings; // the guide's clock format
         const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
-        VideoPlayer::Config playerConfig;   // the catch-up player's own player
     };
 
     static constexpr int kFocusDelayMs = 50;

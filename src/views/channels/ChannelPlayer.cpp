@@ -1,9 +1,9 @@
 #include "views/channels/ChannelPlayer.h"
 
 #include "blocs/content/ContentBloc.h"
-#include "core/AppValues.h"
 #include "models/ChannelModel.h"
-#include "player/PlayerRepository.h"
+#include "player/PlaybackService.h"
+#include "player/PlaybackSession.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "views/player/PlayerControlBar.h"
@@ -19,15 +19,22 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     setAutoFillBackground(false);
     m_player = m_options.player;
     if (!m_player) {
-        m_player = new VideoPlayer();
+        m_player = m_services.playback ? m_services.playback->makePlayer() : new VideoPlayer();
         m_ownsPlayer = true;
+    }
+    m_session = m_services.playback ? m_services.playback->makeSession(m_player, this)
+                                    : new PlaybackSession(nullptr, m_player, this);
+    m_session->setKeepAwake(true); // a preview lets go (setPreview)
+    if (m_options.onRefresh) {
+        m_session->setReopenHandler([this] {
+            m_options.onRefresh();
+            rebuild();
+        });
     }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new VideoView(m_player, this);
-    if (m_services.repository)
-        m_view->setSubtitleStyle(m_services.repository->getSubtitleStyle());
     layout->addWidget(m_view);
 
     PlayerControlBar::Options bar;
@@ -36,12 +43,7 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     bar.content.channel = m_options.channel;
     bar.onBack = [this] { backAction(); };
     bar.onSkip = [this](bool next) { skipAction(next); };
-    if (m_options.onRefresh) {
-        bar.onRefresh = [this] {
-            m_options.onRefresh();
-            rebuild();
-        };
-    }
+    bar.session = m_session;
     m_controlBar = new PlayerControlBar(bar, m_services);
     m_view->setControls(m_controlBar);
     // Video output needs the view's drawing context; a stream opened before the view is on screen
@@ -58,6 +60,7 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
 
 ChannelPlayer::~ChannelPlayer()
 {
+    m_session->stop();
     // The view frees its render context before an owned player goes away.
     delete m_view;
     m_view = nullptr;
@@ -103,22 +106,18 @@ void ChannelPlayer::rebuild()
 
 QString ChannelPlayer::streamUrl() const
 {
-    const auto &channel = m_options.channel;
-    if (!channel)
+    if (!m_options.channel || !m_services.playback)
         return {};
-    if (m_services.values && m_services.values->isM3uPlaylist)
-        return channel->m3uUrl.toString();
-    if (!m_services.repository)
-        return {};
-    if (!isCatchUp())
-        return m_services.repository->getPlayUrl(QStringLiteral("live"), channel->id, channel->containerExtension);
-    if (!m_services.contentBloc)
-        return {};
-    const ContentState &state = m_services.contentBloc->state();
-    const int index = state.selectedProgramIndex;
-    if (!state.programs || index < 0 || index >= state.programs->size() || !state.programs->at(index))
-        return {};
-    return m_services.repository->getProgramPlayUrl(channel->id, *state.programs->at(index));
+    PlaybackItem item;
+    item.kind = isCatchUp() ? ContentsType::program : ContentsType::channel;
+    item.channel = m_options.channel;
+    if (isCatchUp() && m_services.contentBloc) {
+        const ContentState &state = m_services.contentBloc->state();
+        const int index = state.selectedProgramIndex;
+        if (state.programs && index >= 0 && index < state.programs->size())
+            item.program = state.programs->at(index);
+    }
+    return m_services.playback->streamUrl(item);
 }
 
 void ChannelPlayer::openStream()
@@ -129,9 +128,7 @@ void ChannelPlayer::openStream()
     const PlayerState &state = m_player->state();
     if (state.playing && state.playlist.value(0) == url)
         return;
-    m_player->open({url}, 0);
-    // Live and catch-up streams start without subtitles; the user may pick a track afterwards.
-    m_player->setSubtitleTrack(MediaTrack::noTrack());
+    m_services.playback->open(*m_player, url, m_options.kind);
 }
 
 LiveVideoSlot::Factory ChannelPlayer::liveFactory(PlayerServices services)
@@ -162,6 +159,8 @@ void ChannelPlayer::setFullScreen(bool fullScreen, std::function<void()> onBack)
 void ChannelPlayer::setPreview(bool preview)
 {
     m_preview = preview;
+    // A channel over the whole page is watched: the screen saver waits while it plays.
+    m_session->setKeepAwake(!preview);
     // The preview has no controls to press: a click anywhere on it belongs to the view itself.
     m_view->setAttribute(Qt::WA_TransparentForMouseEvents, preview);
     m_controlBar->setAttribute(Qt::WA_TransparentForMouseEvents, preview);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class PlaybackSession;
 class PlayerControlBar;
 class VideoPlayer;
 class VideoView;
@@ -52,6 +53,7 @@ public:
     void rebuild();
 
     VideoPlayer *player() const { return m_player; }
+    PlaybackSession *session() const { return m_session; }
     VideoView *videoView() const { return m_view; }
     PlayerControlBar *controlBar() const { return m_controlBar; }
     std::shared_ptr<ChannelModel> channel() const override { return m_options.channel; }
@@ -81,6 +83,7 @@ private:
     Options m_options;
     PlayerServices m_services;
     QPointer<VideoPlayer> m_player;
+    PlaybackSession *m_session = nullptr;
     bool m_ownsPlayer = false;
     VideoView *m_view = nullptr;
     PlayerControlBar *m_controlBar = nullptr;

@@ -2,7 +2,7 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
-#include "player/PlayerRepository.h"
+#include "player/PlaybackService.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
@@ -58,10 +58,10 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, Form form, 
         m_contentType = ContentsType::channel;
     m_isGridMode =
         form == Form::Normal && m_services.settings && m_services.settings->layout() == Settings::Layout::Grid;
-    m_player = new VideoPlayer(m_services.playerConfig, this);
+    m_player = m_services.playback ? m_services.playback->makePlayer(this) : new VideoPlayer(this);
     if (!m_services.makeVideo) {
         PlayerServices players;
-        players.repository = m_services.player;
+        players.playback = m_services.playback;
         players.settings = m_services.settings;
         players.values = m_services.values;
         players.contentBloc = m_services.content;

@@ -19,7 +19,7 @@ class ContentRepository;
 class EpisodsBloc;
 struct ChannelModel;
 struct ContentModel;
-class PlayerRepository;
+class PlaybackService;
 class SearchView;
 class PinGuard;
 class Settings;
@@ -43,8 +43,7 @@ public:
         std::shared_ptr<ViewingHistory> history; // the live "recent" category
         std::shared_ptr<PinGuard> pinGuard;      // adult categories and items
         const AppValues *values = nullptr;       // the selected account's kind; null reads as Xtream
-        std::shared_ptr<PlayerRepository> player;
-        VideoPlayer::Config playerConfig;
+        std::shared_ptr<PlaybackService> playback;
         // The live video area; null plays through ChannelPlayer (preview and full screen).
         LiveVideoSlot::Factory makeVideo;
         // Called once the screen has left (the host pops it); null pops it from its screen stack.

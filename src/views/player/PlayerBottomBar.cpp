@@ -24,7 +24,7 @@ PlayerBottomBar::PlayerBottomBar(const Options &options, QWidget *parent) : QWid
         m_banner->setChannel(options.channel);
         column->addWidget(m_banner);
     }
-    column->addWidget(new SeekBar(m_player, PlayerRepository::seekBarTheme(), this));
+    column->addWidget(new SeekBar(m_player, SeekBarTheme{}, this));
     column->addWidget(new PlayerIndicator(m_player, this));
 
     auto *row = new QHBoxLayout;

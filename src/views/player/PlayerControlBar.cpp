@@ -5,11 +5,12 @@
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
+#include "player/PlaybackService.h"
+#include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
-#include "store/Settings.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PictureInPicture.h"
 #include "views/player/PlayerBottomBar.h"
@@ -18,7 +19,7 @@
 #include "views/player/PlayerSettingsDrawer.h"
 #include "views/player/ProgramBanner.h"
 #include "views/player/SeekBar.h"
-#include "views/player/SetSubtitleWidget.h"
+#include "views/player/TrackChooser.h"
 #include "views/player/VolumeColumn.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -68,31 +69,39 @@ QString contentTitle(ContentsType kind, const PlayerContent &content)
 
 PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices services, QWidget *parent)
     : QWidget(parent), m_options(options), m_services(std::move(services)), m_player(m_options.player),
-      m_reload(bool(m_options.onRefresh))
+      m_session(m_options.session)
 {
     setMouseTracking(true);
     recordViewed();
 
-    if (m_services.repository) {
-        const double width = m_services.repository->getPictureSize();
+    if (m_services.playback) {
+        const double width = m_services.playback->pictureWidth();
         m_pictureSize = QSize(qRound(width), qRound(width * 9 / 16));
-        m_pictureCorner = cornerFromNumber(m_services.repository->getPicturePostion());
+        m_pictureCorner = cornerFromNumber(m_services.playback->pictureCorner());
     } else {
         m_pictureSize = QSize(400, 225);
+    }
+    if (!m_session && m_player) {
+        // Without a screen's session the bar still shows what happens: reloads go to onRefresh.
+        m_session = new PlaybackSession(nullptr, m_player, this);
+        if (m_options.onRefresh)
+            m_session->setReopenHandler(m_options.onRefresh);
     }
 
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(kHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &PlayerControlBar::hideControls);
 
-    if (m_player) {
-        connect(m_player, &VideoPlayer::playingChanged, this, &PlayerControlBar::onPlaying);
-        connect(m_player, &VideoPlayer::bufferingChanged, this, &PlayerControlBar::onBuffering);
-        connect(m_player, &VideoPlayer::errorOccurred, this, &PlayerControlBar::onError);
+    if (m_player)
         connect(m_player, &VideoPlayer::completedChanged, this, &PlayerControlBar::onCompleted);
-    }
 
     buildLayers();
+    if (m_session) {
+        connect(m_session, &PlaybackSession::statusChanged, this, &PlayerControlBar::setStatus);
+        connect(m_session, &PlaybackSession::failureTextChanged, m_nosignal, &NosignalWidget::setText);
+        m_nosignal->setText(m_session->failureText());
+        setStatus(m_session->status());
+    }
     refreshTitle();
     refreshLayout();
     qApp->installEventFilter(this);
@@ -340,33 +349,14 @@ void PlayerControlBar::setStatus(PlayerStatus status)
     emit statusChanged(status);
 }
 
-void PlayerControlBar::apply(const ReloadPolicy::Outcome &outcome)
+int PlayerControlBar::reloadCount() const
 {
-    if (outcome.reopen) {
-        // From the event loop: reopening from inside the player's own report would re-enter it.
-        QTimer::singleShot(0, this, [this] {
-            m_reload.reopenStarted();
-            if (m_options.onRefresh)
-                m_options.onRefresh();
-        });
-    }
-    if (outcome.status)
-        setStatus(*outcome.status);
+    return m_session ? m_session->reloadCount() : 0;
 }
 
-void PlayerControlBar::onPlaying(bool playing)
+QString PlayerControlBar::failureText() const
 {
-    apply(m_reload.playing(playing));
-}
-
-void PlayerControlBar::onBuffering(bool buffering)
-{
-    apply(m_reload.buffering(buffering, m_player && m_player->state().playing));
-}
-
-void PlayerControlBar::onError()
-{
-    apply(m_reload.failed());
+    return m_status == PlayerStatus::error ? m_nosignal->text() : QString();
 }
 
 void PlayerControlBar::onCompleted(bool completed)
@@ -439,15 +429,25 @@ bool PlayerControlBar::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (!key->isAutoRepeat())
-        handleKeyboard(key->key());
+        handleKeyboard(key->key(), key->modifiers());
     return false; // never consumed
 }
 
-void PlayerControlBar::handleKeyboard(int key)
+void PlayerControlBar::handleKeyboard(int key, Qt::KeyboardModifiers modifiers)
 {
     // A preview is too small for controls; its keys belong to the lists around it.
     if (m_compact || !m_player)
         return;
+    const bool typing = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
+    // Previous and next item: Page Up / Page Down, or Ctrl with the left and right arrows. A live
+    // channel's keys stay with the channels screen (Up and Down change the channel there).
+    const bool onDemand = m_options.kind != ContentsType::channel;
+    if (onDemand && m_options.onSkip &&
+        (key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+         (modifiers.testFlag(Qt::ControlModifier) && (key == Qt::Key_Left || key == Qt::Key_Right)))) {
+        m_options.onSkip(key == Qt::Key_PageDown || key == Qt::Key_Right);
+        return;
+    }
     switch (key) {
     case Qt::Key_Escape:
         if (!m_pictureMode)
@@ -475,8 +475,14 @@ void PlayerControlBar::handleKeyboard(int key)
     case Qt::Key_F11:
     case Qt::Key_F:
         // The desktop's full-screen keys; F is a letter when a text field has the focus.
-        if (!m_pictureMode && (key == Qt::Key_F11 || !qobject_cast<QLineEdit *>(QApplication::focusWidget())))
+        if (!m_pictureMode && (key == Qt::Key_F11 || !typing))
             toggleFullScreen();
+        break;
+    case Qt::Key_L:
+    case Qt::Key_Menu:
+        // The episode or file strip.
+        if (!m_pictureMode && !typing && m_options.onList)
+            m_options.onList();
         break;
     default:
         break;
@@ -563,29 +569,12 @@ void PlayerControlBar::toggleFullScreen()
     refreshLayout();
 }
 
-// Both track choosers show their toast and their list dialog over this bar.
-TrackChooserUi PlayerControlBar::trackChooserUi()
-{
-    TrackChooserUi ui;
-    ui.showToast = [this](const QString &text) { Popups::showToast(this, text); };
-    ui.showDialog = [this](const QString &title, const QSize &size, const QMargins &margins, const TrackOffer &offer,
-                           std::function<void(int)> onPick) {
-        Popups::AlertOptions options;
-        options.contentPadding = margins;
-        Popups::showAlertDialog(this, title,
-                                new SetSubtitleWidget(offer.tracks, offer.selectedIndex, std::move(onPick)),
-                                size.width(), size.height(), options);
-    };
-    return ui;
-}
-
 void PlayerControlBar::showSubtitleChooser()
 {
-    if (!m_services.repository || !m_player)
+    if (!m_player)
         return;
-    const TrackChooserUi ui = trackChooserUi();
     QPointer<PlayerControlBar> self(this);
-    m_services.repository->setSubtitle(ui, *m_player, [self](const MediaTrack &track) {
+    TrackChooser::chooseSubtitle(this, *m_player, [self](const MediaTrack &track) {
         if (!self || !self->m_player)
             return;
         self->m_player->setSubtitleTrack(track);
@@ -595,11 +584,10 @@ void PlayerControlBar::showSubtitleChooser()
 
 void PlayerControlBar::showAudioChooser()
 {
-    if (!m_services.repository || !m_player)
+    if (!m_player)
         return;
-    const TrackChooserUi ui = trackChooserUi();
     QPointer<PlayerControlBar> self(this);
-    m_services.repository->setAutioTrack(ui, *m_player, [self](const MediaTrack &track) {
+    TrackChooser::chooseAudio(this, *m_player, [self](const MediaTrack &track) {
         if (self && self->m_player)
             self->m_player->setAudioTrack(track);
     });
@@ -638,8 +626,8 @@ void PlayerControlBar::chooseCorner(int corner)
 {
     if (corner != cornerNumber(m_pictureCorner)) {
         m_pictureCorner = cornerFromNumber(corner);
-        if (m_services.settings)
-            m_services.settings->setPipCorner(corner);
+        if (m_services.playback)
+            m_services.playback->setPictureCorner(corner);
     }
     closeSettings();
 }

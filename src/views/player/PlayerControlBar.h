@@ -2,6 +2,7 @@
 
 #include "models/ContentsType.h"
 #include "models/PlayerStatus.h"
+#include "player/PlaybackSession.h"
 #include "player/ReloadPolicy.h"
 #include "views/platform/Platform.h"
 #include "views/player/PlayerServices.h"
@@ -12,8 +13,6 @@
 #include <QWidget>
 
 #include <functional>
-
-struct TrackChooserUi;
 
 class LoadingWidget;
 class NosignalWidget;
@@ -43,8 +42,11 @@ public:
         PlayerContent content;
         std::function<void()> onBack;
         std::function<void(bool next)> onSkip;
-        std::function<void()> onList;    // may be empty: no list button
-        std::function<void()> onRefresh; // may be empty: reloads do nothing
+        std::function<void()> onList; // may be empty: no list button (and no list key)
+        // What the bar shows of the playback (status, failure, reloads). Null: the bar follows
+        // the player with a session of its own, whose reloads call onRefresh.
+        PlaybackSession *session = nullptr;
+        std::function<void()> onRefresh; // own session only; may be empty: reloads do nothing
     };
 
     static constexpr int kHideMs = 7000;
@@ -66,7 +68,10 @@ public:
     bool isPictureMode() const { return m_pictureMode; }
     bool isLooping() const { return m_loop; }
     PlayerStatus status() const { return m_status; }
-    int reloadCount() const { return m_reload.count(); }
+    int reloadCount() const;
+    PlaybackSession *session() const { return m_session; }
+    // The no-signal picture's words (why the video failed); empty while none is shown.
+    QString failureText() const;
     QString title() const { return m_title; }
     Platform::Corner pictureCorner() const { return m_pictureCorner; }
     QSize pictureSize() const { return m_pictureSize; }
@@ -116,7 +121,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TrackChooserUi trackChooserUi();
     void buildLayers();
     QWidget *buildTopBar();
     QWidget *buildMiddleBar();
@@ -129,12 +133,8 @@ private:
     void refreshLoopButton();
     void placeHint();
     void setStatus(PlayerStatus status);
-    void apply(const ReloadPolicy::Outcome &outcome);
-    void onPlaying(bool playing);
-    void onBuffering(bool buffering);
-    void onError();
     void onCompleted(bool completed);
-    void handleKeyboard(int key);
+    void handleKeyboard(int key, Qt::KeyboardModifiers modifiers);
     void goBackAction();
     void restoreWindow();
 
@@ -148,7 +148,7 @@ private:
     bool m_loop = false;
     PlayerStatus m_status = PlayerStatus::none;
     int m_titleBarHeight = 0;
-    ReloadPolicy m_reload;
+    QPointer<PlaybackSession> m_session;
     bool m_keyboardEnabled = true;
     QString m_title;
     QString m_recordedId;

@@ -2,10 +2,10 @@
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
-#include "core/AppValues.h"
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
-#include "player/PlayerRepository.h"
+#include "player/PlaybackService.h"
+#include "player/PlaybackSession.h"
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
@@ -36,12 +36,12 @@ PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services se
         m_watchResume = m_progress > 0;
     }
 
-    m_player = new VideoPlayer(m_services.playerConfig);
+    m_player = m_services.playback ? m_services.playback->makePlayer() : new VideoPlayer();
+    m_session = m_services.playback ? m_services.playback->makeSession(m_player, this)
+                                    : new PlaybackSession(nullptr, m_player, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new VideoView(m_player, this);
-    if (m_services.player)
-        m_view->setSubtitleStyle(m_services.player->getSubtitleStyle());
     layout->addWidget(m_view);
 
     PlayerControlBar::Options bar;
@@ -51,9 +51,8 @@ PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services se
     bar.onBack = [this] { leave(); };
     bar.onSkip = [this](bool next) { onSkip(next); };
     bar.onList = [this] { showList(); };
-    // A reload request only redraws this page; the item is not opened again.
-    bar.onRefresh = [this] { update(); };
-    m_controlBar = new PlayerControlBar(bar, PlayerServices{m_services.player, m_services.settings, m_services.content,
+    bar.session = m_session;
+    m_controlBar = new PlayerControlBar(bar, PlayerServices{m_services.playback, m_services.settings, m_services.content,
                                                             m_services.episods, m_services.values});
     m_view->setControls(m_controlBar);
 
@@ -71,6 +70,9 @@ PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services se
 
 PlayerScreen::~PlayerScreen()
 {
+    // The place is kept however the page goes (the window closing included).
+    if (m_session && m_kind != ContentsType::file)
+        m_session->stop();
     // The view frees its render context before the player goes away.
     delete m_view;
     m_view = nullptr;
@@ -103,35 +105,7 @@ QString PlayerScreen::resumeTimeText(qint64 seconds)
 
 std::optional<double> PlayerScreen::continueFraction(double position, double duration)
 {
-    const qint64 whole = qint64(duration);
-    if (whole <= 0)
-        return std::nullopt;
-    const double fraction = double(qint64(position)) / double(whole);
-    if (fraction > 0.05 && fraction < 0.99)
-        return fraction;
-    return std::nullopt;
-}
-
-QString PlayerScreen::urlOf(const PlayerContent &content) const
-{
-    if (m_kind == ContentsType::file)
-        return content.filePath;
-    const bool m3u = m_services.values && m_services.values->isM3uPlaylist;
-    if (m_kind == ContentsType::movie && content.movie) {
-        if (m3u)
-            return content.movie->m3uUrl.toString();
-        return m_services.player
-                   ? m_services.player->getPlayUrl(QStringLiteral("movie"), content.movie->id, content.movie->extension)
-                   : QString();
-    }
-    if (m_kind == ContentsType::episod && content.episod) {
-        if (m3u)
-            return content.episod->m3uUrl.toString();
-        return m_services.player ? m_services.player->getPlayUrl(QStringLiteral("series"), content.episod->id,
-                                                                 content.episod->extension)
-                                 : QString();
-    }
-    return {};
+    return PlaybackService::continueFraction(position, duration);
 }
 
 void PlayerScreen::init()
@@ -142,18 +116,21 @@ void PlayerScreen::init()
         m_waitingForView = true;
         return;
     }
-    m_url = urlOf(m_content);
     openUrl();
-    // Local and on-demand files show their own subtitles when they have any.
-    m_player->setSubtitleTrack(MediaTrack::autoTrack());
 }
 
 void PlayerScreen::openUrl()
 {
-    // A failed opening shows in the control bar (no-signal picture); nothing more to do here.
-    if (m_url.isEmpty() || !m_player || m_player->isDisposed())
+    // A failed opening shows in the control bar (no-signal picture with the reason).
+    if (!m_player || m_player->isDisposed() || !m_session)
         return;
-    m_player->open({m_url}, 0);
+    PlaybackItem item;
+    item.kind = m_kind;
+    item.movie = m_content.movie;
+    item.episod = m_content.episod;
+    item.filePath = m_content.filePath;
+    m_session->play(item);
+    m_url = m_player->state().playlist.value(0);
 }
 
 void PlayerScreen::onPosition(double seconds)
@@ -180,17 +157,8 @@ void PlayerScreen::onPosition(double seconds)
 
 void PlayerScreen::addToContinue()
 {
-    if (!m_player || m_player->isDisposed())
-        return;
-    const PlayerState &state = m_player->state();
-    const auto fraction = continueFraction(state.position, state.duration);
-    if (!fraction)
-        return;
-    if (m_kind == ContentsType::movie && m_content.movie && m_services.content)
-        m_services.content->addToContinueMovies(m_content.movie->id, *fraction);
-    else if (m_kind == ContentsType::episod && m_content.episod && m_services.episods)
-        m_services.episods->addToContinueEpisods(m_content.episod->seriesId + QLatin1Char(':') + m_content.episod->id,
-                                                 *fraction);
+    if (m_session)
+        m_session->saveProgress();
 }
 
 void PlayerScreen::leave()
@@ -198,8 +166,8 @@ void PlayerScreen::leave()
     if (m_left)
         return;
     m_left = true;
-    if (m_kind != ContentsType::file)
-        addToContinue();
+    if (m_session)
+        m_session->stop();
     hideList();
     // The page leaves the window as it found it: framed, at its normal size.
     if (Platform::isFullScreen())
@@ -257,7 +225,6 @@ void PlayerScreen::skipFile(bool next, int nextIndex)
     if (target >= m_files.size())
         return;
     m_content.filePath = m_files.at(target);
-    m_url = m_content.filePath;
     m_controlBar->setContent(m_content);
     openUrl();
 }
@@ -284,7 +251,6 @@ void PlayerScreen::skipMovie(bool next)
     if (!to)
         return;
     m_content.movie = list.at(*to);
-    m_url = urlOf(m_content);
     m_progress = m_content.movie->progress;
     m_resumeAsked = false;
     m_services.content->watched(ContentsType::movie, m_content.movie->id);
@@ -317,7 +283,6 @@ void PlayerScreen::skipEpisod(bool next, int nextIndex)
         return;
     const auto episod = state.episods.at(rows.at(target));
     m_content.episod = episod;
-    m_url = urlOf(m_content);
     m_progress = episod->progress;
     m_resumeAsked = false;
     m_services.episods->selectEpisod(false, target);

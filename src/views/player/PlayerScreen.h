@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ContentsType.h"
+#include "player/PlaybackSession.h"
 #include "player/VideoPlayer.h"
 #include "views/player/PlayerServices.h"
 #include "views/player/PlayerStrip.h"
@@ -16,25 +17,24 @@
 struct AppValues;
 class ContentBloc;
 class EpisodsBloc;
+class PlaybackService;
 class PlayerControlBar;
-class PlayerRepository;
 class Settings;
 class VideoView;
 
 // The full-window page that plays a movie, a series episode or a local video file on a player of
-// its own. It offers to resume at the saved position, saves the position for continue watching
-// when the user leaves or skips, moves to the previous or next movie of the category, episode of
-// the season or video file of the folder, and shows the episode or file strip on request.
+// its own. It offers to resume at the saved position, moves to the previous or next movie of the
+// category, episode of the season or video file of the folder, and shows the episode or file
+// strip on request. The playback session behind it keeps the place for continue watching.
 class PlayerScreen final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<EpisodsBloc> episods;
-        std::shared_ptr<PlayerRepository> player;
+        std::shared_ptr<PlaybackService> playback;
         std::shared_ptr<Settings> settings; // the control bar's picture corner
         const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
-        VideoPlayer::Config playerConfig;
     };
 
     // kind is movie (content.movie), episod (content.episod) or file (content.filePath).
@@ -49,6 +49,7 @@ public:
     bool isListShown() const { return m_list != nullptr; }
     const QStringList &files() const { return m_files; }
     VideoPlayer *player() const { return m_player; }
+    PlaybackSession *session() const { return m_session; }
     VideoView *videoView() const { return m_view; }
     PlayerControlBar *controlBar() const { return m_controlBar; }
     PlayerStrip *list() const { return m_list; }
@@ -57,7 +58,8 @@ public:
     // Previous (false) or next (true) item; nextIndex, when 0 or more, is the position chosen in
     // the strip (files and episodes).
     void onSkip(bool next, int nextIndex = -1);
-    // Saves the position for continue watching when between 5 % and 99 % (movies and episodes).
+    // Saves the position for continue watching (movies and episodes): between 5 % and 99 % it is
+    // kept, from 99 % on the item leaves the list.
     void addToContinue();
     // Saves the position, leaves full screen, stops the player and closes the page.
     void leave();
@@ -79,7 +81,7 @@ protected:
 private:
     void init();
     void openUrl();
-    QString urlOf(const PlayerContent &content) const;
+    void playContent();
     void onPosition(double seconds);
     void skipFile(bool next, int nextIndex);
     void skipMovie(bool next);
@@ -97,6 +99,7 @@ private:
     bool m_left = false;
     QStringList m_files;
     QPointer<VideoPlayer> m_player;
+    QPointer<PlaybackSession> m_session;
     VideoView *m_view = nullptr;
     PlayerControlBar *m_controlBar = nullptr;
     QPointer<PlayerStrip> m_list;

@@ -3,8 +3,6 @@
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
-#include "player/PlayerRepository.h"
-#include "store/Settings.h"
 
 QString PlayerContent::id() const
 {

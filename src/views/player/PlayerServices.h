@@ -6,18 +6,18 @@
 
 class ContentBloc;
 class EpisodsBloc;
-class PlayerRepository;
+class PlaybackService;
 class Settings;
 struct AppValues;
 struct ChannelModel;
 struct ContentModel;
 struct EpisodModel;
 
-// What the player views need from the rest of the program. The repository is required; without
-// the settings the drawer's corner choice is not saved, and without a controller nothing is recorded
-// as viewed (and catch-up has no programme list).
+// What the player views need from the rest of the program. The playback service is required;
+// without the settings the drawer's corner choice is not saved, and without a controller nothing
+// is recorded as viewed (and catch-up has no programme list).
 struct PlayerServices final {
-    std::shared_ptr<PlayerRepository> repository;
+    std::shared_ptr<PlaybackService> playback;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<ContentBloc> contentBloc;
     std::shared_ptr<EpisodsBloc> episodsBloc;

@@ -1,12 +1,27 @@
 #pragma once
 
-#include "player/PlayerRepository.h"
-
+#include <QColor>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 class VideoPlayer;
+
+// The look of the seek bar the control bar draws over every video.
+struct SeekBarTheme {
+    int stripHeight = 36;
+    int marginX = 16;
+    double barHeight = 3.2;
+    double hoverBarHeight = 5.6;
+    int hoverAnimationMs = 300;
+    QColor unplayedColor = QColor(255, 255, 255, 61); // white at 24 %
+    QColor bufferedColor = QColor(255, 255, 255, 61);
+    QColor playedColor = QColor(255, 255, 255);
+    QColor thumbColor = QColor(255, 255, 255);
+    int thumbDiameter = 12;
+    int thumbAppearMs = 150;
+    bool seekOnClickAndDrag = true;
+};
 
 // The position strip of the player: played part, the rest, a thumb under the mouse; a click or a
 // drag seeks. Streams of unknown length (live) show an empty strip and do not seek.

@@ -9,6 +9,7 @@ class EpisodsBloc;
 class LocalizationBloc;
 class PlayListBloc;
 class PinGuard;
+class PlaybackService;
 class PlayerRepository;
 class PlaylistRepository;
 class Settings;
@@ -39,6 +40,8 @@ struct AppContext final {
     // The installation's identity, the environment's values and the selected playlist's account
     // (kind and Xtream server), kept current by the playlist session; it lives for the whole run.
     const AppValues *values = nullptr;
+    // Makes every screen's player and holds the playback policy (resume points, reloads).
+    std::shared_ptr<PlaybackService> playback;
 
     std::shared_ptr<LocalizationBloc> localization;
     std::shared_ptr<PlayListBloc> playList;

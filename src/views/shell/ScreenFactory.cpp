@@ -77,7 +77,7 @@ ContentsScreen::Services contentsServices(const AppContext &context)
     services.history = context.history;
     services.pinGuard = context.pinGuard;
     services.values = context.values;
-    services.player = context.player;
+    services.playback = context.playback;
     return services;
 }
 
@@ -178,7 +178,7 @@ QWidget *ScreenFactory::player(ContentsType kind, const PlayerContent &content)
     PlayerScreen::Services services;
     services.content = m_context.content;
     services.episods = m_context.episods;
-    services.player = m_context.player;
+    services.playback = m_context.playback;
     services.settings = m_context.settings;
     services.values = m_context.values;
     return new PlayerScreen(kind, content, std::move(services));
@@ -199,7 +199,7 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
     CatchUpScreen::Services services;
     services.content = m_context.content;
     services.catalogue = m_context.catalogue;
-    services.player = m_context.player;
+    services.playback = m_context.playback;
     services.settings = m_context.settings;
     services.values = m_context.values;
     return new CatchUpScreen(channel, std::move(services));

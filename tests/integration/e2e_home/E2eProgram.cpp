@@ -41,6 +41,7 @@
 #include "app/Startup.h"
 #include "blocs/playlist/PlayListBloc.h"
 #include "core/AppValues.h"
+#include "player/PlaybackSession.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "store/StorageRepository.h"
@@ -266,11 +267,16 @@ QString playbackState(MyApp *root)
     if (!page)
         return out;
     const PlayerState &state = page->player()->state();
-    return out + QStringLiteral(" title=%1 playing=%2 frames=%3 position=%4")
+    const auto *nosignal = page->controlBar()->findChild<NosignalWidget *>();
+    return out + QStringLiteral(" title=%1 playing=%2 frames=%3 position=%4 status=%5 nosignal=%6 kept=%7 failure=%8")
                      .arg(page->controlBar()->title().replace(QLatin1Char(' '), QLatin1Char('_')))
                      .arg(int(state.playing))
                      .arg(page->videoView()->renderedFrames())
-                     .arg(qint64(state.position));
+                     .arg(qint64(state.position))
+                     .arg(int(page->controlBar()->status()))
+                     .arg(int(nosignal && nosignal->isVisible()))
+                     .arg(qint64(page->session()->lastPosition()))
+                     .arg(page->controlBar()->failureText().replace(QLatin1Char(' '), QLatin1Char('_')));
 }
 
 QString catchUpState(MyApp *root)

@@ -5,6 +5,8 @@
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
 #include "models/ProgramModel.h"
+#include "player/PlaybackService.h"
+#include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
@@ -24,6 +26,7 @@
 #include "views/player/PlayerSettingsDrawer.h"
 #include "views/player/ProgramBanner.h"
 #include "views/player/SetSubtitleWidget.h"
+#include "views/player/TrackChooser.h"
 #include "views/widgets/CheckItem.h"
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/TimeCounter.h"
@@ -103,6 +106,11 @@ bool anyVisibleToast(QWidget *window, const QString &text)
 
 } // namespace
 
+MediaTrack track(const QString &id, const QString &language)
+{
+    return {id, language, {}, {}};
+}
+
 class ControlBarTest final : public QObject {
     Q_OBJECT
 
@@ -175,10 +183,12 @@ private slots:
         m_history = std::make_shared<NotedHistory>();
         m_bloc = std::make_shared<ContentBloc>(std::make_shared<EmptySource>(), m_history, m_storage);
         m_settings = std::make_shared<Settings>(m_storage);
-        m_services.repository =
-            std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_settings);
         m_services.settings = m_settings;
         m_services.values = &AppValues::instance();
+        VideoPlayer::Config config;
+        config.audioOutput = QStringLiteral("null");
+        m_services.playback = std::make_shared<PlaybackService>(
+            std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_settings), config);
         m_services.contentBloc = m_bloc;
     }
 
@@ -187,6 +197,41 @@ private slots:
         m_window.reset();
         Platform::setMainWindow(nullptr);
         AppValues::instance().isM3uPlaylist = false;
+    }
+
+    void offeredTracks_data()
+    {
+        QTest::addColumn<QList<MediaTrack>>("tracks");
+        QTest::addColumn<MediaTrack>("current");
+        QTest::addColumn<QStringList>("offeredIds");
+        QTest::addColumn<int>("selected");
+        const MediaTrack a = MediaTrack::autoTrack(), no = MediaTrack::noTrack();
+        QTest::newRow("second English dropped")
+            << QList<MediaTrack>{a, no, track("1", "eng"), track("2", "eng"), track("3", "fra")} << track("3", "fra")
+            << QStringList{"auto", "no", "1", "3"} << 3;
+        QTest::newRow("current is the dropped duplicate")
+            << QList<MediaTrack>{a, no, track("1", "eng"), track("2", "eng")} << track("2", "eng")
+            << QStringList{"auto", "no", "1"} << -1;
+        QTest::newRow("tracks without language")
+            << QList<MediaTrack>{a, no, track("1", ""), track("2", "")} << no << QStringList{"auto", "no"} << 1;
+        QTest::newRow("specials once each")
+            << QList<MediaTrack>{a, no, a, no, track("1", "deu")} << a << QStringList{"auto", "no", "1"} << 0;
+    }
+
+    void offeredTracks()
+    {
+        QFETCH(QList<MediaTrack>, tracks);
+        QFETCH(MediaTrack, current);
+        QFETCH(QStringList, offeredIds);
+        QFETCH(int, selected);
+        const TrackChooser::Offer offer = TrackChooser::offerTracks(tracks, current);
+        QStringList ids;
+        for (const MediaTrack &t : offer.tracks)
+            ids << t.id;
+        QCOMPARE(ids, offeredIds);
+        QCOMPARE(offer.selectedIndex, selected);
+        QCOMPARE(TrackChooser::dialogSize(2), QSize(400, 300));
+        QCOMPARE(TrackChooser::dialogSize(9), QSize(400, 600));
     }
 
     void livePlaysAndRebuildsWithoutInterrupting()
@@ -281,7 +326,8 @@ private slots:
             channel(QStringLiteral("5"), QStringLiteral("Five"), QStringLiteral("http://127.0.0.1:1/m3u/5"));
         ChannelPlayer view(options, m_services);
         QVERIFY(view.streamUrl().startsWith(m_server.url(QStringLiteral("/streaming/timeshift.php"))));
-        QCOMPARE(view.streamUrl(), m_services.repository->getProgramPlayUrl("5", *m_bloc->state().programs->at(1)));
+        QCOMPARE(view.streamUrl(),
+                 m_services.playback->repository()->getProgramPlayUrl("5", *m_bloc->state().programs->at(1)));
         AppValues::instance().isM3uPlaylist = true;
         QCOMPARE(view.streamUrl(), QStringLiteral("http://127.0.0.1:1/m3u/5"));
     }
@@ -328,7 +374,8 @@ private slots:
         QTRY_COMPARE(m_bloc->state().selectedProgramIndex, 1);
         QVERIFY(click(PlayerGlyphButton::Glyph::Next));
         QTRY_COMPARE(m_bloc->state().selectedProgramIndex, 2);
-        const QString last = m_services.repository->getProgramPlayUrl("5", *m_bloc->state().programs->at(2));
+        const QString last =
+            m_services.playback->repository()->getProgramPlayUrl("5", *m_bloc->state().programs->at(2));
         QTRY_COMPARE(player->state().playlist.value(0), last);
         QVERIFY(click(PlayerGlyphButton::Glyph::Next)); // past the last: nothing
         QTest::qWait(100);
@@ -424,8 +471,7 @@ private slots:
         QStringList labels;
         for (int i = 0; chooser->row(i); ++i)
             labels.append(SetSubtitleWidget::trackLabel(
-                PlayerRepository::offerTracks(player->state().subtitleTracks, player->state().subtitleTrack)
-                    .tracks.at(i)));
+                TrackChooser::offerTracks(player->state().subtitleTracks, player->state().subtitleTrack).tracks.at(i)));
         QCOMPARE(labels, (QStringList{"Auto", "Off", "ENG", "FRA"}));
         QTest::qWait(200);
         host->grab().save(shotPath(QStringLiteral("track-dialog.png")));

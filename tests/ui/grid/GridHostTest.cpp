@@ -1,6 +1,7 @@
 // The grid inside the contents screen, posters fetched from a loopback server only for the tiles in
 // view, and screenshots of the grid in both modes and both window heights.
 #include "GridFixture.h"
+#include "player/PlaybackService.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnv.h"
 
@@ -151,7 +152,9 @@ private slots:
         ContentsScreen::Services services;
         services.content = bloc;
         services.settings = m_settings;
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        const auto playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
+        services.playback = playback;
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
         auto app = window({1280, 720});

@@ -1,5 +1,6 @@
 #include "LiveFixtures.h"
 
+#include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
@@ -79,8 +80,10 @@ private slots:
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.values = &AppValues::instance();
-        services.player = std::make_shared<PlayerRepository>(util, m_world->settings);
-        services.playerConfig.audioOutput = QStringLiteral("null");
+        VideoPlayer::Config config;
+        config.audioOutput = QStringLiteral("null");
+        services.playback =
+            std::make_shared<PlaybackService>(std::make_shared<PlayerRepository>(util, m_world->settings), config);
         auto *screen = new ContentsScreen(ContentsType::channel, services);
         m_stack->resize(1280, 720);
         m_stack->push(screen);

@@ -1,4 +1,5 @@
 #include "LiveFixtures.h"
+#include "player/PlaybackService.h"
 
 #include "player/VideoPlayer.h"
 #include "store/StorageKeys.h"
@@ -505,7 +506,8 @@ private slots:
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
         services.values = &AppValues::instance();
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
         // The program's own theme: its style sheet is what undid a state set before first show.
@@ -571,7 +573,8 @@ private slots:
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
         services.values = &AppValues::instance();
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         services.close = [&closes](ContentsScreen *) { ++closes; };
         auto *screen = new ContentsScreen(ContentsType::channel, services);

@@ -46,10 +46,9 @@ class CatchUpTest : public QObject {
         CatchUpScreen::Services services;
         services.content = m_world->content;
         services.catalogue = m_world->catalogue;
-        services.player = m_world->player;
+        services.playback = m_world->playback;
         services.settings = m_world->settings;
         services.values = &AppValues::instance();
-        services.playerConfig.audioOutput = QStringLiteral("null");
         auto *screen = new CatchUpScreen(demoChannel(channelId, name), services);
         m_world->show(screen);
         return screen;

@@ -3,6 +3,7 @@
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
 #include "core/AppValues.h"
+#include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/history/ViewingHistory.h"
@@ -57,7 +58,8 @@ inline std::shared_ptr<ContentModel> movie(const QString &id, const QString &cat
 
 // Real store files in a temporary folder, an Xtream media host on 127.0.0.1 serving generated
 // files ("/movie/u/p/<id>.<ext>", "/series/u/p/<id>.<ext>"; ids from 900 up get the long clip),
-// the content and episode controllers, the player repository and a screen stack 1280 x 720.
+// the content and episode controllers, the player repository, a playback service (silent
+// players; resume points go to the controllers) and a screen stack 1280 x 720.
 struct PlaybackWorld {
     QTemporaryDir dir;
     LoopbackServer server;
@@ -66,6 +68,7 @@ struct PlaybackWorld {
     std::shared_ptr<UtilRepository> util;
     std::shared_ptr<ContentRepository> catalogue;
     std::shared_ptr<PlayerRepository> player;
+    std::shared_ptr<PlaybackService> playback;
     std::shared_ptr<MemorySource> source = std::make_shared<MemorySource>();
     std::shared_ptr<ContentBloc> content;
     std::shared_ptr<EpisodsBloc> episods;
@@ -105,6 +108,15 @@ struct PlaybackWorld {
         auto history = std::make_shared<StoreHistoryWriter>(storage);
         content = std::make_shared<ContentBloc>(source, history, storage);
         episods = std::make_shared<EpisodsBloc>(content.get(), history, storage);
+        VideoPlayer::Config config;
+        config.audioOutput = QStringLiteral("null");
+        playback = std::make_shared<PlaybackService>(player, config);
+        playback->setProgressSink([this](ContentsType kind, const QString &key, double fraction) {
+            if (kind == ContentsType::movie)
+                content->addToContinueMovies(key, fraction);
+            else if (kind == ContentsType::episod)
+                episods->addToContinueEpisods(key, fraction);
+        });
         stack = std::make_unique<ScreenStack>();
         stack->resize(1280, 720);
     }
@@ -112,6 +124,7 @@ struct PlaybackWorld {
     ~PlaybackWorld()
     {
         stack.reset();
+        playback.reset();
         episods.reset();
         content.reset();
     }

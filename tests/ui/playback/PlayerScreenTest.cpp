@@ -23,10 +23,9 @@ class PlayerScreenTest : public QObject {
         PlayerScreen::Services services;
         services.content = m_world->content;
         services.episods = m_world->episods;
-        services.player = m_world->player;
+        services.playback = m_world->playback;
         services.settings = m_world->settings;
         services.values = &AppValues::instance();
-        services.playerConfig.audioOutput = QStringLiteral("null");
         auto *screen = new PlayerScreen(kind, content, services);
         m_world->show(screen);
         return screen;
@@ -127,7 +126,7 @@ private slots:
         QCOMPARE(PlayerScreen::resumeTimeText(0), QStringLiteral("00:00"));
     }
 
-    void watchedToTheEndIsNotSaved()
+    void watchedToTheEndLeavesTheContinueList()
     {
         m_world->source->lists.movies = {movie(QStringLiteral("902"), QStringLiteral("10"), QStringLiteral("mp4"))};
         m_world->loadContents();
@@ -140,9 +139,10 @@ private slots:
         screen->player()->seek(5950); // 99.2 %
         QTRY_VERIFY_WITH_TIMEOUT(screen->player()->state().position >= 5950, 15000);
         leave(screen);
-        // The watched mark is written, the continue list stays empty.
+        // The watched mark is written; the movie is off the continue list (no resume point).
         QTRY_VERIFY(m_world->storage->getWatchedContents(QStringLiteral("movie")).contains(QStringLiteral("902")));
-        QVERIFY(m_world->stored(StorageKeys::continueWatchMovies).isEmpty());
+        QTRY_COMPARE(m_world->stored(StorageKeys::continueWatchMovies), QStringList{QStringLiteral("902-0.00")});
+        QCOMPARE(m_world->content->state().movies.at(0)->progress, 0.0);
     }
 
     void movieSkipsStayInTheCategory()
@@ -284,12 +284,13 @@ private slots:
         auto *screen = open(ContentsType::file, PlayerContent{nullptr, nullptr, nullptr, b});
         QCOMPARE(screen->files(), (QStringList{a, b, c}));
         QTRY_VERIFY_WITH_TIMEOUT(playing(screen, b), 20000);
-        screen->onSkip(false);
+        // Keys for the mouse's previous/next buttons and the strip button.
+        keyToFocus(Qt::Key_PageUp);
         QTRY_VERIFY_WITH_TIMEOUT(playing(screen, a), 20000);
-        screen->onSkip(true);
-        QCOMPARE(screen->url(), b);
-
-        screen->showList();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+        QTRY_COMPARE(screen->url(), b);
+        QVERIFY(screen->player()->state().position < 20); // no seek on the way
+        keyToFocus(Qt::Key_L);
         auto *strip = qobject_cast<PlayerFileList *>(screen->list());
         QVERIFY(strip);
         QCOMPARE(strip->currentIndex(), 1);

@@ -30,10 +30,9 @@ class SeriesSeasonTest : public QObject {
             PlayerScreen::Services player;
             player.content = m_world->content;
             player.episods = m_world->episods;
-            player.player = m_world->player;
+            player.playback = m_world->playback;
             player.settings = m_world->settings;
             player.values = &AppValues::instance();
-            player.playerConfig.audioOutput = QStringLiteral("null");
             m_player = new PlayerScreen(ContentsType::episod, PlayerContent{nullptr, nullptr, episod, {}}, player);
             return m_player;
         };

@@ -2,8 +2,6 @@
 #include "player/VideoPlayer.h"
 #include "support/MediaFixtures.h"
 
-#include <mpv/client.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -14,12 +12,10 @@
 
 namespace {
 
+// What libmpv really has in force, read back through the player.
 QString mpvProperty(VideoPlayer &player, const char *name)
 {
-    char *value = mpv_get_property_string(player.handle(), name);
-    const QString text = value ? QString::fromUtf8(value) : QString();
-    mpv_free(value);
-    return text;
+    return player.propertyText(QString::fromLatin1(name));
 }
 
 // Share of pixels in the column range that are clearly not black.
@@ -61,7 +57,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         player->open({MediaFixtures::multiTrackMkv()});
         QTRY_VERIFY_WITH_TIMEOUT(view.renderedFrames() >= 5, 15000);
-        QVERIFY(view.isHoldingDisplay());
 
         const QImage frame = view.grabFramebuffer();
         QVERIFY(!frame.isNull());
@@ -69,9 +64,6 @@ private slots:
         QVERIFY2(litShare(frame, 0, frame.width()) > 0.5, "the picture is mostly black");
         QVERIFY2(litShare(frame, 0, edge) > 0.3, "left edge is black: picture not stretched");
         QVERIFY2(litShare(frame, frame.width() - edge, frame.width()) > 0.3, "right edge is black");
-
-        player->pause();
-        QTRY_VERIFY_WITH_TIMEOUT(!view.isHoldingDisplay(), 3000);
     }
 
     void controlsCoverTheView()
@@ -148,7 +140,6 @@ private slots:
         player->open({MediaFixtures::multiTrackMkv()});
         QTRY_VERIFY_WITH_TIMEOUT(view.renderedFrames() >= 1, 15000);
         player->dispose();
-        QVERIFY(!view.isHoldingDisplay());
         // The view keeps painting (black) without its player.
         view.update();
         QTest::qWait(100);

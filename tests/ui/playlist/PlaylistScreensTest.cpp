@@ -10,6 +10,7 @@
 #include "blocs/playlist/PlayListBloc.h"
 #include "blocs/user/UserBloc.h"
 #include "core/AppValues.h"
+#include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/data_encode/DataEncodeRepository.h"
@@ -96,6 +97,7 @@ class PlaylistScreensTest final : public QObject {
         c.history = std::make_shared<ViewingHistory>(c.storage);
         c.values = &values;
         c.player = std::make_shared<PlayerRepository>(c.util, c.settings);
+        c.playback = std::make_shared<PlaybackService>(c.player);
         c.localization = std::make_shared<LocalizationBloc>(c.storage);
         c.playList = std::make_shared<PlayListBloc>(
             [playlists = std::weak_ptr<PlaylistRepository>(c.playlists)](QObject *context, QString id) {

@@ -2,6 +2,7 @@
 // over full and empty rows, the adult rule, the double-click guard, leaving, and the live-TV
 // contents screen in its from-search form.
 #include "../detail/DetailFixture.h"
+#include "player/PlaybackService.h"
 
 #include "store/StorageKeys.h"
 #include "views/channels/ChannelsScreen.h"
@@ -350,7 +351,8 @@ private slots:
         services.content = world.content;
         services.settings = std::make_shared<Settings>(world.storage);
         services.values = &AppValues::instance();
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         Window window;
         auto *live = new ContentsScreen(ContentsType::channel, services, ContentsScreen::Form::FromSearch);

@@ -3,20 +3,20 @@
 set -uo pipefail
 check="$1"
 tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+trap 'rm -rf "$tree" "$tree.err"' EXIT
 
 plant() { # FILE INCLUDE
   mkdir -p "$tree/$(dirname "$1")"
   printf '#include "%s"\n' "$2" >"$tree/$1"
 }
-write() { # FILE LINE: a line of code, for the side-door rule
+write() { # FILE LINE: a raw source line
   mkdir -p "$tree/$(dirname "$1")"
   printf '%s\n' "$2" >>"$tree/$1"
 }
 expect() { # PASS|FAIL description
-  if bash "$check" "$tree" >/dev/null 2>&1; then got=PASS; else got=FAIL; fi
+  if bash "$check" "$tree" >/dev/null 2>"$tree.err"; then got=PASS; else got=FAIL; fi
   if [ "$got" != "$1" ]; then
-    echo "expected $1 but got $got: $2"
+    echo "expected $1 but got $got: $2"; cat "$tree.err"
     exit 1
   fi
   rm -rf "${tree:?}"/*
@@ -44,4 +44,12 @@ write views/widgets/A.cpp "  return ViewServices::instance ().lockCode();"
 expect FAIL "a view reaches the view hooks through instance()"
 write views/base/A.h "auto &r = core::ServiceRegistry::instance();"
 expect FAIL "a view reaches the service registry through instance()"
+write player/VideoView.cpp '#include <mpv/render_gl.h>'; write player/VideoView.cpp '    mpv_render_context_free(m_render);'
+write player/VideoPlayer.cpp '#include <mpv/client.h>'; write player/VideoPlayer.cpp '    mpv_set_property_string(m_mpv, "pause", "yes");'
+expect PASS "the player and the render context use libmpv"
+write views/player/A.cpp '#include <mpv/client.h>';                         expect FAIL "a view includes libmpv"
+write player/VideoView.cpp '    mpv_set_property_string(mpv, "sub-color", "#FFFFFFFF");'
+expect FAIL "the video view sets an mpv property itself"
+write player/PlaybackService.cpp '    mpv_command_async(handle, 0, args);';         expect FAIL "the playback service calls libmpv"
+write player/VideoView.cpp '#include <mpv/client.h>';                         expect FAIL "the render context includes the client API"
 echo "planted includes caught"

@@ -17,11 +17,6 @@
 
 namespace {
 
-MediaTrack track(const QString &id, const QString &language)
-{
-    return {id, language, {}, {}};
-}
-
 std::unique_ptr<VideoPlayer> headlessPlayer()
 {
     VideoPlayer::Config config;
@@ -179,93 +174,6 @@ private slots:
         for (auto key : {StorageKeys::subtitleColor, StorageKeys::subtitleBackgroundColor, StorageKeys::subtitleSize,
                          StorageKeys::subtitleEnabled, StorageKeys::pipPosition, StorageKeys::pipSize})
             m_storage->saveCoreData(key, QString());
-    }
-
-    void offeredTracks_data()
-    {
-        QTest::addColumn<QList<MediaTrack>>("tracks");
-        QTest::addColumn<MediaTrack>("current");
-        QTest::addColumn<QStringList>("offeredIds");
-        QTest::addColumn<int>("selected");
-        const MediaTrack a = MediaTrack::autoTrack(), no = MediaTrack::noTrack();
-        QTest::newRow("second English dropped")
-            << QList<MediaTrack>{a, no, track("1", "eng"), track("2", "eng"), track("3", "fra")} << track("3", "fra")
-            << QStringList{"auto", "no", "1", "3"} << 3;
-        QTest::newRow("current is the dropped duplicate")
-            << QList<MediaTrack>{a, no, track("1", "eng"), track("2", "eng")} << track("2", "eng")
-            << QStringList{"auto", "no", "1"} << -1;
-        QTest::newRow("tracks without language")
-            << QList<MediaTrack>{a, no, track("1", ""), track("2", "")} << no << QStringList{"auto", "no"} << 1;
-        QTest::newRow("specials once each")
-            << QList<MediaTrack>{a, no, a, no, track("1", "deu")} << a << QStringList{"auto", "no", "1"} << 0;
-    }
-
-    void offeredTracks()
-    {
-        QFETCH(QList<MediaTrack>, tracks);
-        QFETCH(MediaTrack, current);
-        QFETCH(QStringList, offeredIds);
-        QFETCH(int, selected);
-        const TrackOffer offer = PlayerRepository::offerTracks(tracks, current);
-        QStringList ids;
-        for (const MediaTrack &t : offer.tracks)
-            ids << t.id;
-        QCOMPARE(ids, offeredIds);
-        QCOMPARE(offer.selectedIndex, selected);
-    }
-
-    void trackChoosersOnARealPlayer()
-    {
-        auto player = headlessPlayer();
-        QStringList toasts;
-        QString dialogTitle;
-        QSize dialogSize;
-        QMargins margins;
-        TrackOffer shown;
-        std::function<void(int)> pick;
-        TrackChooserUi ui;
-        ui.showToast = [&](const QString &text) { toasts << text; };
-        ui.showDialog = [&](const QString &title, const QSize &size, const QMargins &m, const TrackOffer &offer,
-                            std::function<void(int)> onPick) {
-            dialogTitle = title;
-            dialogSize = size;
-            margins = m;
-            shown = offer;
-            pick = std::move(onPick);
-        };
-        MediaTrack chosen;
-        auto action = [&](const MediaTrack &t) { chosen = t; };
-
-        // Nothing loaded yet: toasts instead of dialogs.
-        m_repository->setSubtitle(ui, *player, action);
-        m_repository->setAutioTrack(ui, *player, action);
-        QCOMPARE(toasts, (QStringList{"No subtitle or not loading yet", "No audio tracks or not loading yet"}));
-        QVERIFY(!pick);
-
-        player->open({MediaFixtures::multiTrackMkv()});
-        QTRY_COMPARE_WITH_TIMEOUT(player->state().subtitleTracks.size(), 4, 10000);
-        m_repository->setSubtitle(ui, *player, action);
-        QCOMPARE(dialogTitle, QStringLiteral("Subtitle"));
-        QCOMPARE(dialogSize, QSize(400, 400));
-        QCOMPARE(margins, QMargins(5, 0, 5, 15));
-        QCOMPARE(shown.tracks.size(), 4);
-        QVERIFY(pick);
-        pick(3);
-        QCOMPARE(chosen.language, QStringLiteral("fra"));
-        player->setSubtitleTrack(chosen);
-        QTRY_COMPARE_WITH_TIMEOUT(player->state().subtitleTrack.language, QStringLiteral("fra"), 3000);
-        // The next chooser marks the chosen track.
-        m_repository->setSubtitle(ui, *player, action);
-        QCOMPARE(shown.selectedIndex, 3);
-
-        m_repository->setAutioTrack(ui, *player, action);
-        QCOMPARE(dialogTitle, QStringLiteral("Audio Track"));
-        pick(99); // an index outside the offer runs nothing
-        QCOMPARE(chosen.language, QStringLiteral("fra"));
-        QCOMPARE(toasts.size(), 2);
-
-        QCOMPARE(PlayerRepository::trackDialogSize(2), QSize(400, 300));
-        QCOMPARE(PlayerRepository::trackDialogSize(9), QSize(400, 600));
     }
 
     void volumeAndSeekSteps()

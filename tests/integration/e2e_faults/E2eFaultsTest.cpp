@@ -1,0 +1,133 @@
+#include "support/E2eSession.h"
+
+#include <QtTest>
+
+// A movie from tavrel-demo whose server misbehaves (its fault injection), opened with real key
+// presses: Home -> Movies -> the first poster -> Watch Now. A movie answering 500 ends on the
+// no-signal picture with the reason; a movie whose connection drops half-way keeps its place,
+// and the grid shows that place afterwards.
+class E2eFaultsTest final : public QObject {
+    Q_OBJECT
+
+    using Report = QHash<QString, QString>;
+    E2eSession m_session;
+
+    void press(const QString &key, int settleMs = 250)
+    {
+        m_session.pressKey(key);
+        QTest::qWait(settleMs);
+    }
+    bool waitScreen(const QString &name, int timeoutMs = 15000)
+    {
+        return m_session.waitFor(QStringLiteral("screen ") + name, timeoutMs);
+    }
+    bool waitReport(const QString &command, const std::function<bool(const Report &)> &test, int timeoutMs = 30000)
+    {
+        return m_session.waitReport(command, test, timeoutMs);
+    }
+    static double progressOf(const QString &list, const QString &title)
+    {
+        for (const QString &pair : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (pair.section(QLatin1Char(':'), 0, -2) == title)
+                return pair.section(QLatin1Char(':'), -1).toDouble();
+        return -1;
+    }
+
+    // From the home screen to the first movie playing (or failing) in the player; its title.
+    QString openFirstMovie()
+    {
+        press("Down");
+        press("Right");
+        press("Return");
+        if (!waitScreen(QStringLiteral("contentsScreen")))
+            return {};
+        QTest::qWait(1500);
+        press("Down");
+        press("Down");
+        press("Right");
+        const QString title =
+            m_session.report("grid").value("items").section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, -2);
+        press("Return");
+        if (!waitScreen(QStringLiteral("contentDetailScreen")) ||
+            !waitReport("detail", [](const Report &v) { return v.value("loading") == "0"; }))
+            return {};
+        press("Return"); // Watch Now
+        return waitScreen(QStringLiteral("playerScreen")) ? title : QString();
+    }
+
+    // Leaves the player (Escape, YES) and the detail page, back to the grid.
+    void backToGrid()
+    {
+        press("Escape", 400);
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("contentDetailScreen")), qPrintable(m_session.output()));
+        press("Escape");
+        QVERIFY2(waitScreen(QStringLiteral("contentsScreen")), qPrintable(m_session.output()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_session.start(e2eTestOptions(), &error), qPrintable(error));
+        QVERIFY(waitReport(
+            "window", [](const Report &w) { return w.value("active") == "1"; }, 20000));
+        QVERIFY(m_session.fetchFromDemo(QStringLiteral("/movie/demo/demo/201.mkv"), 240000));
+    }
+
+    void movieAnswering500ShowsNoSignalAndWhy()
+    {
+        QVERIFY(m_session.setDemoFaults({QStringLiteral("movie=error")}));
+        QVERIFY2(!openFirstMovie().isEmpty(), qPrintable(m_session.output()));
+        // The first open and three reloads fail fast; then the picture and the reason show.
+        QVERIFY2(waitReport(
+                     "playback",
+                     [](const Report &v) {
+                         return v.value("status") == "3" && v.value("nosignal") == "1" &&
+                                v.value("failure").contains(QStringLiteral("HTTP_500"));
+                     },
+                     60000),
+                 qPrintable(m_session.output()));
+        QTest::qWait(500);
+        QVERIFY(!m_session.shot(QStringLiteral("movie-server-error")).isEmpty());
+        backToGrid();
+        press("Escape");
+        QVERIFY2(waitScreen(QStringLiteral("homeScreen")), qPrintable(m_session.output()));
+    }
+
+    void movieCutHalfwayKeepsItsPlace()
+    {
+        QVERIFY(m_session.setDemoFaults({QStringLiteral("movie=truncate")}));
+        const QString title = openFirstMovie();
+        QVERIFY2(!title.isEmpty(), qPrintable(m_session.output()));
+        QVERIFY2(waitReport(
+                     "playback", [](const Report &v) { return v.value("playing") == "1"; }, 60000),
+                 qPrintable(m_session.output()));
+        // The demo's clips last a minute; the connection drops near the middle, and no reopen at
+        // that place gets further.
+        QVERIFY2(waitReport(
+                     "playback",
+                     [](const Report &v) {
+                         return v.value("status") == "3" && v.value("nosignal") == "1" &&
+                                v.value("failure").startsWith(QStringLiteral("The_connection_was_lost"));
+                     },
+                     150000),
+                 qPrintable(m_session.output()));
+        const Report failed = m_session.report("playback");
+        const int kept = failed.value("kept").toInt();
+        QVERIFY2(kept >= 10 && kept <= 50, qPrintable(m_session.output()));
+        QVERIFY(!m_session.shot(QStringLiteral("movie-cut")).isEmpty());
+        backToGrid();
+        // The poster shows the place where the stream broke: not 0, not the end.
+        QVERIFY2(waitReport("grid",
+                            [title](const Report &v) {
+                                const double progress = progressOf(v.value("items"), title);
+                                return progress > 0.15 && progress < 0.85;
+                            }),
+                 qPrintable(m_session.output()));
+        QVERIFY(m_session.setDemoFaults({}));
+    }
+};
+
+QTEST_MAIN(E2eFaultsTest)
+#include "E2eFaultsTest.moc"
