@@ -48,6 +48,8 @@ public:
     bool fetchFromDemo(const QString &path, int timeoutMs);
     // A real key press on the display (xdotool key names: Return, Escape, Down, ...).
     void pressKey(const QString &name);
+    // Real typing on the display, character by character.
+    void typeText(const QString &text);
     // Saves a picture of the window under the options' folder; its path, empty on failure.
     QString shot(const QString &name);
 

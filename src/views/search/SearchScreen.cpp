@@ -123,6 +123,8 @@ void SearchScreen::buildHeader(QWidget *header)
     options.iconRightPadding = 10;
     options.iconBottomPadding = 10;
     options.iconSize = 30;
+    // Enter hands the keyboard to the results (see keyPressEvent), never to nobody.
+    options.releaseFocusOnEnter = false;
     m_search = new SearchView(ContentsType::none, false, m_services.content, options, header);
     m_search->setObjectName(QStringLiteral("searchView"));
     m_search->setFixedWidth(600);
@@ -471,8 +473,25 @@ void SearchScreen::handleKeyboard(int key)
     }
 }
 
+void SearchScreen::focusFirstResults()
+{
+    for (const Row &row : m_rows) {
+        if (row.model->count() > 0) {
+            selectItem(row.kind, 0, true);
+            return;
+        }
+    }
+    // Nothing found: the text stays in hand for another try.
+}
+
 void SearchScreen::keyPressEvent(QKeyEvent *event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_search->field()->hasFocus()) {
+        focusFirstResults();
+        event->ignore();
+        return;
+    }
     handleKeyboard(event->key());
     event->ignore();
 }

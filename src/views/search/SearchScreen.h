@@ -49,6 +49,9 @@ public:
     void selectItem(ContentsType row, int index, bool willScroll = false);
     void onClickItem(int index);
     void goBack();
+    // Enter in the search field: the first card of the first row that found something takes
+    // the keyboard; with no results the field keeps it.
+    void focusFirstResults();
 
     ContentsType selectedRow() const { return m_selectedRow; }
     int selectedIndex() const { return m_selectedIndex; }
