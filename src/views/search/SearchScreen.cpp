@@ -83,6 +83,8 @@ SearchScreen::SearchScreen(Services services, QWidget *parent) : QWidget(parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The page would scroll by the arrows a card lets through; they move the selection instead.
+    m_scroll->installEventFilter(this);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_results = new QWidget;
     m_results->setObjectName(QStringLiteral("searchRows"));
@@ -482,6 +484,18 @@ void SearchScreen::focusFirstResults()
         }
     }
     // Nothing found: the text stays in hand for another try.
+}
+
+bool SearchScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+            handleKeyboard(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchScreen::keyPressEvent(QKeyEvent *event)

@@ -100,10 +100,11 @@ private slots:
         listed = playlists();
         QVERIFY2(listed.contains(QStringLiteral(" m3u=0\n")), qPrintable(listed));
 
-        // Movies: the account's catalogue from the demo.
+        // Back home the keyboard is still on Change Playlist: Left to Account, Up to Movies, and
+        // the account's movie catalogue from the demo.
         QTest::qWait(500);
-        press("Right"); // selects Live
-        press("Right"); // Movies
+        press("Left");
+        press("Up");
         press("Return");
         QVERIFY2(onTop("contentsScreen"), qPrintable(m_session.output()));
         QStringList rows;

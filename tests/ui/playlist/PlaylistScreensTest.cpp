@@ -203,6 +203,9 @@ private slots:
         QTest::newRow("down from the add tile stays") << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down} << 3;
         QTest::newRow("up from the add tile") << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Up} << 0;
         QTest::newRow("left from the first stays") << QList<int>{Qt::Key_Right, Qt::Key_Left} << 0;
+        // Once a tile holds the keyboard each key moves one step, not two.
+        QTest::newRow("right, right: the second") << QList<int>{Qt::Key_Right, Qt::Key_Right} << 1;
+        QTest::newRow("right, right, left: the first") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 0;
     }
     void keyboardTable()
     {
@@ -396,7 +399,8 @@ private slots:
         // No scheme: said under the address, nothing sent.
         press(Qt::Key_Return);
         QVERIFY(edit->isSubmitted());
-        QCOMPARE(edit->field(EditPlaylistScreen::Url)->error(), QStringLiteral("Start the address with http:// or https://"));
+        QCOMPARE(edit->field(EditPlaylistScreen::Url)->error(),
+                 QStringLiteral("Start the address with http:// or https://"));
         QVERIFY(!edit->field(EditPlaylistScreen::Url)->isValid());
         QVERIFY(!edit->isBusy());
         saveShot(QStringLiteral("edit-xtream-address-refused"));

@@ -234,14 +234,14 @@ private slots:
     void titleFitting_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<QSizeF>("box"); // a negative width: the title's own width less that much
         QTest::addColumn<int>("maxLines");
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("smaller");
         QTest::addColumn<bool>("elided");
         QTest::newRow("fits on one line") << "Automatic" << QSizeF(141, 55) << 2 << 1 << false << false;
         QTest::newRow("two lines") << "Clear History Channels" << QSizeF(141, 55) << 2 << 2 << false << false;
-        QTest::newRow("one line only: smaller") << "Change Playlist" << QSizeF(105, 30) << 1 << 1 << true << false;
+        QTest::newRow("one line only: smaller") << "Change Playlist" << QSizeF(-10, 30) << 1 << 1 << true << false;
         QTest::newRow("one long word is cut")
             << "Kanalsortierungseinstellungen" << QSizeF(100, 55) << 2 << 1 << true << true;
         QTest::newRow("too low for two lines") << "Clear History Channels" << QSizeF(110, 25) << 2 << 1 << true << true;
@@ -255,6 +255,8 @@ private slots:
         QFETCH(bool, smaller);
         QFETCH(bool, elided);
         const QFont font = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(18).font();
+        if (box.width() < 0)
+            box.setWidth(QFontMetricsF(font).horizontalAdvance(title) + box.width());
         const IconBtn::TitleFit fit = IconBtn::fitTitle(title, font, box, maxLines);
         QCOMPARE(fit.lines.size(), lines);
         QCOMPARE(fit.font.pixelSize() < font.pixelSize(), smaller);
@@ -534,10 +536,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(core(StorageKeys::lockCode), QStringLiteral("4826"), 10000);
         QTRY_COMPARE(m_world->window->top(), m_screen);
 
-        // The picture-in-picture dialog is for the mouse, but Tab reaches its buttons.
+        // In the picture-in-picture dialog Tab walks its two rows, then reaches its buttons.
         auto *pip = content<SettingPictureWidget>(openItem(SettingMenu::PipSettings));
         click(pip->sizeStepper()->plus());
         QTRY_VERIFY(pip->hasFocus());
+        press(Qt::Key_Tab);
+        QCOMPARE(pip->keyboardRow(), 1);
         press(Qt::Key_Tab);
         QTRY_VERIFY(pip->buttons()->hasFocus());
         press(Qt::Key_Right); // CANCEL
@@ -636,7 +640,8 @@ private slots:
         openScreen();
         auto *pip = content<SettingPictureWidget>(openItem(SettingMenu::PipSettings));
         QVERIFY(pip);
-        pressInDialog(Qt::Key_Right); // size row: one step up
+        QTRY_VERIFY(pip->hasFocus());
+        press(Qt::Key_Right); // size row: one step up
         QCOMPARE(pip->pictureSize(), 420.0);
         press(Qt::Key_Down); // position row
         QCOMPARE(pip->keyboardRow(), 1);
@@ -657,7 +662,8 @@ private slots:
 
         auto *subtitles = content<SettingSubtitleWidget>(openItem(SettingMenu::SubtitleSettings));
         QVERIFY(subtitles);
-        pressInDialog(Qt::Key_Space); // on/off row
+        QTRY_VERIFY(subtitles->hasFocus());
+        press(Qt::Key_Space); // on/off row
         QVERIFY(!subtitles->isEnabled());
         press(Qt::Key_Down);
         press(Qt::Key_Left);
