@@ -125,6 +125,11 @@ void E2eSession::pressKey(const QString &name)
     m_x.pressKey(name);
 }
 
+void E2eSession::typeText(const QString &text)
+{
+    m_x.typeText(text);
+}
+
 QString E2eSession::shot(const QString &name)
 {
     const QString path = QDir(m_options.shotsDir).filePath(name + QStringLiteral(".png"));

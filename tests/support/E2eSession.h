@@ -50,6 +50,8 @@ public:
     bool setDemoFaults(const QStringList &faults);
     // A real key press on the display (xdotool key names: Return, Escape, Down, ...).
     void pressKey(const QString &name);
+    // Real typing on the display, character by character.
+    void typeText(const QString &text);
     // Saves a picture of the window under the options' folder; its path, empty on failure.
     QString shot(const QString &name);
 

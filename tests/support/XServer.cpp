@@ -95,3 +95,9 @@ void XServer::pressKey(const QString &name) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
 }
+
+void XServer::typeText(const QString &text) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--clearmodifiers"),
+                                    QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
+}

@@ -16,6 +16,8 @@ public:
     // Presses a key on the display as the keyboard would (xdotool key names: Return, Escape,
     // Down, ...): it goes to the window that has the focus.
     void pressKey(const QString &name) const;
+    // Types text on the display key by key, as the keyboard would.
+    void typeText(const QString &text) const;
     // ":N", usable as DISPLAY.
     QString display() const { return m_display; }
 

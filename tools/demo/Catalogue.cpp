@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -397,7 +398,9 @@ QByteArray Catalogue::m3u(const QString &baseUrl, const QString &user, const QSt
                    .arg(name, logo, group, url)
                    .toUtf8();
     };
-    const QString creds = user + QLatin1Char('/') + password;
+    // The credentials are path segments here: encoded, so a "/", "#" or "%" in them stays theirs.
+    const QString creds = QString::fromLatin1(QUrl::toPercentEncoding(user)) + QLatin1Char('/') +
+                          QString::fromLatin1(QUrl::toPercentEncoding(password));
     for (const Channel &c : m_channels) {
         entry(c.name, image(baseUrl, "logo", c.id, "png"),
               categoryName(std::begin(kLiveCategories), std::end(kLiveCategories), c.categoryId),

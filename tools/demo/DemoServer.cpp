@@ -12,6 +12,8 @@ const QList<DemoServer::Account> &DemoServer::accounts()
         {QStringLiteral("demo"), QStringLiteral("demo"), false},
         {QStringLiteral("tavrel"), QStringLiteral("tv2024"), true},
         {QStringLiteral("m3u"), QStringLiteral("m3u"), false},
+        // A password with the characters that break an address when they go into it unencoded.
+        {QStringLiteral("keys"), QStringLiteral("p&ss #1%"), false},
     };
     return list;
 }

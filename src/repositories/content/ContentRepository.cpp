@@ -244,10 +244,15 @@ ContentRepository::SavedData ContentRepository::getSavedData(ContentsType kind, 
 
 void ContentRepository::clearLocalContentsData()
 {
+    clearSavedContents(*m_storage);
+}
+
+void ContentRepository::clearSavedContents(StorageRepository &storage)
+{
     for (const QLatin1StringView key :
          {StorageKeys::savedMovieCategories, StorageKeys::savedSeriesCategories, StorageKeys::savedChannelCategories,
           StorageKeys::savedMovies, StorageKeys::savedSeries, StorageKeys::savedChannels, StorageKeys::savedM3uData})
-        m_storage->saveStringData(key, QString());
+        storage.saveStringData(key, QString());
 }
 
 template <class List, class Decode>

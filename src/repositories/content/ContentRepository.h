@@ -72,6 +72,8 @@ public:
     SavedData getSavedData(ContentsType kind, bool isCategory);
     // Empties the seven cache entries of the playlist; the update date is left alone.
     void clearLocalContentsData();
+    // The same on the data box in use of a store.
+    static void clearSavedContents(StorageRepository &storage);
 
     QCoro::Task<ProgramTable> getPrograms(QString streamId);
     // The server's detail answer for a movie (kind movie) or a series (any other kind).

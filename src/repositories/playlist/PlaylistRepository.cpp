@@ -2,6 +2,7 @@
 
 #include "core/AppValues.h"
 #include "models/JsonRecord.h"
+#include "repositories/content/ContentRepository.h"
 #include "repositories/data_encode/DataEncodeRepository.h"
 #include "repositories/net/HttpFetch.h"
 #include "repositories/util/LanguageStrings.h"
@@ -404,6 +405,7 @@ QCoro::Task<bool> PlaylistRepository::editPlaylist(Context context, QString play
 
     PlayListList playlists = context->playlists();
     const bool adding = playlistId.isEmpty();
+    QString previousUrl;
     if (adding) {
         playlists.append(model);
     } else {
@@ -416,11 +418,18 @@ QCoro::Task<bool> PlaylistRepository::editPlaylist(Context context, QString play
         }
         if (at < 0)
             co_return false;
+        previousUrl = playlists[at]->url;
         playlists[at] = model;
     }
     context->updatePlayList(playlists);
-    if (adding && playlists.size() == 1)
+    if (adding && playlists.size() == 1) {
         context->selectPlayList(model->id, false);
+    } else if (!adding && model->url != previousUrl && context->selectedPlaylistId() == model->id) {
+        // The playlist in use now lives elsewhere: its cached catalogue belongs to the old address,
+        // so it goes, and the selection runs again (account, then catalogue from the new address).
+        ContentRepository::clearSavedContents(*m_storage);
+        context->selectPlayList(model->id, false);
+    }
     co_return true;
 }
 

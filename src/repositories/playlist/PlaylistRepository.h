@@ -72,7 +72,9 @@ public:
     static bool isDemoPlaylist(const PlayListModel &playlist);
 
     // Adds (empty id) or edits a playlist on the service and in the playlist controller. Adding
-    // the first playlist selects it. False on any failure, with the list unchanged.
+    // the first playlist selects it; a new address for the selected playlist empties its cached
+    // catalogue and selects it again, so the catalogue comes from the new address. False on any
+    // failure, with the list unchanged.
     QCoro::Task<bool> editPlaylist(Context context, QString playlistId, QString name, QString url, QString type);
     // Deletes a playlist on the service, closes its data box and updates the playlist controller,
     // selecting a neighbour when the deleted one was selected. False on any failure.

@@ -1,6 +1,7 @@
 #include "repositories/util/UtilRepository.h"
 
 #include "core/AppValues.h"
+#include "core/NaturalOrder.h"
 #include "core/PlatformInfo.h"
 #include "repositories/util/DatePattern.h"
 #include "repositories/util/LanguageStrings.h"
@@ -8,6 +9,8 @@
 #include "store/StorageRepository.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
 
 UtilRepository::UtilRepository(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage))
@@ -68,9 +71,26 @@ bool UtilRepository::isAdult(const QString &title)
 
 const QStringList &UtilRepository::videoFileExtensions()
 {
-    static const QStringList extensions = {"mp4",  "avi", "mov",   "wmv", "flv",  "m4a", "3gp",
-                                           "mpeg", "mpg", "mjpeg", "ogg", "h263", "h264"};
+    // The short list every player takes, then the containers the video library plays as well.
+    static const QStringList extensions = {"mp4",  "avi",   "mov", "wmv",  "flv",  "m4a", "3gp",  "mpeg",
+                                           "mpg",  "mjpeg", "ogg", "h263", "h264", "mkv", "webm", "ts",
+                                           "m2ts", "mts",   "m4v", "ogv",  "vob",  "3g2", "divx", "asf"};
     return extensions;
+}
+
+QStringList UtilRepository::videoFilesBeside(const QString &filePath)
+{
+    const QDir folder = QFileInfo(filePath).absoluteDir();
+    // Without QDir::Hidden the listing leaves out what the system hides (dot files such as the
+    // "._name" records some file systems leave beside each video).
+    QStringList names = folder.entryList(QDir::Files | QDir::Readable, QDir::NoSort);
+    names.removeIf([](const QString &name) { return name.startsWith(u'.') || !isVideoFile(name); });
+    NaturalOrder::sort(names);
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString &name : std::as_const(names))
+        paths.append(folder.absoluteFilePath(name));
+    return paths;
 }
 
 bool UtilRepository::isVideoFile(const QString &file)

@@ -34,6 +34,10 @@ public:
     static bool isVideoFile(const QString &file);
     // The extensions isVideoFile accepts, lower-case; the file-open dialog offers the same.
     static const QStringList &videoFileExtensions();
+    // The video files of the folder that holds filePath, as absolute paths in natural order
+    // (numbers by value, case ignored); hidden files are left out. The player's previous, next
+    // and file list walk this list.
+    static QStringList videoFilesBeside(const QString &filePath);
     // Base64 of UTF-8 text, decoded. Text that is not valid Base64 is returned unchanged, so a
     // guide that sends plain text still shows it.
     static QString decodeBase64(const QString &text);

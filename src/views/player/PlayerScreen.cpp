@@ -52,8 +52,8 @@ PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services se
     bar.onSkip = [this](bool next) { onSkip(next); };
     bar.onList = [this] { showList(); };
     bar.session = m_session;
-    m_controlBar = new PlayerControlBar(bar, PlayerServices{m_services.playback, m_services.settings, m_services.content,
-                                                            m_services.episods, m_services.values});
+    m_controlBar = new PlayerControlBar(bar, PlayerServices{m_services.playback, m_services.settings,
+                                                            m_services.content, m_services.episods, m_services.values});
     m_view->setControls(m_controlBar);
 
     if (m_watchResume)
@@ -84,14 +84,7 @@ PlayerScreen::~PlayerScreen()
 
 QStringList PlayerScreen::listVideoFiles(const QString &filePath)
 {
-    QStringList files;
-    const QDir folder = QFileInfo(filePath).absoluteDir();
-    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (UtilRepository::isVideoFile(entry.fileName()))
-            files.append(entry.absoluteFilePath());
-    }
-    return files;
+    return UtilRepository::videoFilesBeside(filePath);
 }
 
 QString PlayerScreen::resumeTimeText(qint64 seconds)

@@ -2,8 +2,10 @@
 
 #include "blocs/playlist/PlayListBloc.h"
 #include "core/AppValues.h"
+#include "repositories/playlist/PlaylistAddress.h"
 #include "repositories/playlist/PlaylistRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -30,15 +32,18 @@ QString text(const char *key, const char *fallback)
     return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
 }
 
-// A mode tab: the label over an underline that is amber while the mode is active.
+// A mode tab: the label over an underline that is amber while the mode is active. It takes the
+// keyboard: Enter or Space chooses its mode, Left and Right move to the other tab and choose it.
 class ModeTab final : public QWidget {
 public:
     ModeTab(const QString &label, int underline, QWidget *parent)
         : QWidget(parent), m_label(label), m_underline(underline)
     {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(label);
         const QFontMetrics metrics(AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).font());
-        setFixedSize(qMax(m_underline, metrics.horizontalAdvance(m_label)) + 4, metrics.height() + 12);
+        setFixedSize(qMax(m_underline, metrics.horizontalAdvance(m_label)) + 16, metrics.height() + 16);
     }
     void setActive(bool active)
     {
@@ -47,22 +52,61 @@ public:
     }
     bool isActive() const { return m_active; }
     std::function<void()> onClick;
+    // The other tab, for Left and Right.
+    ModeTab *neighbour = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (hasFocus()) {
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(AppColors::white(12));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
         const AppFonts::TextStyle style = AppFonts::textDarkTheme(AppFonts::Style::TitleMedium);
         p.setFont(style.font());
         p.setPen(style.colour);
-        p.drawText(QRect(0, 0, width(), height() - 12), Qt::AlignCenter, m_label);
-        p.fillRect(QRectF((width() - m_underline) / 2.0, height() - 2, m_underline, 2),
+        p.drawText(QRect(0, 2, width(), height() - 16), Qt::AlignCenter, m_label);
+        p.fillRect(QRectF((width() - m_underline) / 2.0, height() - 6, m_underline, 2),
                    m_active ? AppColors::kAmber : QColor(Qt::transparent));
     }
     void mouseReleaseEvent(QMouseEvent *) override
     {
         if (onClick)
             onClick();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (onClick)
+                onClick();
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (neighbour && neighbour->isVisible()) {
+                neighbour->setFocus(Qt::OtherFocusReason);
+                if (neighbour->onClick)
+                    neighbour->onClick();
+            }
+            return;
+        default:
+            event->ignore(); // Escape and the rest reach the screen
+        }
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
 private:
@@ -132,6 +176,8 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     xtreamTab->setObjectName(QStringLiteral("xtreamTab"));
     m3uTab->onClick = [this] { setMode(Mode::M3u); };
     xtreamTab->onClick = [this] { setMode(Mode::Xtream); };
+    m3uTab->neighbour = xtreamTab;
+    xtreamTab->neighbour = m3uTab;
     m_tabs[0] = m3uTab;
     m_tabs[1] = xtreamTab;
     tabs->addWidget(m3uTab);
@@ -174,7 +220,10 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     for (int i = 0; i < 4; ++i) {
         m_fields[i]->setObjectName(QLatin1String(names[i]));
         connect(m_fields[i], &NormalInputWidget::textChanged, this, &EditPlaylistScreen::refresh);
+        connect(m_fields[i], &NormalInputWidget::entered, this, [this, i] { onEntered(Field(i)); });
     }
+    // A corrected address drops the old complaint at once.
+    connect(m_fields[Url], &NormalInputWidget::textChanged, this, [this] { m_fields[Url]->setError(QString()); });
     form->addWidget(pair(m_fields[Name], m_fields[Url], box));
     m_xtreamRow = pair(m_fields[User], m_fields[Password], box);
     form->addSpacing(30);
@@ -194,22 +243,75 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     submit.labelStyle = AppFonts::textDarkTheme(AppFonts::Style::TitleSmall);
     m_submit = new NormalBtn(submit, page);
     m_submit->setObjectName(QStringLiteral("submitButton"));
+    m_submit->setFocusPolicy(Qt::StrongFocus);
     connect(m_submit, &NormalBtn::clicked, this, &EditPlaylistScreen::submit);
     column->addWidget(m_submit, 0, Qt::AlignHCenter);
     column->addSpacing(40);
 
     if (m_playlist) {
         m_fields[Name]->lineEdit()->setText(m_playlist->title);
-        m_fields[Url]->lineEdit()->setText(m_playlist->url);
+        // An account opens as one: server, user name and password apart, the password hidden.
+        if (const auto account = PlaylistAddress::xtreamParts(m_playlist->url)) {
+            m_mode = Mode::Xtream;
+            m_fields[Url]->lineEdit()->setText(account->server);
+            m_fields[User]->lineEdit()->setText(account->user);
+            m_fields[Password]->lineEdit()->setText(account->password);
+        } else {
+            m_fields[Url]->lineEdit()->setText(m_playlist->url);
+        }
     }
+
+    // Tab walks the form as it reads: the tabs, the fields, the submit button.
+    QWidget *order[] = {m3uTab,
+                        xtreamTab,
+                        m_fields[Name]->lineEdit(),
+                        m_fields[Url]->lineEdit(),
+                        m_fields[User]->lineEdit(),
+                        m_fields[Password]->lineEdit(),
+                        m_fields[Password]->revealButton(),
+                        m_submit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     refresh();
+    AfterFirstLayout::install(this, [this] { tab(m_mode)->setFocus(Qt::OtherFocusReason); });
 }
 
 EditPlaylistScreen::~EditPlaylistScreen() = default;
 
 QString EditPlaylistScreen::xtreamUrl(const QString &server, const QString &user, const QString &password)
 {
-    return server + QStringLiteral("/get.php?username=") + user + QStringLiteral("&password=") + password;
+    return PlaylistAddress::xtreamUrl(server, user, password);
+}
+
+QString EditPlaylistScreen::problemText(int problem)
+{
+    switch (PlaylistAddress::Problem(problem)) {
+    case PlaylistAddress::Problem::NotHttp:
+        return text("url_not_http", "Start the address with http:// or https://");
+    case PlaylistAddress::Problem::NoHost:
+        return text("url_no_host", "The address needs a server name, as in http://example.com:8080");
+    case PlaylistAddress::Problem::Malformed:
+        return text("url_malformed", "This is not a valid address");
+    case PlaylistAddress::Problem::Empty:
+    case PlaylistAddress::Problem::None:
+        break;
+    }
+    return QString();
+}
+
+QWidget *EditPlaylistScreen::lastField() const
+{
+    return m_mode == Mode::Xtream ? m_fields[Password] : m_fields[Url];
+}
+
+void EditPlaylistScreen::onEntered(Field which)
+{
+    // Enter in the last field sends the form; in any other it moves on to the next field.
+    if (m_fields[which] == lastField()) {
+        submit();
+        return;
+    }
+    m_fields[which + 1]->lineEdit()->setFocus(Qt::TabFocusReason);
 }
 
 NormalInputWidget *EditPlaylistScreen::field(Field which) const
@@ -240,10 +342,9 @@ void EditPlaylistScreen::refresh()
     static_cast<ModeTab *>(m_tabs[1])->setActive(xtream);
     m_xtreamRow->setVisible(xtream);
     // The URL field's title follows the mode; the texts of all fields stay.
-    if (auto *title = m_fields[Url]->findChild<QLabel *>())
-        title->setText(xtream ? text("url_post", "URL + Port") : text("enter_m3u", "Enter M3U"));
+    m_fields[Url]->titleLabel()->setText(xtream ? text("url_post", "URL + Port") : text("enter_m3u", "Enter M3U"));
     for (int i = 0; i < 4; ++i)
-        m_fields[i]->setValid(!m_submitted || !m_fields[i]->text().isEmpty());
+        m_fields[i]->setValid((!m_submitted || !m_fields[i]->text().isEmpty()) && m_fields[i]->error().isEmpty());
 }
 
 void EditPlaylistScreen::submit()
@@ -254,12 +355,15 @@ void EditPlaylistScreen::submit()
     refresh();
     const bool xtream = m_mode == Mode::Xtream;
     const QString name = m_fields[Name]->text();
-    const QString url = m_fields[Url]->text();
-    if (name.isEmpty() || url.isEmpty())
+    const PlaylistAddress::Checked url = PlaylistAddress::check(m_fields[Url]->text());
+    // Nothing leaves the form while the address cannot be one: the field says what is wrong.
+    m_fields[Url]->setError(problemText(int(url.problem)));
+    refresh();
+    if (name.isEmpty() || url.problem != PlaylistAddress::Problem::None)
         return;
     if (xtream && (m_fields[User]->text().isEmpty() || m_fields[Password]->text().isEmpty()))
         return;
-    const QString sent = xtream ? xtreamUrl(url, m_fields[User]->text(), m_fields[Password]->text()) : url;
+    const QString sent = xtream ? xtreamUrl(url.url, m_fields[User]->text(), m_fields[Password]->text()) : url.url;
     send(name, sent, xtream ? QStringLiteral("xc") : QStringLiteral("general"));
 }
 

@@ -18,7 +18,10 @@ class ScreenContext;
 
 // The form that adds a playlist or edits one: an M3U address, or an Xtream Codes account
 // (server, user name and password) sent as its M3U address. Empty fields turn red once the
-// form has been submitted.
+// form has been submitted, and an address that is not http(s) with a host is refused with a
+// message under it before anything is sent. An account being edited opens split into its
+// fields. Keyboard: Tab walks tabs, fields and the submit button; Enter moves to the next field
+// and sends from the last one; Escape leaves.
 class EditPlaylistScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +44,8 @@ public:
 
     // The address sent for an Xtream Codes account.
     static QString xtreamUrl(const QString &server, const QString &user, const QString &password);
+    // The message shown under the address for a PlaylistAddress::Problem; empty when none.
+    static QString problemText(int problem);
 
     bool isNew() const { return !m_playlist; }
     Mode mode() const { return m_mode; }
@@ -60,6 +65,8 @@ protected:
 
 private:
     void refresh();
+    QWidget *lastField() const;
+    void onEntered(Field which);
     QCoro::Task<> send(QString name, QString url, QString type);
 
     std::shared_ptr<PlayListModel> m_playlist;

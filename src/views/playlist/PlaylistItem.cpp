@@ -1,5 +1,6 @@
 #include "views/playlist/PlaylistItem.h"
 
+#include "repositories/playlist/PlaylistAddress.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -40,7 +41,8 @@ QString PlaylistItem::subtitle() const
 {
     if (!m_playlist)
         return QString();
-    return m_playlist->isProtected ? QStringLiteral("Protected") : m_playlist->url;
+    // An account's password never shows; its user name and server do.
+    return m_playlist->isProtected ? QStringLiteral("Protected") : PlaylistAddress::masked(m_playlist->url);
 }
 
 void PlaylistItem::paintEvent(QPaintEvent *)

@@ -22,7 +22,7 @@ public:
     const std::shared_ptr<PlayListModel> &playlist() const { return m_playlist; }
     void setFocused(bool focused);
     bool isFocused() const { return m_focused; }
-    // The second line as shown: the address, or "Protected".
+    // The second line as shown: the address with any password hidden, or "Protected".
     QString subtitle() const;
 
 signals:

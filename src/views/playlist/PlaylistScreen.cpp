@@ -272,8 +272,12 @@ bool PlaylistScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_actionDialog && watched == m_actionDialog->box() && event->type() == QEvent::KeyPress)
         return actionKey(static_cast<QKeyEvent *>(event)->key());
-    if (watched == m_scroll && event->type() == QEvent::KeyPress)
-        return PlaylistScreen::event(event);
+    if (watched == m_scroll && event->type() == QEvent::KeyPress) {
+        // The scroll area would take the arrows for itself. Kept from it and left unaccepted, the
+        // key goes on up to this screen, which handles it once.
+        event->ignore();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -81,6 +81,8 @@ SearchScreen::SearchScreen(Services services, QWidget *parent) : QWidget(parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The page would scroll by the arrows a card lets through; they move the selection instead.
+    m_scroll->installEventFilter(this);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_results = new QWidget;
     m_results->setObjectName(QStringLiteral("searchRows"));
@@ -121,6 +123,8 @@ void SearchScreen::buildHeader(QWidget *header)
     options.iconRightPadding = 10;
     options.iconBottomPadding = 10;
     options.iconSize = 30;
+    // Enter hands the keyboard to the results (see keyPressEvent), never to nobody.
+    options.releaseFocusOnEnter = false;
     m_search = new SearchView(ContentsType::none, false, m_services.content, options, header);
     m_search->setObjectName(QStringLiteral("searchView"));
     m_search->setFixedWidth(600);
@@ -469,8 +473,37 @@ void SearchScreen::handleKeyboard(int key)
     }
 }
 
+void SearchScreen::focusFirstResults()
+{
+    for (const Row &row : m_rows) {
+        if (row.model->count() > 0) {
+            selectItem(row.kind, 0, true);
+            return;
+        }
+    }
+    // Nothing found: the text stays in hand for another try.
+}
+
+bool SearchScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+            handleKeyboard(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SearchScreen::keyPressEvent(QKeyEvent *event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_search->field()->hasFocus()) {
+        focusFirstResults();
+        event->ignore();
+        return;
+    }
     handleKeyboard(event->key());
     event->ignore();
 }

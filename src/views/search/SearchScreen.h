@@ -53,6 +53,9 @@ public:
     void selectItem(ContentsType row, int index, bool willScroll = false);
     void onClickItem(int index);
     void goBack();
+    // Enter in the search field: the first card of the first row that found something takes
+    // the keyboard; with no results the field keeps it.
+    void focusFirstResults();
 
     ContentsType selectedRow() const { return m_selectedRow; }
     int selectedIndex() const { return m_selectedIndex; }
@@ -68,6 +71,7 @@ public:
     BackRow *backRow() const { return m_back; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -36,7 +36,10 @@ SearchView::SearchView(ContentsType kind, bool inContents, std::shared_ptr<Conte
         m_field->setText(m_inContents ? state.searchTitle : state.secondSearchTitle);
     }
     connect(m_field, &QLineEdit::textEdited, this, &SearchView::send);
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_field->clearFocus(); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        if (m_options.releaseFocusOnEnter)
+            m_field->clearFocus();
+    });
 }
 
 void SearchView::setEpisodsBloc(std::shared_ptr<EpisodsBloc> bloc)

@@ -13,7 +13,7 @@ class EpisodsBloc;
 // The rounded search box. Every edit is sent at once: for the kind `episod` as the episode search
 // text (once an episode controller is set), otherwise to the content controller, as the contents
 // screens' search text when inContents, else as the search screen's text. Enter gives up the
-// keyboard focus.
+// keyboard focus unless the options keep it (the page then moves it where it belongs).
 class SearchView final : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +24,7 @@ public:
         int topPadding = 0;        // above the text
         int iconRightPadding = 0;  // between the icon and the box's right edge (icon at the end)
         int iconBottomPadding = 0; // lifts the icon from the vertical middle
+        bool releaseFocusOnEnter = true;
     };
 
     SearchView(ContentsType kind, bool inContents, std::shared_ptr<ContentBloc> bloc, QWidget *parent = nullptr);

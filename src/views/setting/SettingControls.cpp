@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace SettingControls {
 
 namespace {
@@ -101,11 +103,89 @@ void paintChequer(QPainter &painter, const QRectF &rect, int cell)
                              QColor(150, 150, 150));
 }
 
-QWidget *row(const QString &icon, const QString &title, QWidget *control, QWidget *parent)
+void Row::setHighlighted(bool highlighted)
 {
-    auto *holder = new QWidget(parent);
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+}
+
+void Row::paintEvent(QPaintEvent *)
+{
+    if (!m_highlighted)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppColors::kAmber, 1.5));
+    p.setBrush(AppColors::white(8));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void RowWalk::setCurrent(int index)
+{
+    if (m_entries.isEmpty())
+        return;
+    m_current = std::clamp(index, 0, int(m_entries.size()) - 1);
+    show(m_shown);
+}
+
+void RowWalk::show(bool shown)
+{
+    m_shown = shown;
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries[i].row->setHighlighted(shown && i == m_current);
+}
+
+bool RowWalk::tab(bool next)
+{
+    if (m_entries.isEmpty())
+        return false;
+    if (next && m_current + 1 >= m_entries.size()) {
+        if (pastLast)
+            pastLast();
+        return true;
+    }
+    setCurrent(m_current + (next ? 1 : -1));
+    return true;
+}
+
+bool RowWalk::key(int key)
+{
+    if (m_entries.isEmpty())
+        return false;
+    const Entry &entry = m_entries[m_current];
+    const auto run = [](const std::function<void()> &action) {
+        if (action)
+            action();
+    };
+    switch (key) {
+    case Qt::Key_Down:
+        return tab(true);
+    case Qt::Key_Up:
+        setCurrent(m_current - 1);
+        return true;
+    case Qt::Key_Left:
+        run(entry.left);
+        return true;
+    case Qt::Key_Right:
+        run(entry.right);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        run(entry.activate);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Row *row(const QString &icon, const QString &title, QWidget *control, QWidget *parent)
+{
+    auto *holder = new Row(parent);
     auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(10);
     if (!icon.isEmpty()) {
         auto *image = new QLabel(holder);

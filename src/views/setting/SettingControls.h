@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -56,7 +57,51 @@ private:
 };
 
 // A settings row: an optional icon from the assets, a title, and the control at the far right.
-QWidget *row(const QString &icon, const QString &title, QWidget *control, QWidget *parent);
+// Highlighted, it is outlined: the row the keyboard is on.
+class Row final : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_highlighted = false;
+};
+Row *row(const QString &icon, const QString &title, QWidget *control, QWidget *parent);
+
+// The keyboard over a dialog's rows: Up and Down (and Tab, Shift+Tab) move between the rows,
+// Left and Right change the row's value, Enter and Space act on it. Tab past the last row hands
+// the keyboard to the button row below. The dialog forwards its keys and Tab moves here.
+class RowWalk final {
+public:
+    struct Entry {
+        Row *row = nullptr;
+        std::function<void()> left;
+        std::function<void()> right;
+        std::function<void()> activate;
+    };
+    void add(Entry entry) { m_entries.append(std::move(entry)); }
+    // What Tab on the last row does (the buttons take the keyboard).
+    std::function<void()> pastLast;
+
+    int current() const { return m_current; }
+    void setCurrent(int index);
+    // Draws the current row outlined while `shown`, none otherwise.
+    void show(bool shown);
+    // True when the key was one of the walk's.
+    bool key(int key);
+    // Tab (next) and Shift+Tab.
+    bool tab(bool next);
+
+private:
+    QList<Entry> m_entries;
+    int m_current = 0;
+    bool m_shown = false;
+};
 
 // Paints the transparency chequer into the rectangle.
 void paintChequer(class QPainter &painter, const QRectF &rect, int cell = 6);

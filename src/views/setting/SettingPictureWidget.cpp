@@ -10,8 +10,11 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,8 +72,9 @@ SettingPictureWidget::SettingPictureWidget(std::shared_ptr<Settings> settings, Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(SettingControls::row(
-        QString(), UtilRepository::getText(QStringLiteral("pip_size"), QStringLiteral("PIP Size")), m_stepper, this));
+    SettingControls::Row *sizeRow = SettingControls::row(
+        QString(), UtilRepository::getText(QStringLiteral("pip_size"), QStringLiteral("PIP Size")), m_stepper, this);
+    column->addWidget(sizeRow);
 
     auto *corners = new QWidget;
     auto *cornerRow = new QHBoxLayout(corners);
@@ -83,9 +87,16 @@ SettingPictureWidget::SettingPictureWidget(std::shared_ptr<Settings> settings, Q
         cornerRow->addWidget(button);
         m_positions.append(button);
     }
-    column->addWidget(SettingControls::row(
+    SettingControls::Row *positionRow = SettingControls::row(
         QString(), UtilRepository::getText(QStringLiteral("pip_position"), QStringLiteral("PIP Position")), corners,
-        this));
+        this);
+    column->addWidget(positionRow);
+    m_walk.add({sizeRow, [this] { decrease(); }, [this] { increase(); }, {}});
+    m_walk.add({positionRow,
+                [this] { choosePosition(std::max(0, m_position - 1)); },
+                [this] { choosePosition(std::min(3, m_position + 1)); },
+                {}});
+    m_walk.pastLast = [this] { m_buttons->enter(); };
     column->addStretch(1);
     column->addWidget(m_buttons);
 
@@ -97,10 +108,27 @@ SettingPictureWidget::SettingPictureWidget(std::shared_ptr<Settings> settings, Q
     AfterFirstLayout::install(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
-bool SettingPictureWidget::focusNextPrevChild(bool)
+bool SettingPictureWidget::focusNextPrevChild(bool next)
 {
-    m_buttons->enter();
-    return true;
+    return m_walk.tab(next);
+}
+
+void SettingPictureWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_walk.key(event->key()))
+        event->ignore(); // Escape closes the dialog
+}
+
+void SettingPictureWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_walk.show(true);
+}
+
+void SettingPictureWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_walk.show(false);
 }
 
 void SettingPictureWidget::increase()

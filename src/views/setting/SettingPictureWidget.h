@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/setting/SettingControls.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -13,7 +15,8 @@ class Stepper;
 }
 
 // The picture-in-picture window: its width (140 to 500 in steps of 20 from the default 400)
-// and the corner it sits in. Mouse only; OK stores both.
+// and the corner it sits in. OK stores both. Keyboard: Up and Down (or Tab) choose the row, Left
+// and Right change its value, Tab past the last row reaches OK and CANCEL.
 class SettingPictureWidget final : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +29,8 @@ public:
     double pictureSize() const { return m_size; }
     int position() const { return m_position; }
     SettingControls::Stepper *sizeStepper() const { return m_stepper; }
+    // The row the keyboard is on: 0 size, 1 position.
+    int keyboardRow() const { return m_walk.current(); }
     QAbstractButton *positionButton(int value) const { return m_positions.value(value); }
     DialogButtons *buttons() const { return m_buttons; }
 
@@ -36,8 +41,10 @@ public:
     void onSave();
 
 protected:
-    // Tab moves the keyboard to the buttons; the rows are for the mouse.
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();
@@ -48,4 +55,5 @@ private:
     SettingControls::Stepper *m_stepper;
     QList<QAbstractButton *> m_positions;
     DialogButtons *m_buttons;
+    SettingControls::RowWalk m_walk;
 };

@@ -10,6 +10,8 @@
 #include "views/widgets/DialogOverlay.h"
 #include "views/widgets/NormalBtn.h"
 
+#include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,15 +42,23 @@ SettingSubtitleWidget::SettingSubtitleWidget(std::shared_ptr<Settings> settings,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 0);
     column->setSpacing(14);
-    column->addWidget(SettingControls::row(QStringLiteral("subtitle.png"), text("enable_subtitles", "Enable Subtitle"),
-                                           m_switch, this));
-    column->addWidget(SettingControls::row(QStringLiteral("subtitle_size.png"), text("subtitel_size", "Subtitle Size"),
-                                           m_stepper, this));
-    column->addWidget(SettingControls::row(QStringLiteral("subtitle_color.png"),
-                                           text("subtitel_color", "Subetitle Color"), m_textSwatch, this));
-    column->addWidget(SettingControls::row(QStringLiteral("subtitle_background.png"),
-                                           text("subtitel_background", "Subetitle Backgound"), m_backgroundSwatch,
-                                           this));
+    SettingControls::Row *rows[] = {SettingControls::row(QStringLiteral("subtitle.png"),
+                                                         text("enable_subtitles", "Enable Subtitle"), m_switch, this),
+                                    SettingControls::row(QStringLiteral("subtitle_size.png"),
+                                                         text("subtitel_size", "Subtitle Size"), m_stepper, this),
+                                    SettingControls::row(QStringLiteral("subtitle_color.png"),
+                                                         text("subtitel_color", "Subetitle Color"), m_textSwatch, this),
+                                    SettingControls::row(QStringLiteral("subtitle_background.png"),
+                                                         text("subtitel_background", "Subetitle Backgound"),
+                                                         m_backgroundSwatch, this)};
+    for (SettingControls::Row *row : rows)
+        column->addWidget(row);
+    m_walk.add({rows[0], [this] { m_switch->setChecked(false); }, [this] { m_switch->setChecked(true); },
+                [this] { m_switch->toggle(); }});
+    m_walk.add({rows[1], [this] { decrease(); }, [this] { increase(); }, {}});
+    m_walk.add({rows[2], {}, {}, [this] { pickColour(false); }});
+    m_walk.add({rows[3], {}, {}, [this] { pickColour(true); }});
+    m_walk.pastLast = [this] { m_buttons->enter(); };
     column->addStretch(1);
     column->addWidget(m_buttons);
 
@@ -63,10 +73,27 @@ SettingSubtitleWidget::SettingSubtitleWidget(std::shared_ptr<Settings> settings,
     AfterFirstLayout::install(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
-bool SettingSubtitleWidget::focusNextPrevChild(bool)
+bool SettingSubtitleWidget::focusNextPrevChild(bool next)
 {
-    m_buttons->enter();
-    return true;
+    return m_walk.tab(next);
+}
+
+void SettingSubtitleWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_walk.key(event->key()))
+        event->ignore(); // Escape closes the dialog
+}
+
+void SettingSubtitleWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_walk.show(true);
+}
+
+void SettingSubtitleWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_walk.show(false);
 }
 
 void SettingSubtitleWidget::increase()
@@ -103,6 +130,13 @@ void SettingSubtitleWidget::pickColour(bool background)
     });
     auto *overlay = new DialogOverlay(box);
     overlay->setObjectName(QStringLiteral("colourPicker"));
+    // Closed (Escape or a click outside), the picker hands the keyboard back to the rows.
+    connect(overlay, &DialogOverlay::dismissed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                setFocus(Qt::OtherFocusReason);
+        });
+    });
     overlay->present(this);
 }
 

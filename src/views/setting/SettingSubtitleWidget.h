@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/setting/SettingControls.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +19,9 @@ class Switch;
 } // namespace SettingControls
 
 // The subtitle look of the players: on or off, the text size (10 to 60 from the default 40) and
-// the text and background colours. Mouse only; OK stores everything, and players on screen take it at once.
+// the text and background colours. OK stores everything, and players on screen take it at once.
+// Keyboard: Up and Down (or Tab) choose the row, Left and Right turn off and on or change the
+// size, Enter or Space toggles or opens the colour picker; Tab past the last row reaches OK and CANCEL.
 class SettingSubtitleWidget final : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +38,8 @@ public:
     SettingControls::Stepper *sizeStepper() const { return m_stepper; }
     SettingControls::Swatch *swatch(bool background) const { return background ? m_backgroundSwatch : m_textSwatch; }
     DialogButtons *buttons() const { return m_buttons; }
+    // The row the keyboard is on: 0 on/off, 1 size, 2 text colour, 3 background colour.
+    int keyboardRow() const { return m_walk.current(); }
     // The open colour picker; null when none.
     ColorPickerWidget *picker() const { return m_picker; }
 
@@ -45,8 +51,10 @@ public:
     void onSave();
 
 protected:
-    // Tab moves the keyboard to the buttons; the rows are for the mouse.
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();
@@ -62,4 +70,5 @@ private:
     SettingControls::Swatch *m_backgroundSwatch;
     DialogButtons *m_buttons;
     QPointer<ColorPickerWidget> m_picker;
+    SettingControls::RowWalk m_walk;
 };

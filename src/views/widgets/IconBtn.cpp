@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 IconBtn::IconBtn(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
 {
     setFixedSize(sizeHint());
@@ -56,6 +58,76 @@ QColor IconBtn::currentBorder() const
     return m_focused ? m_options.focusedBorderColour : m_options.borderColour;
 }
 
+IconBtn::TitleFit IconBtn::fitTitle(const QString &title, const QFont &font, QSizeF box, int maxLines)
+{
+    TitleFit fit;
+    fit.font = font;
+    const qreal original = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    const auto setSize = [&fit](qreal size) {
+        if (fit.font.pixelSize() > 0)
+            fit.font.setPixelSize(qRound(size));
+        else
+            fit.font.setPointSizeF(size);
+    };
+    // Down to three quarters of the style's size, one step at a time; past that a title is cut.
+    const qreal smallest = std::max<qreal>(10, original * 0.75);
+    for (qreal size = original; size >= smallest; size -= 1) {
+        setSize(size);
+        const QFontMetricsF fm(fit.font);
+        if (fm.horizontalAdvance(title) <= box.width() && fm.height() <= box.height()) {
+            fit.lines = QStringList{title};
+            return fit;
+        }
+        if (maxLines < 2 || 2 * fm.lineSpacing() > box.height() + 1)
+            continue;
+        // The break between words that leaves the wider line narrowest.
+        qreal best = -1;
+        QStringList bestLines;
+        for (qsizetype at = title.indexOf(u' '); at > 0; at = title.indexOf(u' ', at + 1)) {
+            const QString first = title.left(at).trimmed();
+            const QString second = title.mid(at + 1).trimmed();
+            const qreal wider = std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
+            if (wider <= box.width() && (best < 0 || wider < best)) {
+                best = wider;
+                bestLines = QStringList{first, second};
+            }
+        }
+        if (best >= 0) {
+            fit.lines = bestLines;
+            return fit;
+        }
+    }
+    // Nothing fits: the smallest size, cut at the end.
+    setSize(smallest);
+    const QFontMetricsF fm(fit.font);
+    fit.lines = QStringList{fm.elidedText(title, Qt::ElideRight, box.width())};
+    fit.elided = true;
+    return fit;
+}
+
+QRectF IconBtn::titleBox(qreal progress) const
+{
+    const qreal inset = m_options.inset * (1 - progress);
+    const QRectF tile = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const QRectF inner = tile.adjusted(m_options.padding, m_options.padding, -m_options.padding, -m_options.padding);
+    if (m_options.direction == Direction::Horizontal) {
+        const qreal iconW = m_options.iconSize + 5 * progress;
+        return QRectF(inner.left() + iconW + m_options.gap, inner.top(), inner.width() - iconW - m_options.gap,
+                      inner.height());
+    }
+    return QRectF(inner.left(), inner.top(), inner.width(), QFontMetricsF(m_options.titleStyle.font()).height());
+}
+
+bool IconBtn::isTitleElided() const
+{
+    const QFont font = m_options.titleStyle.font();
+    for (const qreal progress : {0.0, 1.0}) {
+        if (fitTitle(m_options.title, font, titleBox(progress).size(), maxTitleLines()).elided)
+            return true;
+    }
+    return false;
+}
+
 void IconBtn::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -76,24 +148,23 @@ void IconBtn::paintEvent(QPaintEvent *)
     const qreal iconW = iconWidth();
     const QPixmap icon = AssetImages::scaledToWidth(m_options.icon, qRound(iconW), Qt::white, devicePixelRatioF());
     const qreal iconH = icon.isNull() ? iconW : icon.height() / icon.devicePixelRatio();
-    const QFont font = m_options.titleStyle.font();
-    const QFontMetricsF fm(font);
-    p.setFont(font);
     p.setPen(m_options.titleStyle.colour);
     if (m_options.direction == Direction::Horizontal) {
         const QPointF iconAt(inner.left(), inner.center().y() - iconH / 2);
         p.drawPixmap(iconAt, icon);
-        const QRectF text(inner.left() + iconW + m_options.gap, inner.top(), inner.width() - iconW - m_options.gap,
-                          inner.height());
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(m_options.title, Qt::ElideRight, text.width()));
+        const QRectF text = titleBox(m_progress);
+        const TitleFit fit = fitTitle(m_options.title, m_options.titleStyle.font(), text.size(), maxTitleLines());
+        p.setFont(fit.font);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fit.lines.join(QLatin1Char('\n')));
     } else {
+        const QFontMetricsF fm(m_options.titleStyle.font());
         const qreal block = iconH + m_options.gap + fm.height();
         const qreal top = inner.center().y() - block / 2;
         p.drawPixmap(QPointF(inner.center().x() - iconW / 2, top), icon);
         const QRectF text(inner.left(), top + iconH + m_options.gap, inner.width(), fm.height());
-        p.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter,
-                   fm.elidedText(m_options.title, Qt::ElideRight, text.width()));
+        const TitleFit fit = fitTitle(m_options.title, m_options.titleStyle.font(), text.size(), 1);
+        p.setFont(fit.font);
+        p.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, fit.lines.join(QLatin1Char('\n')));
     }
 }
 

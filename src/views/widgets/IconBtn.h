@@ -6,7 +6,9 @@
 #include <QWidget>
 
 // A tile with an icon and a title. Focused, it turns red, takes the focused border, grows by its
-// inset and widens its icon by 5; the size change animates over 100 ms.
+// inset and widens its icon by 5; the size change animates over 100 ms. A title too long for its
+// line is broken into two lines where the tile lays out horizontally, and set a little smaller
+// where that is not enough, so it reads whole; only a title that fits no way is cut.
 class IconBtn final : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,16 @@ public:
     QColor currentFill() const;
     QColor currentBorder() const;
 
+    // How a title is set in a box: the font, one or two lines, and whether it had to be cut.
+    struct TitleFit {
+        QFont font;
+        QStringList lines;
+        bool elided = false;
+    };
+    static TitleFit fitTitle(const QString &title, const QFont &font, QSizeF box, int maxLines);
+    // True when the title is cut in the plain or the focused look.
+    bool isTitleElided() const;
+
 signals:
     void hovered();
     void clicked();
@@ -56,6 +68,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The title's box at a focus progress (0 plain, 1 focused).
+    QRectF titleBox(qreal progress) const;
+    int maxTitleLines() const { return m_options.direction == Direction::Horizontal ? 2 : 1; }
+
     Options m_options;
     bool m_focused = false;
     bool m_pressed = false;

@@ -3,6 +3,7 @@
 #include "views/theme/AppColors.h"
 #include "views/widgets/AssetImages.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -57,6 +58,28 @@ void NormalBtn::setHighlighted(bool highlighted)
 {
     m_highlighted = highlighted;
     update();
+}
+
+void NormalBtn::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    setHighlighted(true);
+}
+
+void NormalBtn::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    setHighlighted(false);
+}
+
+void NormalBtn::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        emit clicked();
+        return;
+    }
+    event->ignore();
 }
 
 void NormalBtn::enterEvent(QEnterEvent *)

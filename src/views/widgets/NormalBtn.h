@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// A filled, rounded push button whose face grows by its inset while the mouse is over it.
+// A filled, rounded push button whose face grows by its inset while the mouse is over it. Given a
+// focus policy it takes the keyboard too: highlighted while focused, Enter or Space clicks.
 class NormalBtn final : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -56,6 +56,10 @@ private slots:
                                        << "*"
                                        << ""
                                        << "" << false;
+        QTest::newRow("encoded password with & # % and space") << "/get.php?username=keys&password=p%26ss%20%231%25"
+                                                               << ""
+                                                               << "keys"
+                                                               << "p&ss #1%" << true;
         QTest::newRow("wrong password") << "/get.php?username=demo&password=nope"
                                         << ""
                                         << "demo"
@@ -78,7 +82,9 @@ private slots:
         QCOMPARE(values.xtreamServer, expectedServer);
         QCOMPARE(values.xtreamUsername, user);
         QCOMPARE(values.xtreamPassword, password);
-        QCOMPARE(values.xtreamApiUrl, expectedServer + "/player_api.php?username=" + user + "&password=" + password);
+        const auto encoded = [](const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+        QCOMPARE(values.xtreamApiUrl,
+                 expectedServer + "/player_api.php?username=" + encoded(user) + "&password=" + encoded(password));
         // The expiry reaches the user controller after its two-step publication.
         if (account)
             QTRY_VERIFY(!app.context->userBloc.state().expireAt.isEmpty());
@@ -166,6 +172,7 @@ private slots:
         QCOMPARE(context.playlists().at(1)->title, QStringLiteral("Renamed"));
         QCOMPARE(context.playlists().at(1)->url, url);
         QCOMPARE(context.selectedPlaylistId(), std::optional<QString>("0"));
+        QCOMPARE(context.loadedUrls.size(), 1); // not the one in use: nothing reloads
 
         // Unknown playlist (the service refuses), a delete the service answers {"status": false}
         // and no connection at all: false, and nothing is published.
@@ -197,6 +204,35 @@ private slots:
         context.selectPlayList("0", false);
         QTRY_COMPARE(context.selectedPlaylistId(), std::optional<QString>("0"));
         QTRY_COMPARE(context.userBloc.state().expireAt, expiry);
+    }
+
+    // A new address for the playlist in use: its cached catalogue goes and the catalogue loads
+    // from the new address at once. A new name alone reloads nothing.
+    void newAddressOfThePlaylistInUseReloadsIt()
+    {
+        auto app = startedInstallation(QStringLiteral("readdress-device"));
+        RecordingContext &context = *app->context;
+        context.selectPlayList("2", false);
+        QTRY_COMPARE(context.selectedPlaylistId(), std::optional<QString>("2"));
+        QTRY_COMPARE(app->storage->dataBox(), BoxStore::home().openedBox("tavrel-2"));
+        QTRY_COMPARE(context.loadedUrls.size(), 2);
+        app->storage->saveStringData(StorageKeys::savedM3uData, QStringLiteral("#EXTM3U\n#EXTINF:-1,Old\nhttp://old"));
+        app->storage->saveStringData(StorageKeys::savedMovies, QStringLiteral("[{\"name\":\"Old\"}]"));
+        const QString oldUrl = context.playlists().at(2)->url;
+
+        QVERIFY(QCoro::waitFor(app->repository->editPlaylist(app->context, "2", "Other name", oldUrl, "general")));
+        QTRY_COMPARE(context.playlists().at(2)->title, QStringLiteral("Other name"));
+        Installation::settle();
+        QCOMPARE(context.loadedUrls.size(), 2);
+        QVERIFY(!app->storage->getStringData(StorageKeys::savedM3uData).isEmpty());
+
+        const QString newUrl = m_demo->server->baseUrl() + "/lists/tavrel.m3u?moved=1";
+        QVERIFY(QCoro::waitFor(app->repository->editPlaylist(app->context, "2", "Other name", newUrl, "general")));
+        QTRY_COMPARE(context.loadedUrls.size(), 3);
+        QCOMPARE(context.loadedUrls.last(), newUrl);
+        QCOMPARE(context.selectedPlaylistId(), std::optional<QString>("2"));
+        QVERIFY(app->storage->getStringData(StorageKeys::savedM3uData).isEmpty());
+        QVERIFY(app->storage->getStringData(StorageKeys::savedMovies).isEmpty());
     }
 
     void deletingTheSelectedSecondOfThreeSelectsTheFirst()

@@ -207,6 +207,9 @@ private slots:
         QTest::newRow("down from the add tile stays") << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down} << 3;
         QTest::newRow("up from the add tile") << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Up} << 0;
         QTest::newRow("left from the first stays") << QList<int>{Qt::Key_Right, Qt::Key_Left} << 0;
+        // Once a tile holds the keyboard each key moves one step, not two.
+        QTest::newRow("right, right: the second") << QList<int>{Qt::Key_Right, Qt::Key_Right} << 1;
+        QTest::newRow("right, right, left: the first") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 0;
     }
     void keyboardTable()
     {
@@ -358,6 +361,89 @@ private slots:
         QCOMPARE(list.size(), 4);
         QCOMPARE(list.last()->url, m_demo->baseUrl() + QStringLiteral("/get.php?username=demo&password=demo"));
         QCOMPARE(list.last()->title, QStringLiteral("My account"));
+    }
+
+    // The whole form by keys: Tab through tabs, fields, the eye and the submit button; a typed
+    // address without a scheme is refused in the form; the account goes out encoded, its tile
+    // hides the password, and editing it opens it split with the password hidden.
+    void xtreamFormByKeysEncodesAndMasks()
+    {
+        m_context.playList->selectPlayList(m_app.get(), QStringLiteral("2"), true);
+        QTRY_COMPARE(m_context.playList->state().selectedPlaylistId, std::optional<QString>(QStringLiteral("2")));
+        openPlaylists();
+        m_screen->activate(3);
+        QTRY_VERIFY(editScreen());
+        EditPlaylistScreen *edit = editScreen();
+        QTRY_COMPARE(QApplication::focusWidget(), edit->tab(EditPlaylistScreen::Mode::M3u));
+        press(Qt::Key_Right);
+        QCOMPARE(edit->mode(), EditPlaylistScreen::Mode::Xtream);
+        QCOMPARE(QApplication::focusWidget(), edit->tab(EditPlaylistScreen::Mode::Xtream));
+        NormalInputWidget *password = edit->field(EditPlaylistScreen::Password);
+        const QList<std::pair<EditPlaylistScreen::Field, QString>> typed = {
+            {EditPlaylistScreen::Name, QStringLiteral("Keys")},
+            {EditPlaylistScreen::Url, QStringLiteral(" 127.0.0.1:%1 ").arg(m_demo->port())},
+            {EditPlaylistScreen::User, QStringLiteral("keys")},
+            {EditPlaylistScreen::Password, QStringLiteral("p&ss #1%")}};
+        for (const auto &[field, text] : typed) {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), edit->field(field)->lineEdit());
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        }
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Password);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), password->revealButton());
+        press(Qt::Key_Space);
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Normal);
+        press(Qt::Key_Space);
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Password);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit->submitButton()));
+        QVERIFY(edit->submitButton()->isHighlighted());
+
+        // No scheme: said under the address, nothing sent.
+        press(Qt::Key_Return);
+        QVERIFY(edit->isSubmitted());
+        QCOMPARE(edit->field(EditPlaylistScreen::Url)->error(),
+                 QStringLiteral("Start the address with http:// or https://"));
+        QVERIFY(!edit->field(EditPlaylistScreen::Url)->isValid());
+        QVERIFY(!edit->isBusy());
+        saveShot(QStringLiteral("edit-xtream-address-refused"));
+        QLineEdit *url = edit->field(EditPlaylistScreen::Url)->lineEdit();
+        url->setFocus();
+        url->selectAll();
+        QTest::keyClicks(url, QStringLiteral(" http://127.0.0.1:%1/ ").arg(m_demo->port()));
+        QVERIFY(edit->field(EditPlaylistScreen::Url)->error().isEmpty());
+        // Enter in a middle field moves on; in the last one it sends.
+        press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edit->field(EditPlaylistScreen::User)->lineEdit());
+        press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), password->lineEdit());
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->stack()->top(), m_screen, 10000);
+        QTRY_VERIFY(toastShown(QStringLiteral("Success to add playlist")));
+        QTRY_COMPARE(m_screen->itemCount(), 5);
+        const auto added = m_screen->item(3)->playlist();
+        QCOMPARE(added->url, m_demo->baseUrl() + QStringLiteral("/get.php?username=keys&password=p%26ss%20%231%25"));
+        QCOMPARE(m_screen->item(3)->subtitle(),
+                 m_demo->baseUrl() + QStringLiteral("/get.php?username=keys&password=••••••"));
+        saveShot(QStringLiteral("playlists-password-masked"));
+
+        // Editing opens the account split, the password hidden; Escape leaves from any field.
+        m_screen->activate(3);
+        click(actionButton("editButton"));
+        QTRY_VERIFY(editScreen());
+        edit = editScreen();
+        QCOMPARE(edit->mode(), EditPlaylistScreen::Mode::Xtream);
+        QCOMPARE(edit->field(EditPlaylistScreen::Url)->text(), m_demo->baseUrl());
+        QCOMPARE(edit->field(EditPlaylistScreen::User)->text(), QStringLiteral("keys"));
+        QCOMPARE(edit->field(EditPlaylistScreen::Password)->text(), QStringLiteral("p&ss #1%"));
+        QCOMPARE(edit->field(EditPlaylistScreen::Password)->lineEdit()->echoMode(), QLineEdit::Password);
+        saveShot(QStringLiteral("edit-xtream-account"));
+        edit->field(EditPlaylistScreen::Name)->lineEdit()->setFocus();
+        press(Qt::Key_Return); // moves to the address, keeps the keyboard in the form
+        QCOMPARE(QApplication::focusWidget(), edit->field(EditPlaylistScreen::Url)->lineEdit());
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(m_app->stack()->top(), m_screen);
     }
 
     void noContentViewLeadsToThePlaylists()

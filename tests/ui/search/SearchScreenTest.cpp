@@ -232,6 +232,46 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->rowView(ContentsType::channel)));
     }
 
+    // Enter in the field hands the keyboard to the first row that found something, so arrows,
+    // Enter and Escape go on working; with nothing found the field keeps the keyboard.
+    void enterInTheFieldMovesTheKeyboardToTheResults()
+    {
+        DetailWorld world;
+        world.source->lists = catalogue();
+        QVERIFY(world.load());
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
+        QLineEdit *field = screen->searchView()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+
+        // No channel has the word: the movie row, the first with results, takes the keyboard.
+        type(screen, QStringLiteral("lantern"));
+        QTRY_COMPARE(titles(screen, ContentsType::movie).size(), 3);
+        QVERIFY(titles(screen, ContentsType::channel).isEmpty());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->rowView(ContentsType::movie)));
+        QCOMPARE(screen->selectedRow(), ContentsType::movie);
+        QCOMPARE(screen->selectedIndex(), 0);
+        QVERIFY(opened.details.isEmpty()); // the Enter that moved the keyboard opened nothing
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(opened.details, (QList<std::pair<ContentsType, QString>>{{ContentsType::movie, "202"}}));
+        window.stack.pop();
+        QTRY_VERIFY(screen->canLeave());
+
+        // Nothing found: Enter leaves the keyboard in the field, and Escape still leaves.
+        type(screen, QStringLiteral("zzz"));
+        QTRY_VERIFY(titles(screen, ContentsType::movie).isEmpty());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::qWait(100); // past the focus delay
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!window.stack.contains(screen));
+    }
+
     void enterOpensDetailOnceAndSeriesOfM3uLoadEpisodesFirst()
     {
         DetailWorld world;

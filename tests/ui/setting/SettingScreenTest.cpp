@@ -218,6 +218,60 @@ private slots:
         QTRY_VERIFY(!m_screen->isLargeLayout());
     }
 
+    // Every menu title reads whole in both layouts, plain and selected; the pictures show it.
+    void everyTitleReadsWholeInBothLayouts()
+    {
+        openScreen();
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            m_world->window->resize(size);
+            const bool large = size.height() > 720;
+            QTRY_COMPARE(m_screen->isLargeLayout(), large);
+            for (int i = 0; i < SettingMenu::Count; ++i)
+                QVERIFY2(!m_screen->item(i)->isTitleElided(), qPrintable(m_screen->item(i)->options().title));
+            selectAndSettle(SettingMenu::ClearChannels); // one selected, as a person sees it
+            QTest::qWait(IconBtn::kAnimationMs + 50);
+            m_world->saveShot(large ? QStringLiteral("menu-titles-large") : QStringLiteral("menu-titles-normal"));
+        }
+        m_world->window->resize(1280, 720);
+    }
+
+    void titleFitting_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSizeF>("box"); // a negative width: the title's own width less that much
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits on one line") << "Automatic" << QSizeF(141, 55) << 2 << 1 << false << false;
+        QTest::newRow("two lines") << "Clear History Channels" << QSizeF(141, 55) << 2 << 2 << false << false;
+        QTest::newRow("one line only: smaller") << "Change Playlist" << QSizeF(-10, 30) << 1 << 1 << true << false;
+        QTest::newRow("one long word is cut")
+            << "Kanalsortierungseinstellungen" << QSizeF(100, 55) << 2 << 1 << true << true;
+        QTest::newRow("too low for two lines") << "Clear History Channels" << QSizeF(110, 25) << 2 << 1 << true << true;
+    }
+    void titleFitting()
+    {
+        QFETCH(QString, title);
+        QFETCH(QSizeF, box);
+        QFETCH(int, maxLines);
+        QFETCH(int, lines);
+        QFETCH(bool, smaller);
+        QFETCH(bool, elided);
+        const QFont font = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(18).font();
+        if (box.width() < 0)
+            box.setWidth(QFontMetricsF(font).horizontalAdvance(title) + box.width());
+        const IconBtn::TitleFit fit = IconBtn::fitTitle(title, font, box, maxLines);
+        QCOMPARE(fit.lines.size(), lines);
+        QCOMPARE(fit.font.pixelSize() < font.pixelSize(), smaller);
+        QCOMPARE(fit.elided, elided);
+        const QFontMetricsF metrics(fit.font);
+        for (const QString &line : fit.lines)
+            QVERIFY(metrics.horizontalAdvance(line) <= box.width());
+        if (!elided)
+            QCOMPARE(fit.lines.join(QLatin1Char(' ')), title);
+    }
+
     void dialogsOpenWithTheirTitleAndSize_data()
     {
         using namespace SettingMenu;
@@ -520,10 +574,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(core(StorageKeys::lockCode), QStringLiteral("4826"), 10000);
         QTRY_COMPARE(m_world->window->top(), m_screen);
 
-        // The picture-in-picture dialog is for the mouse, but Tab reaches its buttons.
+        // In the picture-in-picture dialog Tab walks its two rows, then reaches its buttons.
         auto *pip = content<SettingPictureWidget>(openItem(SettingMenu::PipSettings));
         click(pip->sizeStepper()->plus());
         QTRY_VERIFY(pip->hasFocus());
+        press(Qt::Key_Tab);
+        QCOMPARE(pip->keyboardRow(), 1);
         press(Qt::Key_Tab);
         QTRY_VERIFY(pip->buttons()->hasFocus());
         press(Qt::Key_Right); // CANCEL
@@ -687,6 +743,58 @@ private slots:
         QCOMPARE(core(StorageKeys::pipSize), expected);
         QCOMPARE(core(StorageKeys::pipPosition), QStringLiteral("2"));
         QCOMPARE(m_world->player->getPicturePostion(), 2);
+    }
+
+    // Every row of the two dialogs by keys alone, through to OK.
+    void pictureAndSubtitleRowsByKeys()
+    {
+        openScreen();
+        auto *pip = content<SettingPictureWidget>(openItem(SettingMenu::PipSettings));
+        QVERIFY(pip);
+        QTRY_VERIFY(pip->hasFocus());
+        press(Qt::Key_Right); // size row: one step up
+        QCOMPARE(pip->pictureSize(), 420.0);
+        press(Qt::Key_Down); // position row
+        QCOMPARE(pip->keyboardRow(), 1);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(pip->position(), 2);
+        QVERIFY(pip->positionButton(2)->isChecked());
+        press(Qt::Key_Up);
+        press(Qt::Key_Left);
+        QCOMPARE(pip->pictureSize(), 400.0);
+        press(Qt::Key_Tab); // size row -> position row
+        press(Qt::Key_Tab); // past the last row: OK
+        QCOMPARE(pip->buttons()->highlighted(), 0);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_world->window->top(), m_screen);
+        QCOMPARE(core(StorageKeys::pipSize), QStringLiteral("400.0"));
+        QCOMPARE(core(StorageKeys::pipPosition), QStringLiteral("2"));
+
+        auto *subtitles = content<SettingSubtitleWidget>(openItem(SettingMenu::SubtitleSettings));
+        QVERIFY(subtitles);
+        QTRY_VERIFY(subtitles->hasFocus());
+        press(Qt::Key_Space); // on/off row
+        QVERIFY(!subtitles->isEnabled());
+        press(Qt::Key_Down);
+        press(Qt::Key_Left);
+        QCOMPARE(subtitles->subtitleSize(), 39.0);
+        press(Qt::Key_Down);
+        QCOMPARE(subtitles->keyboardRow(), 2);
+        m_world->saveShot(QStringLiteral("dialog-subtitles-keyboard-row"));
+        press(Qt::Key_Return); // the text colour's picker
+        QTRY_VERIFY(subtitles->picker());
+        press(Qt::Key_Escape); // closes the picker only
+        QTRY_VERIFY(!subtitles->picker());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(subtitles));
+        press(Qt::Key_Down);
+        QCOMPARE(subtitles->keyboardRow(), 3);
+        press(Qt::Key_Tab);
+        QCOMPARE(subtitles->buttons()->highlighted(), 0);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_world->window->top(), m_screen);
+        QCOMPARE(core(StorageKeys::subtitleEnabled), QStringLiteral("0"));
+        QCOMPARE(core(StorageKeys::subtitleSize), QStringLiteral("39.0"));
     }
 
     void subtitleSizeLimitsAndCancel()

@@ -74,7 +74,11 @@ private slots:
         QTest::newRow("plain") << true << "Nature" << false;
         QTest::newRow("clip.MP4") << false << "clip.MP4" << true;
         QTest::newRow("archive.tar") << false << "archive.tar" << false;
-        QTest::newRow("mkv is not listed") << false << "/films/a.mkv" << false;
+        QTest::newRow("mkv") << false << "/films/a.mkv" << true;
+        QTest::newRow("webm") << false << "a.WEBM" << true;
+        QTest::newRow("m2ts") << false << "a.m2ts" << true;
+        QTest::newRow("ogv") << false << "a.ogv" << true;
+        QTest::newRow("subtitles") << false << "a.srt" << false;
         QTest::newRow("h264") << false << "raw.h264" << true;
         QTest::newRow("dot in folder only") << false << "/media/v.1/clip" << false;
         QTest::newRow("no dot, whole path") << false << "mpeg" << true;
@@ -86,6 +90,22 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, expected);
         QCOMPARE(adultRule ? UtilRepository::isAdult(text) : UtilRepository::isVideoFile(text), expected);
+    }
+
+    void videoFilesBesideAreVisibleAndInNaturalOrder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char *name : {"Ep10.mkv", "Ep2.mkv", "ep1.MP4", "._Ep1.mp4", ".hidden.mkv", "Ep3.webm", "notes.txt",
+                                 "Ep4.srt", "Ep11.ts", "Ep12.m2ts", "Ep13.ogv"}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Ep5.mkv"))); // a folder, not a file
+        QStringList expected;
+        for (const char *name : {"ep1.MP4", "Ep2.mkv", "Ep3.webm", "Ep10.mkv", "Ep11.ts", "Ep12.m2ts", "Ep13.ogv"})
+            expected << QDir(folder.path()).absoluteFilePath(QLatin1String(name));
+        QCOMPARE(UtilRepository::videoFilesBeside(folder.filePath(QStringLiteral("Ep2.mkv"))), expected);
     }
 
     void decodesBase64()
