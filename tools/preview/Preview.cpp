@@ -209,6 +209,7 @@ int main(int argc, char *argv[])
     popup(QStringLiteral("dialog_toast"),
           [](QWidget *context) { Popups::showToast(context, QStringLiteral("Added to favourites")); });
     popup(QStringLiteral("dialog_progressing"), [](QWidget *context) { Popups::showProgressing(context); });
-    popup(QStringLiteral("dialog_lock_alert"), [](QWidget *context) { Popups::showLockAlert(context, nullptr, [] {}); });
+    popup(QStringLiteral("dialog_lock_alert"),
+          [](QWidget *context) { Popups::showLockAlert(context, nullptr, [] {}); });
     return g_failures == 0 ? 0 : 1;
 }
