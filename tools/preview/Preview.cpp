@@ -175,7 +175,7 @@ int main(int argc, char *argv[])
         auto *layout = new QVBoxLayout(column);
         layout->addWidget(new CopyTextWidget(QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("Copied"), 0));
         layout->addWidget(new AppVersionWidget(QStringLiteral("Version"), AppValues::instance().appVersion));
-        layout->addWidget(new TimeCounter, 0, Qt::AlignHCenter);
+        layout->addWidget(new TimeCounter(nullptr), 0, Qt::AlignHCenter);
         piece(QStringLiteral("text_pieces"), column, QSize(500, 200));
     }
     {
@@ -209,6 +209,7 @@ int main(int argc, char *argv[])
     popup(QStringLiteral("dialog_toast"),
           [](QWidget *context) { Popups::showToast(context, QStringLiteral("Added to favourites")); });
     popup(QStringLiteral("dialog_progressing"), [](QWidget *context) { Popups::showProgressing(context); });
-    popup(QStringLiteral("dialog_lock_alert"), [](QWidget *context) { Popups::showLockAlert(context, [] {}); });
+    popup(QStringLiteral("dialog_lock_alert"),
+          [](QWidget *context) { Popups::showLockAlert(context, nullptr, [] {}); });
     return g_failures == 0 ? 0 : 1;
 }

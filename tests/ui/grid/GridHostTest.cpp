@@ -211,46 +211,6 @@ private slots:
         m_settings->setLayout(Settings::Layout::List);
     }
 
-    // A layout chosen while the contents screen is open rebuilds it in place: the app bar gains
-    // (or loses) Back and the body takes the new form, for movies and for live TV.
-    void layoutChangeReachesTheOpenScreen()
-    {
-        m_settings->setLayout(Settings::Layout::List);
-        auto bloc = loadedBloc(catalogue(), m_storage);
-        QVERIFY(bloc);
-        ContentsScreen::Services services;
-        services.content = bloc;
-        services.settings = m_settings;
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
-        services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
-        auto app = window({1280, 720});
-        auto *host = new ContentsScreen(ContentsType::movie, services);
-        app->push(host);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-        QVERIFY(!host->isGridMode());
-        QVERIFY(!host->backButton());
-        auto *grid = qobject_cast<ContentScreen *>(host->body());
-        QVERIFY(grid && !grid->isGridMode());
-
-        m_settings->setLayout(Settings::Layout::Grid);
-        QVERIFY(host->isGridMode());
-        QVERIFY(host->backButton());
-        grid = qobject_cast<ContentScreen *>(host->body());
-        QVERIFY(grid && grid->isGridMode());
-        QTRY_VERIFY(grid->categoryView()->isVisible());
-        QTRY_VERIFY(host->backButton()->isVisible());
-
-        QTest::mouseClick(host->kindButton(ContentsType::channel), Qt::LeftButton);
-        QVERIFY(host->channelsScreen());
-        QVERIFY(host->channelsScreen()->isGridMode());
-        m_settings->setLayout(Settings::Layout::List);
-        QVERIFY(!host->isGridMode());
-        QVERIFY(!host->backButton());
-        QVERIFY(host->channelsScreen());
-        QVERIFY(!host->channelsScreen()->isGridMode());
-    }
-
     // Only tiles in view ask for their posters; scrolling asks for the newly shown ones, and the
     // posters that arrive are painted.
     void postersOnlyForTilesInView()
@@ -366,6 +326,47 @@ private slots:
         const QImage shot = app->grab().toImage();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(shotPath(name + QStringLiteral(".png"))));
+    }
+
+    // A layout chosen while the contents screen is open rebuilds it in place: the app bar gains
+    // (or loses) Back and the body takes the new form, for movies and for live TV. Last, so that
+    // its poster requests meet no other test's count.
+    void layoutChangeReachesTheOpenScreen()
+    {
+        m_settings->setLayout(Settings::Layout::List);
+        auto bloc = loadedBloc(catalogue(), m_storage);
+        QVERIFY(bloc);
+        ContentsScreen::Services services;
+        services.content = bloc;
+        services.settings = m_settings;
+        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
+        auto app = window({1280, 720});
+        auto *host = new ContentsScreen(ContentsType::movie, services);
+        app->push(host);
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+        QVERIFY(!host->isGridMode());
+        QVERIFY(!host->backButton());
+        auto *grid = qobject_cast<ContentScreen *>(host->body());
+        QVERIFY(grid && !grid->isGridMode());
+
+        m_settings->setLayout(Settings::Layout::Grid);
+        QVERIFY(host->isGridMode());
+        QVERIFY(host->backButton());
+        grid = qobject_cast<ContentScreen *>(host->body());
+        QVERIFY(grid && grid->isGridMode());
+        QTRY_VERIFY(grid->categoryView()->isVisible());
+        QTRY_VERIFY(host->backButton()->isVisible());
+
+        QTest::mouseClick(host->kindButton(ContentsType::channel), Qt::LeftButton);
+        QVERIFY(host->channelsScreen());
+        QVERIFY(host->channelsScreen()->isGridMode());
+        m_settings->setLayout(Settings::Layout::List);
+        QVERIFY(!host->isGridMode());
+        QVERIFY(!host->backButton());
+        QVERIFY(host->channelsScreen());
+        QVERIFY(!host->channelsScreen()->isGridMode());
     }
 };
 

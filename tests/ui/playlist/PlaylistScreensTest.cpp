@@ -123,6 +123,7 @@ class PlaylistScreensTest final : public QObject {
     void openPlaylists()
     {
         PlaylistScreen::Services s;
+        s.values = m_context.values;
         s.playList = m_context.playList;
         s.playlists = m_context.playlists;
         s.screenContext = [](QWidget *screen) {

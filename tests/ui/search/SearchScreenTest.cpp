@@ -4,6 +4,7 @@
 #include "../detail/DetailFixture.h"
 #include "player/PlaybackService.h"
 
+#include "store/PinGuard.h"
 #include "store/StorageKeys.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentsScreen.h"
@@ -56,7 +57,8 @@ SearchScreen::Services services(DetailWorld &world, Opened &opened)
     SearchScreen::Services s;
     s.content = world.content;
     s.episods = world.episods;
-    s.settings = std::make_shared<Settings>(world.storage);
+    s.settings = std::make_shared<Settings>(world.storage, AppValues::instance().defaultLockCode);
+    s.pinGuard = std::make_shared<PinGuard>(s.settings);
     s.values = &AppValues::instance();
     s.makeDetail = [&opened](ContentsType kind, const std::shared_ptr<ContentModel> &item) {
         opened.details.append({kind, item->id});
