@@ -1,5 +1,7 @@
 #include "player/VideoPlayer.h"
 
+#include "player/StreamOptions.h"
+
 #include <mpv/client.h>
 
 #include <QByteArray>
@@ -71,6 +73,10 @@ constexpr OptionSpec kOptions[] = {
     {"demuxer-lavf-analyzeduration", "0.5"},
     {"network-timeout", "15"},
 };
+
+// Options that may be set for one file only (the loadfile command's per-file options).
+constexpr const char *kFileOptionNetwork = "stream-lavf-o";
+constexpr const char *kFileOptionNetworkTimeout = "network-timeout";
 
 QString playerErrorText(int error)
 {
@@ -160,6 +166,11 @@ void VideoPlayer::dispose()
 
 void VideoPlayer::open(const QStringList &playlist, int index)
 {
+    open(playlist, index, StreamOptions{});
+}
+
+void VideoPlayer::open(const QStringList &playlist, int index, const StreamOptions &options)
+{
     if (!m_mpv || playlist.isEmpty())
         return;
     index = std::clamp(index, 0, static_cast<int>(playlist.size()) - 1);
@@ -201,7 +212,7 @@ void VideoPlayer::open(const QStringList &playlist, int index)
     setCompleted(false);
     if (!m_mpv)
         return;
-    command({QStringLiteral("loadfile"), playlist.at(index), QStringLiteral("replace")});
+    loadFile(playlist.at(index), &options);
     // The other entries are kept for the caller only: one media plays at a time, and the
     // playlist mode repeats the current one.
 }
@@ -632,4 +643,49 @@ void VideoPlayer::command(const QStringList &args)
     }
     argv.push_back(nullptr);
     mpv_command_async(m_mpv, 0, argv.data());
+}
+
+void VideoPlayer::loadFile(const QString &url, const StreamOptions *options)
+{
+    // Named arguments (positions changed between libmpv versions); the per-file options as a
+    // map, so a value holding commas stays one value.
+    const QByteArray urlBytes = url.toUtf8();
+    std::vector<QByteArray> storage;
+    std::vector<char *> optionKeys;
+    std::vector<mpv_node> optionValues;
+    if (options) {
+        if (!options->network.isEmpty()) {
+            optionKeys.push_back(const_cast<char *>(kFileOptionNetwork));
+            storage.push_back(options->networkText().toUtf8());
+        }
+        if (options->networkTimeout > 0) {
+            optionKeys.push_back(const_cast<char *>(kFileOptionNetworkTimeout));
+            storage.push_back(QByteArray::number(options->networkTimeout, 'f', 1));
+        }
+        for (QByteArray &value : storage) {
+            mpv_node node{};
+            node.format = MPV_FORMAT_STRING;
+            node.u.string = value.data();
+            optionValues.push_back(node);
+        }
+    }
+    mpv_node_list optionList{static_cast<int>(optionValues.size()), optionValues.data(), optionKeys.data()};
+
+    char nameKey[] = "name", urlKey[] = "url", flagsKey[] = "flags", optionsKey[] = "options";
+    char loadfile[] = "loadfile", replace[] = "replace";
+    char *keys[] = {nameKey, urlKey, flagsKey, optionsKey};
+    mpv_node values[4]{};
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = loadfile;
+    values[1].format = MPV_FORMAT_STRING;
+    values[1].u.string = const_cast<char *>(urlBytes.constData());
+    values[2].format = MPV_FORMAT_STRING;
+    values[2].u.string = replace;
+    values[3].format = MPV_FORMAT_NODE_MAP;
+    values[3].u.list = &optionList;
+    mpv_node_list args{optionValues.empty() ? 3 : 4, values, keys};
+    mpv_node root{};
+    root.format = MPV_FORMAT_NODE_MAP;
+    root.u.list = &args;
+    mpv_command_node_async(m_mpv, 0, &root);
 }

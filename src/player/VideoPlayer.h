@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+struct StreamOptions;
+
 struct mpv_handle;
 struct mpv_event;
 struct mpv_node;
@@ -68,6 +70,8 @@ public:
     // Replaces whatever plays with the playlist and starts the item at index; playback starts
     // by itself.
     void open(const QStringList &playlist, int index = 0);
+    // The same, with options that hold for this media only (the network layer's, a time-out).
+    void open(const QStringList &playlist, int index, const StreamOptions &options);
     void play();
     void pause();
     void playOrPause();
@@ -83,6 +87,8 @@ public:
 
     const PlayerState &state() const { return m_state; }
     bool isDisposed() const { return m_mpv == nullptr; }
+    // Paused on request (play() and pause()), as opposed to waiting for data.
+    bool isPaused() const { return m_paused; }
     // For the video view's render context; null after dispose().
     mpv_handle *handle() const { return m_mpv; }
 
@@ -120,6 +126,7 @@ private:
     void setProperty(const char *name, const QString &value, uint64_t reply = 0);
     void settled(uint64_t reply);
     void command(const QStringList &args);
+    void loadFile(const QString &url, const StreamOptions *options);
 
     mpv_handle *m_mpv = nullptr;
     PlayerState m_state;

@@ -3,7 +3,10 @@
 #include "blocs/content/ContentBloc.h"
 #include "core/AppValues.h"
 #include "models/ChannelModel.h"
+#include "player/LiveRecovery.h"
+#include "player/OtherSources.h"
 #include "player/PlayerRepository.h"
+#include "player/StreamOptions.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "views/player/PlayerControlBar.h"
@@ -30,8 +33,22 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
         m_view->setSubtitleStyle(m_services.repository->getSubtitleStyle());
     layout->addWidget(m_view);
 
+    if (!isCatchUp()) {
+        LiveRecovery::Config recovery;
+        recovery.retryLimit = m_options.reconnectLimit;
+        m_recovery = new LiveRecovery(m_player, recovery, this);
+        connect(m_recovery, &LiveRecovery::roundFailed, this, &ChannelPlayer::onRoundFailed);
+        connect(m_recovery, &LiveRecovery::recovered, this, [this] {
+            if (m_controlBar)
+                m_controlBar->setOtherSourceOffered(false);
+        });
+    }
+
     PlayerControlBar::Options bar;
     bar.player = m_player;
+    bar.recovery = m_recovery;
+    if (m_recovery)
+        bar.onOtherSource = [this] { switchToOtherSource(); };
     bar.kind = m_options.kind;
     bar.content.channel = m_options.channel;
     bar.onBack = [this] { backAction(); };
@@ -58,6 +75,9 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
 
 ChannelPlayer::~ChannelPlayer()
 {
+    // The channel is left: nothing is reopened for it any more.
+    if (m_recovery)
+        m_recovery->stop();
     // The view frees its render context before an owned player goes away.
     delete m_view;
     m_view = nullptr;
@@ -69,6 +89,8 @@ ChannelPlayer::~ChannelPlayer()
 
 void ChannelPlayer::setChannel(const std::shared_ptr<ChannelModel> &channel)
 {
+    if (channel != m_options.channel)
+        m_source.reset();
     m_options.channel = channel;
     m_controlBar->setContent(PlayerContent{channel, nullptr, nullptr, QString()});
     rebuild();
@@ -103,7 +125,7 @@ void ChannelPlayer::rebuild()
 
 QString ChannelPlayer::streamUrl() const
 {
-    const auto &channel = m_options.channel;
+    const auto channel = isCatchUp() ? m_options.channel : source();
     if (!channel)
         return {};
     if (AppValues::instance().isM3uPlaylist)
@@ -127,9 +149,19 @@ void ChannelPlayer::openStream()
     if (url.isEmpty())
         return;
     const PlayerState &state = m_player->state();
-    if (state.playing && state.playlist.value(0) == url)
-        return;
-    m_player->open({url}, 0);
+    if (m_recovery) {
+        // A rebuild leaves a channel that is playing or being reconnected to alone.
+        const LiveRecovery::State at = m_recovery->state();
+        if (m_recovery->url() == url && state.playlist.value(0) == url && at != LiveRecovery::State::idle &&
+            at != LiveRecovery::State::failed && at != LiveRecovery::State::ended)
+            return;
+        m_controlBar->setOtherSourceOffered(false);
+        m_recovery->play(url, StreamKind::live);
+    } else {
+        if (state.playing && state.playlist.value(0) == url)
+            return;
+        m_player->open({url}, 0, streamOptionsFor(StreamKind::catchUp, url));
+    }
     // Live and catch-up streams start without subtitles; the user may pick a track afterwards.
     m_player->setSubtitleTrack(MediaTrack::noTrack());
 }
@@ -243,4 +275,56 @@ void ChannelPlayer::onProgramSkip(bool next)
             rebuild();
         },
         watcher);
+}
+
+QList<std::shared_ptr<ChannelModel>> ChannelPlayer::otherSources() const
+{
+    QList<std::shared_ptr<ChannelModel>> found;
+    const auto &channel = m_options.channel;
+    if (!channel || !m_services.contentBloc)
+        return found;
+    const ChannelList &channels = m_services.contentBloc->state().channels;
+    const bool m3u = AppValues::instance().isM3uPlaylist;
+    QList<ChannelSourceKey> keys;
+    keys.reserve(channels.size() + 1);
+    int current = -1;
+    for (const auto &entry : channels) {
+        if (entry == channel)
+            current = static_cast<int>(keys.size());
+        keys.append({entry ? (m3u ? entry->m3uUrl.toString() : entry->id) : QString(), QString(),
+                     entry ? entry->title : QString()});
+    }
+    if (current < 0) {
+        current = static_cast<int>(keys.size());
+        keys.append({m3u ? channel->m3uUrl.toString() : channel->id, QString(), channel->title});
+    }
+    for (const int index : otherSourceIndexes(keys, current))
+        found.append(channels.at(index));
+    return found;
+}
+
+bool ChannelPlayer::switchToOtherSource()
+{
+    const auto others = otherSources();
+    if (others.isEmpty())
+        return false;
+    // The next one after the source playing now, round the list and back to the channel itself.
+    QList<std::shared_ptr<ChannelModel>> cycle{m_options.channel};
+    cycle.append(others);
+    const int at = static_cast<int>(cycle.indexOf(source()));
+    const auto next = cycle.at((at + 1) % cycle.size());
+    m_source = next == m_options.channel ? nullptr : next;
+    rebuild();
+    return true;
+}
+
+void ChannelPlayer::onRoundFailed(int rounds)
+{
+    if (otherSources().isEmpty())
+        return;
+    // Offered after the first failed round, taken after the second.
+    if (rounds == 1)
+        m_controlBar->setOtherSourceOffered(true);
+    else if (rounds == 2)
+        switchToOtherSource();
 }

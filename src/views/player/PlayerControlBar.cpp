@@ -5,6 +5,7 @@
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
+#include "player/LiveRecovery.h"
 #include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -86,7 +88,13 @@ PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices servic
     m_hideTimer.setInterval(kHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &PlayerControlBar::hideControls);
 
-    if (m_player) {
+    if (m_player && m_options.recovery) {
+        // The recovery reopens; the bar only shows where it stands.
+        connect(m_player, &VideoPlayer::bufferingChanged, this, &PlayerControlBar::onRecoveryState);
+        connect(m_player, &VideoPlayer::playingChanged, this, &PlayerControlBar::onRecoveryState);
+        connect(m_options.recovery, &LiveRecovery::stateChanged, this, &PlayerControlBar::onRecoveryState);
+        connect(m_options.recovery, &LiveRecovery::reconnecting, this, &PlayerControlBar::onRecoveryState);
+    } else if (m_player) {
         connect(m_player, &VideoPlayer::playingChanged, this, &PlayerControlBar::onPlaying);
         connect(m_player, &VideoPlayer::bufferingChanged, this, &PlayerControlBar::onBuffering);
         connect(m_player, &VideoPlayer::errorOccurred, this, &PlayerControlBar::onError);
@@ -148,6 +156,21 @@ void PlayerControlBar::buildLayers()
     m_loading = new LoadingWidget(this);
     m_loading->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nosignal = new NosignalWidget(this);
+    m_reconnect = new QLabel(this);
+    m_reconnect->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_reconnect->setAlignment(Qt::AlignCenter);
+    m_reconnect->setStyleSheet(AppFonts::textDarkTheme(AppFonts::Style::TitleLarge).styleSheet());
+    m_reconnect->hide();
+    m_otherSource = new QPushButton(
+        UtilRepository::getText(QStringLiteral("try_other_source"), QStringLiteral("Try the other source")), this);
+    m_otherSource->setCursor(Qt::PointingHandCursor);
+    m_otherSource->setFocusPolicy(Qt::NoFocus);
+    m_otherSource->hide();
+    connect(m_otherSource, &QPushButton::clicked, this, [this] {
+        setOtherSourceOffered(false);
+        if (m_options.onOtherSource)
+            m_options.onOtherSource();
+    });
     m_pictureHint = new QLabel(this);
     m_pictureHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pictureHint->setFixedSize(kHintSide, kHintSide);
@@ -283,6 +306,20 @@ void PlayerControlBar::refreshLayout()
     m_loading->setVisible(m_status == PlayerStatus::buffering);
     m_nosignal->setGeometry(area);
     m_nosignal->setVisible(m_status == PlayerStatus::error);
+    const QString reconnect = reconnectText();
+    m_reconnect->setText(reconnect);
+    m_reconnect->setVisible(!reconnect.isEmpty());
+    if (!reconnect.isEmpty()) {
+        m_reconnect->setGeometry(0, area.center().y() + LoadingWidget::kSize / 2 + 8, area.width(), 40);
+        m_reconnect->raise();
+    }
+    m_otherSource->setVisible(m_otherSourceOffered && !m_pictureMode && !m_compact);
+    if (m_otherSourceOffered) {
+        m_otherSource->adjustSize();
+        m_otherSource->move(area.center().x() - m_otherSource->width() / 2,
+                            area.center().y() + LoadingWidget::kSize / 2 + 56);
+        m_otherSource->raise();
+    }
     m_pictureHint->setVisible(m_pictureMode);
     if (m_pictureMode)
         placeHint();
@@ -367,6 +404,47 @@ void PlayerControlBar::onBuffering(bool buffering)
 void PlayerControlBar::onError()
 {
     apply(m_reload.failed());
+}
+
+void PlayerControlBar::onRecoveryState()
+{
+    const LiveRecovery *recovery = m_options.recovery;
+    if (!recovery)
+        return;
+    switch (recovery->state()) {
+    case LiveRecovery::State::failed:
+        setStatus(PlayerStatus::error);
+        break;
+    case LiveRecovery::State::reconnecting:
+        setStatus(PlayerStatus::buffering);
+        break;
+    case LiveRecovery::State::idle:
+    case LiveRecovery::State::ended:
+        setStatus(PlayerStatus::none);
+        break;
+    case LiveRecovery::State::opening:
+    case LiveRecovery::State::playing:
+        setStatus(m_player && m_player->state().buffering ? PlayerStatus::buffering : PlayerStatus::playing);
+        break;
+    }
+    refreshLayout();
+}
+
+QString PlayerControlBar::reconnectText() const
+{
+    const LiveRecovery *recovery = m_options.recovery;
+    if (!recovery || recovery->state() != LiveRecovery::State::reconnecting || recovery->attempts() < 1)
+        return {};
+    return UtilRepository::getText(QStringLiteral("reconnecting"), QStringLiteral("Reconnecting (%1)"))
+        .arg(recovery->attempts());
+}
+
+void PlayerControlBar::setOtherSourceOffered(bool offered)
+{
+    if (m_otherSourceOffered == offered)
+        return;
+    m_otherSourceOffered = offered;
+    refreshLayout();
 }
 
 void PlayerControlBar::onCompleted(bool completed)

@@ -6,6 +6,7 @@
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
 #include "player/PlayerRepository.h"
+#include "player/StreamOptions.h"
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
@@ -154,7 +155,13 @@ void PlayerScreen::openUrl()
     // A failed opening shows in the control bar (no-signal picture); nothing more to do here.
     if (m_url.isEmpty() || !m_player || m_player->isDisposed())
         return;
-    m_player->open({m_url}, 0);
+    if (m_kind == ContentsType::file) {
+        m_player->open({m_url}, 0);
+        return;
+    }
+    // An on-demand stream recovers from network errors but its end is its real end.
+    m_player->open({m_url}, 0,
+                   streamOptionsFor(m_kind == ContentsType::episod ? StreamKind::episode : StreamKind::movie, m_url));
 }
 
 void PlayerScreen::onPosition(double seconds)
