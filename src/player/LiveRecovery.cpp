@@ -96,9 +96,17 @@ void LiveRecovery::open()
     m_sinceOpen.start();
     m_sinceProgress.start();
     setState(m_attempts > 0 ? State::reconnecting : State::opening);
+    // Opening starts with the player's own track choice; a reopen keeps the viewer's.
+    const MediaTrack audio = m_player->state().audioTrack;
+    const MediaTrack subtitle = m_player->state().subtitleTrack;
+    const bool reopen = m_attempts > 0;
     m_player->open({m_url}, 0, streamOptionsFor(m_kind, m_url));
-    if (!m_player)
+    if (!m_player || m_player->isDisposed())
         return;
+    if (reopen && audio.id != QLatin1String("auto"))
+        m_player->setAudioTrack(audio);
+    if (reopen && subtitle.id != QLatin1String("auto"))
+        m_player->setSubtitleTrack(subtitle);
     m_watchdog.start();
 }
 

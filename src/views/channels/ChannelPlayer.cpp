@@ -152,8 +152,8 @@ void ChannelPlayer::openStream()
     if (m_recovery) {
         // A rebuild leaves a channel that is playing or being reconnected to alone.
         const LiveRecovery::State at = m_recovery->state();
-        if (m_recovery->url() == url && state.playlist.value(0) == url && at != LiveRecovery::State::idle &&
-            at != LiveRecovery::State::failed && at != LiveRecovery::State::ended)
+        const bool underWay = at == LiveRecovery::State::opening || at == LiveRecovery::State::reconnecting;
+        if (m_recovery->url() == url && state.playlist.value(0) == url && (state.playing || underWay))
             return;
         m_controlBar->setOtherSourceOffered(false);
         m_recovery->play(url, StreamKind::live);

@@ -136,6 +136,10 @@ private slots:
     // and the stream opened again, and plays on.
     void stallIsNoticedAndRecovered()
     {
+        // Noticed by the recovery before the network layer's own 10 s time-out would end the read.
+        LiveRecovery::Config config;
+        config.stallMs = 4000;
+        m_recovery = std::make_unique<LiveRecovery>(m_player.get(), config);
         QSignalSpy reconnecting(m_recovery.get(), &LiveRecovery::reconnecting);
         QSignalSpy recovered(m_recovery.get(), &LiveRecovery::recovered);
         m_recovery->play(m_server->url(FaultStreams::stallPath(3)));

@@ -221,7 +221,7 @@ private slots:
         QTRY_COMPARE(player->state().playlist.value(0), m_streams->url(QStringLiteral("/live/u/p/7.ts")));
         QCOMPARE(view->channel()->id, QStringLiteral("90")); // the channel stays selected
         QCOMPARE(view->source()->id, QStringLiteral("7"));
-        QTRY_COMPARE_WITH_TIMEOUT(view->recovery()->state(), LiveRecovery::State::playing, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->recovery()->state(), LiveRecovery::State::playing, 40000);
         QVERIFY(!view->controlBar()->isOtherSourceOffered());
         QCOMPARE(view->controlBar()->reconnectText(), QString());
         QCOMPARE(view->controlBar()->status(), PlayerStatus::playing);

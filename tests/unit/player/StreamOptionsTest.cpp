@@ -30,13 +30,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("atEof");
-        QTest::newRow("live TS") << int(StreamKind::live) << "http://h/live/u/p/1.ts" << true;
-        QTest::newRow("live TS, no extension") << int(StreamKind::live) << "http://h/stream?id=1" << true;
-        QTest::newRow("live HLS") << int(StreamKind::live) << "http://h/live/u/p/1.m3u8" << false;
-        QTest::newRow("live HLS, query") << int(StreamKind::live) << "http://h/x/index.M3U8?token=a.ts" << false;
-        QTest::newRow("movie") << int(StreamKind::movie) << "http://h/movie/u/p/1.mkv" << false;
-        QTest::newRow("episode") << int(StreamKind::episode) << "http://h/series/u/p/1.ts" << false;
-        QTest::newRow("catch-up") << int(StreamKind::catchUp) << "http://h/streaming/timeshift.php?stream=1" << false;
+        QTest::addColumn<QString>("delayMax");
+        QTest::newRow("live TS") << int(StreamKind::live) << "http://h/live/u/p/1.ts" << true << "0";
+        QTest::newRow("live TS, no extension") << int(StreamKind::live) << "http://h/stream?id=1" << true << "0";
+        QTest::newRow("live HLS") << int(StreamKind::live) << "http://h/live/u/p/1.m3u8" << false << "7";
+        QTest::newRow("live HLS, query") << int(StreamKind::live) << "http://h/x/index.M3U8?token=a.ts" << false << "7";
+        QTest::newRow("movie") << int(StreamKind::movie) << "http://h/movie/u/p/1.mkv" << false << "7";
+        QTest::newRow("episode") << int(StreamKind::episode) << "http://h/series/u/p/1.ts" << false << "7";
+        QTest::newRow("catch-up") << int(StreamKind::catchUp) << "http://h/streaming/timeshift.php?stream=1" << false
+                                  << "7";
     }
 
     // Every kind reconnects on network and server errors; only a live TS treats an end as a drop.
@@ -45,12 +47,14 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, url);
         QFETCH(bool, atEof);
+        QFETCH(QString, delayMax);
         const StreamOptions options = streamOptionsFor(StreamKind(kind), url, oldLayer);
         QCOMPARE(options.has(QStringLiteral("reconnect_at_eof")), atEof);
         QCOMPARE(options.value(QStringLiteral("reconnect_streamed")), QStringLiteral("1"));
         QCOMPARE(options.value(QStringLiteral("reconnect_on_network_error")), QStringLiteral("1"));
         QCOMPARE(options.value(QStringLiteral("reconnect_on_http_error")), QStringLiteral("5xx"));
         QVERIFY(!options.has(QStringLiteral("reconnect_max_retries")));
+        QCOMPARE(options.value(QStringLiteral("reconnect_delay_max")), delayMax);
         QCOMPARE(options.networkTimeout, 10.0);
         QVERIFY(!options.networkText().contains(QLatin1String("reconnect_at_eof")) || atEof);
     }
