@@ -116,13 +116,7 @@ int runPlay(const QStringList &arguments)
     });
     QTimer ticker;
     ticker.setInterval(1000);
-    QObject::connect(&ticker, &QTimer::timeout, &recovery, [&] {
-        if (g_interrupted || (seconds > 0 && clock.elapsed() >= seconds * 1000)) {
-            QCoreApplication::quit();
-            return;
-        }
-        print();
-    });
+    QObject::connect(&ticker, &QTimer::timeout, &recovery, [&] { print(); });
     QTimer interruptCheck;
     QObject::connect(&interruptCheck, &QTimer::timeout, &recovery, [] {
         if (g_interrupted)
@@ -130,12 +124,15 @@ int runPlay(const QStringList &arguments)
     });
     if (seconds > 0)
         QTimer::singleShot(static_cast<int>(seconds * 1000), &recovery, [] { QCoreApplication::quit(); });
+    // The ticker prints; the time limit and an interrupt end the run.
     std::signal(SIGINT, [](int) { g_interrupted = 1; });
     std::signal(SIGTERM, [](int) { g_interrupted = 1; });
     interruptCheck.start(100);
     ticker.start();
     recovery.play(url, kind);
     QCoreApplication::exec();
+    // Leaving is no change of the stream's state: nothing more is printed.
+    QObject::disconnect(&recovery, nullptr, nullptr, nullptr);
     recovery.stop();
     player.dispose();
     return exitCode;

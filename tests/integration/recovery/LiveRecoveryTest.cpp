@@ -6,9 +6,13 @@
 #include "player/VideoPlayer.h"
 #include "support/LoopbackServer.h"
 #include "support/MediaFixtures.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -237,6 +241,34 @@ private slots:
         *requests = 0;
         m_recovery->play(m_server->url(QStringLiteral("/short.ts")), StreamKind::live);
         QTRY_VERIFY_WITH_TIMEOUT(requests->load() >= 2, kLongWaitMs);
+    }
+
+    // tavrel-cli play: one JSON object a line, with exactly the four fields, through a dropping
+    // channel; it plays, and the drops never show as anything else.
+    void commandLinePlayPrintsItsStates()
+    {
+        QProcess cli;
+        cli.start(TestEnv::executable("tavrel-cli"), {QStringLiteral("play"), m_server->url(FaultStreams::dropPath(2)),
+                                                      QStringLiteral("--seconds"), QStringLiteral("7")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QList<QByteArray> lines = cli.readAllStandardOutput().trimmed().split('\n');
+        QVERIFY(lines.size() >= 6); // the states and one a second
+        QStringList states;
+        double lastT = -1, lastPosition = 0;
+        for (const QByteArray &line : lines) {
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            QCOMPARE(object.keys(), (QStringList{"position", "reconnects", "state", "t"}));
+            QVERIFY(object.value("t").toDouble() >= lastT);
+            lastT = object.value("t").toDouble();
+            lastPosition = object.value("position").toDouble();
+            states.append(object.value("state").toString());
+        }
+        QCOMPARE(states.first(), QStringLiteral("reconnecting")); // connecting at first
+        QCOMPARE(states.last(), QStringLiteral("playing"));
+        QCOMPARE(states.count(QStringLiteral("failed")) + states.count(QStringLiteral("ended")), 0);
+        QVERIFY(lastPosition > 1);
+        QVERIFY(requestsTo(m_streams->log(), "/fault/drop/") >= 3);
     }
 
 private:
