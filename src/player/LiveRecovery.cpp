@@ -100,9 +100,13 @@ void LiveRecovery::open()
     const MediaTrack audio = m_player->state().audioTrack;
     const MediaTrack subtitle = m_player->state().subtitleTrack;
     const bool reopen = m_attempts > 0;
+    // A channel paused (or covered by another page) stays paused when it is opened again.
+    const bool paused = reopen && m_player->isPaused();
     m_player->open({m_url}, 0, streamOptionsFor(m_kind, m_url));
     if (!m_player || m_player->isDisposed())
         return;
+    if (paused)
+        m_player->pause();
     if (reopen && audio.id != QLatin1String("auto"))
         m_player->setAudioTrack(audio);
     if (reopen && subtitle.id != QLatin1String("auto"))
