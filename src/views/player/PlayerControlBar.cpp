@@ -164,6 +164,12 @@ void PlayerControlBar::buildLayers()
     m_otherSource = new QPushButton(
         UtilRepository::getText(QStringLiteral("try_other_source"), QStringLiteral("Try the other source")), this);
     m_otherSource->setCursor(Qt::PointingHandCursor);
+    // The program's button fill, rounded, over the picture.
+    m_otherSource->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 18px;"
+                       " padding: 8px 22px; font-size: 15px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(AppColors::kPurple.name(), AppColors::kFocusRed.name()));
     m_otherSource->setFocusPolicy(Qt::NoFocus);
     m_otherSource->hide();
     connect(m_otherSource, &QPushButton::clicked, this, [this] {

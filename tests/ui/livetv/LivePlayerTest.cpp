@@ -5,6 +5,7 @@
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "support/MediaFixtures.h"
+#include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
 #include "views/base/ViewServices.h"
 #include "views/channels/ChannelPlayer.h"
@@ -12,6 +13,7 @@
 #include "views/contents/ContentsScreen.h"
 #include "views/player/PlayerControlBar.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -217,6 +219,9 @@ private slots:
                 offer = button;
         QVERIFY(offer);
         QTRY_VERIFY(offer->isVisible());
+        const QString folder = TestEnv::binDir() + QStringLiteral("/screenshots/livetv");
+        QDir().mkpath(folder);
+        m_stack->grab().save(folder + QStringLiteral("/live-reconnecting-other-source.png"));
         QTest::mouseClick(offer, Qt::LeftButton);
         QTRY_COMPARE(player->state().playlist.value(0), m_streams->url(QStringLiteral("/live/u/p/7.ts")));
         QCOMPARE(view->channel()->id, QStringLiteral("90")); // the channel stays selected
