@@ -1,5 +1,7 @@
 #include "player/PlaybackService.h"
 
+#include "player/StreamOptions.h"
+
 #include "core/AppValues.h"
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
@@ -8,6 +10,7 @@
 #include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
 #include "player/ScreenSaverInhibitor.h"
+#include "player/StreamOptions.h"
 
 #include <QCoreApplication>
 
@@ -95,7 +98,19 @@ void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType
 {
     if (url.isEmpty())
         return;
-    player.openAt({url}, 0, startSeconds);
+    // The network options of the kind of stream: an on-demand item recovers from a dropped
+    // connection but its end of file is its real end; a live stream reconnects at its end.
+    StreamKind stream = StreamKind::movie;
+    if (kind == ContentsType::channel)
+        stream = StreamKind::live;
+    else if (kind == ContentsType::program)
+        stream = StreamKind::catchUp;
+    else if (kind == ContentsType::episod)
+        stream = StreamKind::episode;
+    if (kind == ContentsType::file)
+        player.openAt({url}, 0, startSeconds);
+    else
+        player.openAt({url}, 0, startSeconds, streamOptionsFor(stream, url));
     // Live and catch-up streams start without subtitles (the viewer may pick a track); files and
     // on-demand items show their own when they have any.
     const bool live = kind == ContentsType::channel || kind == ContentsType::program;

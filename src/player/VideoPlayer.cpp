@@ -1,5 +1,7 @@
 #include "player/VideoPlayer.h"
 
+#include "player/StreamOptions.h"
+
 #include <mpv/client.h>
 
 #include <QByteArray>
@@ -108,6 +110,10 @@ QString mpvColor(const QColor &color)
 {
     return QStringLiteral("#%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
 }
+// Options that may be set for one file only (the loadfile command's per-file options).
+constexpr const char *kFileOptionNetwork = "stream-lavf-o";
+constexpr const char *kFileOptionNetworkTimeout = "network-timeout";
+constexpr const char *kFileOptionStart = "start";
 
 QString playerErrorText(int error)
 {
@@ -198,10 +204,25 @@ void VideoPlayer::dispose()
 
 void VideoPlayer::open(const QStringList &playlist, int index)
 {
-    openAt(playlist, index, 0);
+    openWith(playlist, index, 0, nullptr);
 }
 
 void VideoPlayer::openAt(const QStringList &playlist, int index, double startSeconds)
+{
+    openWith(playlist, index, startSeconds, nullptr);
+}
+
+void VideoPlayer::open(const QStringList &playlist, int index, const StreamOptions &options)
+{
+    openWith(playlist, index, 0, &options);
+}
+
+void VideoPlayer::openAt(const QStringList &playlist, int index, double startSeconds, const StreamOptions &options)
+{
+    openWith(playlist, index, startSeconds, &options);
+}
+
+void VideoPlayer::openWith(const QStringList &playlist, int index, double startSeconds, const StreamOptions *options)
 {
     if (!m_mpv || playlist.isEmpty())
         return;
@@ -244,7 +265,7 @@ void VideoPlayer::openAt(const QStringList &playlist, int index, double startSec
     setCompleted(false);
     if (!m_mpv)
         return;
-    loadFile(playlist.at(index), startSeconds);
+    loadFile(playlist.at(index), startSeconds, options);
     // The other entries are kept for the caller only: one media plays at a time, and the
     // playlist mode repeats the current one.
 }
@@ -735,30 +756,6 @@ void VideoPlayer::settled(uint64_t reply)
         --m_speedSets;
 }
 
-void VideoPlayer::loadFile(const QString &url, double startSeconds)
-{
-    // Named arguments: later libmpv versions put a new positional argument before the options.
-    const QByteArray urlBytes = url.toUtf8();
-    const QByteArray options =
-        startSeconds > 0 ? QByteArrayLiteral("start=") + QByteArray::number(startSeconds, 'f', 3) : QByteArray();
-    std::vector<const char *> keys{"name", "url", "flags"};
-    std::vector<const char *> values{"loadfile", urlBytes.constData(), "replace"};
-    if (!options.isEmpty()) {
-        keys.push_back("options");
-        values.push_back(options.constData());
-    }
-    std::vector<mpv_node> nodes(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        nodes[i].format = MPV_FORMAT_STRING;
-        nodes[i].u.string = const_cast<char *>(values[i]);
-    }
-    mpv_node_list list{static_cast<int>(nodes.size()), nodes.data(), const_cast<char **>(keys.data())};
-    mpv_node map;
-    map.format = MPV_FORMAT_NODE_MAP;
-    map.u.list = &list;
-    mpv_command_node_async(m_mpv, 0, &map);
-}
-
 void VideoPlayer::command(const QStringList &args)
 {
     std::vector<QByteArray> storage;
@@ -770,4 +767,53 @@ void VideoPlayer::command(const QStringList &args)
     }
     argv.push_back(nullptr);
     mpv_command_async(m_mpv, 0, argv.data());
+}
+
+void VideoPlayer::loadFile(const QString &url, double startSeconds, const StreamOptions *options)
+{
+    // Named arguments (positions changed between libmpv versions); the per-file options as a
+    // map, so a value holding commas stays one value.
+    const QByteArray urlBytes = url.toUtf8();
+    std::vector<QByteArray> storage;
+    std::vector<char *> optionKeys;
+    std::vector<mpv_node> optionValues;
+    if (options) {
+        if (!options->network.isEmpty()) {
+            optionKeys.push_back(const_cast<char *>(kFileOptionNetwork));
+            storage.push_back(options->networkText().toUtf8());
+        }
+        if (options->networkTimeout > 0) {
+            optionKeys.push_back(const_cast<char *>(kFileOptionNetworkTimeout));
+            storage.push_back(QByteArray::number(options->networkTimeout, 'f', 1));
+        }
+    }
+    if (startSeconds > 0) {
+        optionKeys.push_back(const_cast<char *>(kFileOptionStart));
+        storage.push_back(QByteArray::number(startSeconds, 'f', 3));
+    }
+    for (QByteArray &value : storage) {
+        mpv_node node{};
+        node.format = MPV_FORMAT_STRING;
+        node.u.string = value.data();
+        optionValues.push_back(node);
+    }
+    mpv_node_list optionList{static_cast<int>(optionValues.size()), optionValues.data(), optionKeys.data()};
+
+    char nameKey[] = "name", urlKey[] = "url", flagsKey[] = "flags", optionsKey[] = "options";
+    char loadfile[] = "loadfile", replace[] = "replace";
+    char *keys[] = {nameKey, urlKey, flagsKey, optionsKey};
+    mpv_node values[4]{};
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = loadfile;
+    values[1].format = MPV_FORMAT_STRING;
+    values[1].u.string = const_cast<char *>(urlBytes.constData());
+    values[2].format = MPV_FORMAT_STRING;
+    values[2].u.string = replace;
+    values[3].format = MPV_FORMAT_NODE_MAP;
+    values[3].u.list = &optionList;
+    mpv_node_list args{optionValues.empty() ? 3 : 4, values, keys};
+    mpv_node root{};
+    root.format = MPV_FORMAT_NODE_MAP;
+    root.u.list = &args;
+    mpv_command_node_async(m_mpv, 0, &root);
 }

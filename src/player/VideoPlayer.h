@@ -11,6 +11,8 @@
 
 #include <atomic>
 
+struct StreamOptions;
+
 struct mpv_handle;
 struct mpv_event;
 struct mpv_node;
@@ -72,6 +74,10 @@ public:
     void open(const QStringList &playlist, int index = 0);
     // The same, starting startSeconds into the item (a stream reopened where it was cut).
     void openAt(const QStringList &playlist, int index, double startSeconds);
+    // The same, with options that hold for this media only (the network layer's, a time-out).
+    void open(const QStringList &playlist, int index, const StreamOptions &options);
+    // Both: startSeconds into the item, with options for this media only.
+    void openAt(const QStringList &playlist, int index, double startSeconds, const StreamOptions &options);
     void play();
     void pause();
     void playOrPause();
@@ -95,6 +101,8 @@ public:
 
     const PlayerState &state() const { return m_state; }
     bool isDisposed() const { return m_mpv == nullptr; }
+    // Paused on request (play() and pause()), as opposed to waiting for data.
+    bool isPaused() const { return m_paused; }
     // For the video view's render context; null after dispose().
     mpv_handle *handle() const { return m_mpv; }
 
@@ -144,7 +152,8 @@ private:
     void setProperty(const char *name, const QString &value, uint64_t reply = 0);
     void settled(uint64_t reply);
     void command(const QStringList &args);
-    void loadFile(const QString &url, double startSeconds);
+    void openWith(const QStringList &playlist, int index, double startSeconds, const StreamOptions *options);
+    void loadFile(const QString &url, double startSeconds, const StreamOptions *options);
 
     mpv_handle *m_mpv = nullptr;
     PlayerState m_state;

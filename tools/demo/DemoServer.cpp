@@ -103,6 +103,23 @@ bool DemoServer::start(QString *error)
     routeStreams();
     routeTmdbAndImages();
     routeControl();
+    // The faulty channels play the first channel's picture, cut into its HLS segments.
+    m_faultStreams = std::make_unique<FaultStreams>(
+        [this] {
+            std::vector<std::string> segments;
+            const int id =
+                m_catalogue.fromFiles() || m_catalogue.channels().isEmpty() ? 0 : m_catalogue.channels().first().id;
+            const auto count = m_media->hlsSegments(id, captionOf(id));
+            for (int i = 0; count && i < *count; ++i) {
+                QFile file(m_media->hlsSegmentPath(id, i));
+                if (!file.open(QIODevice::ReadOnly))
+                    return std::vector<std::string>{};
+                segments.push_back(file.readAll().toStdString());
+            }
+            return segments;
+        },
+        2.0);
+    m_faultStreams->route(m_server);
 
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     if (m_options.prepareMedia && !m_catalogue.fromFiles()) {
@@ -118,6 +135,8 @@ void DemoServer::stop()
 {
     if (m_thread.joinable()) {
         m_faults.release();
+        if (m_faultStreams)
+            m_faultStreams->release();
         m_server.stop();
         m_thread.join();
     }

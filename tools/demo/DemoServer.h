@@ -4,6 +4,7 @@
 #include "DemoOptions.h"
 #include "DeviceStore.h"
 #include "FaultInjector.h"
+#include "FaultStreams.h"
 #include "MediaCache.h"
 
 #include <httplib.h>
@@ -40,6 +41,8 @@ public:
     // "http://127.0.0.1:PORT"
     QString baseUrl() const;
     FaultInjector &faults() { return m_faults; }
+    // The channels that drop, stall or go down, with their request log (valid after start()).
+    FaultStreams *faultStreams() { return m_faultStreams.get(); }
     // Live MPEG-TS streams being sent right now.
     int activeLiveStreams() const { return m_liveStreams.load(); }
 
@@ -66,6 +69,7 @@ private:
     Catalogue m_catalogue;
     FaultInjector m_faults;
     std::unique_ptr<MediaCache> m_media;
+    std::unique_ptr<FaultStreams> m_faultStreams;
     std::unique_ptr<DeviceStore> m_devices;
     QJsonArray m_languages;
     httplib::Server m_server;

@@ -1,9 +1,14 @@
 #include "views/channels/ChannelPlayer.h"
 
 #include "blocs/content/ContentBloc.h"
+#include "core/AppValues.h"
 #include "models/ChannelModel.h"
+#include "player/LiveRecovery.h"
+#include "player/OtherSources.h"
 #include "player/PlaybackService.h"
 #include "player/PlaybackSession.h"
+#include "player/PlayerRepository.h"
+#include "player/StreamOptions.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "views/player/PlayerControlBar.h"
@@ -25,7 +30,8 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     m_session = m_services.playback ? m_services.playback->makeSession(m_player, this)
                                     : new PlaybackSession(nullptr, m_player, this);
     m_session->setKeepAwake(true); // a preview lets go (setPreview)
-    if (m_options.onRefresh) {
+    // A live channel is reopened by its recovery; the session reopens only a catch-up programme.
+    if (m_options.onRefresh && isCatchUp()) {
         m_session->setReopenHandler([this] {
             m_options.onRefresh();
             rebuild();
@@ -37,8 +43,22 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     m_view = new VideoView(m_player, this);
     layout->addWidget(m_view);
 
+    if (!isCatchUp()) {
+        LiveRecovery::Config recovery;
+        recovery.retryLimit = m_options.reconnectLimit;
+        m_recovery = new LiveRecovery(m_player, recovery, this);
+        connect(m_recovery, &LiveRecovery::roundFailed, this, &ChannelPlayer::onRoundFailed);
+        connect(m_recovery, &LiveRecovery::recovered, this, [this] {
+            if (m_controlBar)
+                m_controlBar->setOtherSourceOffered(false);
+        });
+    }
+
     PlayerControlBar::Options bar;
     bar.player = m_player;
+    bar.recovery = m_recovery;
+    if (m_recovery)
+        bar.onOtherSource = [this] { switchToOtherSource(); };
     bar.kind = m_options.kind;
     bar.content.channel = m_options.channel;
     bar.onBack = [this] { backAction(); };
@@ -61,6 +81,9 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
 ChannelPlayer::~ChannelPlayer()
 {
     m_session->stop();
+    // The channel is left: nothing is reopened for it any more.
+    if (m_recovery)
+        m_recovery->stop();
     // The view frees its render context before an owned player goes away.
     delete m_view;
     m_view = nullptr;
@@ -72,6 +95,8 @@ ChannelPlayer::~ChannelPlayer()
 
 void ChannelPlayer::setChannel(const std::shared_ptr<ChannelModel> &channel)
 {
+    if (channel != m_options.channel)
+        m_source.reset();
     m_options.channel = channel;
     m_controlBar->setContent(PlayerContent{channel, nullptr, nullptr, QString()});
     rebuild();
@@ -106,11 +131,12 @@ void ChannelPlayer::rebuild()
 
 QString ChannelPlayer::streamUrl() const
 {
-    if (!m_options.channel || !m_services.playback)
+    const auto channel = isCatchUp() ? m_options.channel : source();
+    if (!channel || !m_services.playback)
         return {};
     PlaybackItem item;
     item.kind = isCatchUp() ? ContentsType::program : ContentsType::channel;
-    item.channel = m_options.channel;
+    item.channel = channel;
     if (isCatchUp() && m_services.contentBloc) {
         const ContentState &state = m_services.contentBloc->state();
         const int index = state.selectedProgramIndex;
@@ -126,6 +152,18 @@ void ChannelPlayer::openStream()
     if (url.isEmpty())
         return;
     const PlayerState &state = m_player->state();
+    if (m_recovery) {
+        // A rebuild leaves a channel that is playing or being reconnected to alone.
+        const LiveRecovery::State at = m_recovery->state();
+        const bool underWay = at == LiveRecovery::State::opening || at == LiveRecovery::State::reconnecting;
+        if (m_recovery->url() == url && state.playlist.value(0) == url && (state.playing || underWay))
+            return;
+        m_controlBar->setOtherSourceOffered(false);
+        m_recovery->play(url, StreamKind::live);
+        // Live streams start without subtitles; the user may pick a track afterwards.
+        m_player->setSubtitleTrack(MediaTrack::noTrack());
+        return;
+    }
     if (state.playing && state.playlist.value(0) == url)
         return;
     m_services.playback->open(*m_player, url, m_options.kind);
@@ -242,4 +280,56 @@ void ChannelPlayer::onProgramSkip(bool next)
             rebuild();
         },
         watcher);
+}
+
+QList<std::shared_ptr<ChannelModel>> ChannelPlayer::otherSources() const
+{
+    QList<std::shared_ptr<ChannelModel>> found;
+    const auto &channel = m_options.channel;
+    if (!channel || !m_services.contentBloc)
+        return found;
+    const ChannelList &channels = m_services.contentBloc->state().channels;
+    const bool m3u = m_services.values && m_services.values->isM3uPlaylist;
+    QList<ChannelSourceKey> keys;
+    keys.reserve(channels.size() + 1);
+    int current = -1;
+    for (const auto &entry : channels) {
+        if (entry == channel)
+            current = static_cast<int>(keys.size());
+        keys.append({entry ? (m3u ? entry->m3uUrl.toString() : entry->id) : QString(), QString(),
+                     entry ? entry->title : QString()});
+    }
+    if (current < 0) {
+        current = static_cast<int>(keys.size());
+        keys.append({m3u ? channel->m3uUrl.toString() : channel->id, QString(), channel->title});
+    }
+    for (const int index : otherSourceIndexes(keys, current))
+        found.append(channels.at(index));
+    return found;
+}
+
+bool ChannelPlayer::switchToOtherSource()
+{
+    const auto others = otherSources();
+    if (others.isEmpty())
+        return false;
+    // The next one after the source playing now, round the list and back to the channel itself.
+    QList<std::shared_ptr<ChannelModel>> cycle{m_options.channel};
+    cycle.append(others);
+    const int at = static_cast<int>(cycle.indexOf(source()));
+    const auto next = cycle.at((at + 1) % cycle.size());
+    m_source = next == m_options.channel ? nullptr : next;
+    rebuild();
+    return true;
+}
+
+void ChannelPlayer::onRoundFailed(int rounds)
+{
+    if (otherSources().isEmpty())
+        return;
+    // Offered after the first failed round, taken after the second.
+    if (rounds == 1)
+        m_controlBar->setOtherSourceOffered(true);
+    else if (rounds == 2)
+        switchToOtherSource();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class PlaybackSession;
+class LiveRecovery;
 class PlayerControlBar;
 class VideoPlayer;
 class VideoView;
@@ -39,6 +40,9 @@ public:
         // Called when the control bar asks for a reload; the view then rebuilds itself. Without
         // it the bar's reload requests change nothing.
         std::function<void()> onRefresh;
+        // Reopens in a row after which a live channel is given up (the no-signal picture); 0: it
+        // is reopened for as long as it stays selected.
+        int reconnectLimit = 0;
     };
 
     ChannelPlayer(Options options, PlayerServices services, QWidget *parent = nullptr);
@@ -56,6 +60,13 @@ public:
     PlaybackSession *session() const { return m_session; }
     VideoView *videoView() const { return m_view; }
     PlayerControlBar *controlBar() const { return m_controlBar; }
+    // Keeps a live channel going; null for catch-up.
+    LiveRecovery *recovery() const { return m_recovery; }
+    // The entry whose stream plays: the channel, or another source of it after a switch.
+    std::shared_ptr<ChannelModel> source() const { return m_source ? m_source : m_options.channel; }
+    // Plays the next other source of the channel (same name or guide id in the playlist); false
+    // when there is none.
+    bool switchToOtherSource();
     std::shared_ptr<ChannelModel> channel() const override { return m_options.channel; }
     bool isPlaying() const { return m_options.play; }
     bool isCatchUp() const { return m_options.kind == ContentsType::program; }
@@ -79,6 +90,8 @@ private:
     void backAction();
     void skipAction(bool next);
     void onProgramSkip(bool next);
+    QList<std::shared_ptr<ChannelModel>> otherSources() const;
+    void onRoundFailed(int rounds);
 
     Options m_options;
     PlayerServices m_services;
@@ -87,6 +100,8 @@ private:
     bool m_ownsPlayer = false;
     VideoView *m_view = nullptr;
     PlayerControlBar *m_controlBar = nullptr;
+    LiveRecovery *m_recovery = nullptr;
+    std::shared_ptr<ChannelModel> m_source; // another source played instead of the channel
     bool m_backSent = false;
     bool m_waitingForView = false;
     bool m_preview = false;

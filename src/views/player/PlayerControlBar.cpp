@@ -5,6 +5,7 @@
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
 #include "models/EpisodModel.h"
+#include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
 #include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -84,7 +86,7 @@ PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices servic
     if (!m_session && m_player) {
         // Without a screen's session the bar still shows what happens: reloads go to onRefresh.
         m_session = new PlaybackSession(nullptr, m_player, this);
-        if (m_options.onRefresh)
+        if (m_options.onRefresh && !m_options.recovery)
             m_session->setReopenHandler(m_options.onRefresh);
     }
 
@@ -92,11 +94,20 @@ PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices servic
     m_hideTimer.setInterval(kHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &PlayerControlBar::hideControls);
 
+    if (m_player && m_options.recovery) {
+        // The recovery reopens; the bar only shows where it stands.
+        connect(m_player, &VideoPlayer::bufferingChanged, this, &PlayerControlBar::onRecoveryState);
+        connect(m_player, &VideoPlayer::playingChanged, this, &PlayerControlBar::onRecoveryState);
+        connect(m_options.recovery, &LiveRecovery::stateChanged, this, &PlayerControlBar::onRecoveryState);
+        connect(m_options.recovery, &LiveRecovery::reconnecting, this, &PlayerControlBar::onRecoveryState);
+    }
     if (m_player)
         connect(m_player, &VideoPlayer::completedChanged, this, &PlayerControlBar::onCompleted);
 
     buildLayers();
-    if (m_session) {
+    if (m_options.recovery) {
+        onRecoveryState();
+    } else if (m_session) {
         connect(m_session, &PlaybackSession::statusChanged, this, &PlayerControlBar::setStatus);
         connect(m_session, &PlaybackSession::failureTextChanged, m_nosignal, &NosignalWidget::setText);
         m_nosignal->setText(m_session->failureText());
@@ -156,6 +167,27 @@ void PlayerControlBar::buildLayers()
     m_loading = new LoadingWidget(this);
     m_loading->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nosignal = new NosignalWidget(this);
+    m_reconnect = new QLabel(this);
+    m_reconnect->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_reconnect->setAlignment(Qt::AlignCenter);
+    m_reconnect->setStyleSheet(AppFonts::textDarkTheme(AppFonts::Style::TitleLarge).styleSheet());
+    m_reconnect->hide();
+    m_otherSource = new QPushButton(
+        UtilRepository::getText(QStringLiteral("try_other_source"), QStringLiteral("Try the other source")), this);
+    m_otherSource->setCursor(Qt::PointingHandCursor);
+    // The program's button fill, rounded, over the picture.
+    m_otherSource->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 18px;"
+                       " padding: 8px 22px; font-size: 15px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(AppColors::kPurple.name(), AppColors::kFocusRed.name()));
+    m_otherSource->setFocusPolicy(Qt::NoFocus);
+    m_otherSource->hide();
+    connect(m_otherSource, &QPushButton::clicked, this, [this] {
+        setOtherSourceOffered(false);
+        if (m_options.onOtherSource)
+            m_options.onOtherSource();
+    });
     m_pictureHint = new QLabel(this);
     m_pictureHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pictureHint->setFixedSize(kHintSide, kHintSide);
@@ -292,6 +324,20 @@ void PlayerControlBar::refreshLayout()
     m_loading->setVisible(m_status == PlayerStatus::buffering);
     m_nosignal->setGeometry(area);
     m_nosignal->setVisible(m_status == PlayerStatus::error);
+    const QString reconnect = reconnectText();
+    m_reconnect->setText(reconnect);
+    m_reconnect->setVisible(!reconnect.isEmpty());
+    if (!reconnect.isEmpty()) {
+        m_reconnect->setGeometry(0, area.center().y() + LoadingWidget::kSize / 2 + 8, area.width(), 40);
+        m_reconnect->raise();
+    }
+    m_otherSource->setVisible(m_otherSourceOffered && !m_pictureMode && !m_compact);
+    if (m_otherSourceOffered) {
+        m_otherSource->adjustSize();
+        m_otherSource->move(area.center().x() - m_otherSource->width() / 2,
+                            area.center().y() + LoadingWidget::kSize / 2 + 56);
+        m_otherSource->raise();
+    }
     m_pictureHint->setVisible(m_pictureMode);
     if (m_pictureMode)
         placeHint();
@@ -357,6 +403,47 @@ int PlayerControlBar::reloadCount() const
 QString PlayerControlBar::failureText() const
 {
     return m_status == PlayerStatus::error ? m_nosignal->text() : QString();
+}
+
+void PlayerControlBar::onRecoveryState()
+{
+    const LiveRecovery *recovery = m_options.recovery;
+    if (!recovery)
+        return;
+    switch (recovery->state()) {
+    case LiveRecovery::State::failed:
+        setStatus(PlayerStatus::error);
+        break;
+    case LiveRecovery::State::reconnecting:
+        setStatus(PlayerStatus::buffering);
+        break;
+    case LiveRecovery::State::idle:
+    case LiveRecovery::State::ended:
+        setStatus(PlayerStatus::none);
+        break;
+    case LiveRecovery::State::opening:
+    case LiveRecovery::State::playing:
+        setStatus(m_player && m_player->state().buffering ? PlayerStatus::buffering : PlayerStatus::playing);
+        break;
+    }
+    refreshLayout();
+}
+
+QString PlayerControlBar::reconnectText() const
+{
+    const LiveRecovery *recovery = m_options.recovery;
+    if (!recovery || recovery->state() != LiveRecovery::State::reconnecting || recovery->attempts() < 1)
+        return {};
+    return UtilRepository::getText(QStringLiteral("reconnecting"), QStringLiteral("Reconnecting (%1)"))
+        .arg(recovery->attempts());
+}
+
+void PlayerControlBar::setOtherSourceOffered(bool offered)
+{
+    if (m_otherSourceOffered == offered)
+        return;
+    m_otherSourceOffered = offered;
+    refreshLayout();
 }
 
 void PlayerControlBar::onCompleted(bool completed)

@@ -14,12 +14,16 @@
 
 #include <functional>
 
+struct TrackChooserUi;
+
+class LiveRecovery;
 class LoadingWidget;
 class NosignalWidget;
 class PlayerBottomBar;
 class PlayerSettingsDrawer;
 class ProgramBanner;
 class QLabel;
+class QPushButton;
 class VideoPlayer;
 class VideoView;
 class VolumeColumn;
@@ -47,6 +51,11 @@ public:
         // the player with a session of its own, whose reloads call onRefresh.
         PlaybackSession *session = nullptr;
         std::function<void()> onRefresh; // own session only; may be empty: reloads do nothing
+        // A live channel kept going by its recovery: the bar shows its reconnects and leaves the
+        // reopening to it (the session's status and onRefresh are then not used for failures).
+        LiveRecovery *recovery = nullptr;
+        // Switches to another source of the channel; may be empty.
+        std::function<void()> onOtherSource;
     };
 
     static constexpr int kHideMs = 7000;
@@ -99,6 +108,11 @@ public:
     void showSubtitleChooser();
     void showAudioChooser();
     void toggleFullScreen();
+    // Shows or hides the "Try the other source" offer.
+    void setOtherSourceOffered(bool offered);
+    bool isOtherSourceOffered() const { return m_otherSourceOffered; }
+    // The reconnect text over the picture; empty while none is shown.
+    QString reconnectText() const;
     // While off, the bar's keys are left to whatever holds the focus (a list shown over the video).
     void setKeyboardEnabled(bool enabled) { m_keyboardEnabled = enabled; }
     bool isKeyboardEnabled() const { return m_keyboardEnabled; }
@@ -134,6 +148,7 @@ private:
     void placeHint();
     void setStatus(PlayerStatus status);
     void onCompleted(bool completed);
+    void onRecoveryState();
     void handleKeyboard(int key, Qt::KeyboardModifiers modifiers);
     void goBackAction();
     void restoreWindow();
@@ -160,6 +175,9 @@ private:
     QTimer m_hideTimer;
     LoadingWidget *m_loading = nullptr;
     NosignalWidget *m_nosignal = nullptr;
+    QLabel *m_reconnect = nullptr;
+    QPushButton *m_otherSource = nullptr;
+    bool m_otherSourceOffered = false;
     QLabel *m_pictureHint = nullptr;
     QWidget *m_controls = nullptr;
     QWidget *m_backButton = nullptr;

@@ -279,7 +279,8 @@ private slots:
     {
         QTest::addColumn<bool>("withRefresh");
         QTest::addColumn<int>("kind");
-        QTest::newRow("live with a host rebuild") << true << int(ContentsType::channel);
+        // A live channel is reopened by its recovery; given a limit of three it then stands.
+        QTest::newRow("live with a limit of three") << true << int(ContentsType::channel);
         QTest::newRow("catch-up page without one") << false << int(ContentsType::program);
     }
     void failingStreamShowsNoSignalAfterThreeReloads()
@@ -296,6 +297,8 @@ private slots:
             channel(QStringLiteral("9"), QStringLiteral("Broken"), m_server.url(QStringLiteral("/gone/9.ts")));
         if (withRefresh)
             options.onRefresh = [&refreshes] { ++refreshes; };
+        if (ContentsType(kind) == ContentsType::channel)
+            options.reconnectLimit = PlayerControlBar::kReloadLimit;
         m_failRequests = 0;
         auto *view = new ChannelPlayer(options, m_services);
         QVERIFY(window(view));
@@ -303,7 +306,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::error, 20000);
         auto *nosignal = bar->findChild<NosignalWidget *>();
         QVERIFY(nosignal && nosignal->isVisible());
-        QCOMPARE(refreshes, withRefresh ? PlayerControlBar::kReloadLimit : 0);
+        // The live channel's reopens are its recovery's own, not the host's.
+        QCOMPARE(refreshes, 0);
         // The first open and one reopen per reload; none without a host rebuild.
         QTest::qWait(500);
         QCOMPARE(m_failRequests.load(), withRefresh ? 1 + PlayerControlBar::kReloadLimit : 1);
@@ -392,6 +396,7 @@ private slots:
         options.player = player.get();
         options.channel =
             channel(QStringLiteral("9"), QStringLiteral("Broken"), m_server.url(QStringLiteral("/gone/p.ts")));
+        options.reconnectLimit = 1; // given up after one reopen: the no-signal layer
         auto *holder = new QWidget;
         auto *view = new ChannelPlayer(options, m_services, holder);
         view->setGeometry(0, 0, 500, 300); // under half of the 1280 window

@@ -1,17 +1,21 @@
 #include "LiveFixtures.h"
 
+#include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "support/MediaFixtures.h"
+#include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentsScreen.h"
 #include "views/player/PlayerControlBar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,8 +56,13 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::string bytes = file.readAll().toStdString();
         m_streams = std::make_unique<LoopbackServer>();
+        // Channels numbered from 90 are gone from the server.
         m_streams->server().Get(R"(^/live/u/p/([0-9]+)\.ts$)",
-                                [bytes](const httplib::Request &, httplib::Response &response) {
+                                [bytes](const httplib::Request &request, httplib::Response &response) {
+                                    if (request.matches[1].str().size() == 2 && request.matches[1].str()[0] == '9') {
+                                        response.status = 404;
+                                        return;
+                                    }
                                     response.set_content(bytes, "video/mp2t");
                                 });
         m_streams->start();
@@ -169,6 +178,61 @@ private slots:
         QPointer<VideoPlayer> watch(player);
         m_stack->remove(screen);
         QTRY_VERIFY(!watch);
+    }
+
+    // A channel whose server is gone is opened again and again with "Reconnecting (n)" over it;
+    // the playlist's other entry of the same name is offered after the first failed round, and
+    // the offer plays it.
+    void aFailingChannelReconnectsAndOffersItsOtherSource()
+    {
+        auto &channels = m_world->source->lists.channels;
+        channels.prepend(channel(QStringLiteral("90"), QStringLiteral("Sport"), QStringLiteral("100")));
+        channels.append(channel(QStringLiteral("7"), QStringLiteral(" sport"), QStringLiteral("100")));
+        m_world->load();
+        auto util = std::make_shared<UtilRepository>(m_world->storage);
+        ContentsScreen::Services services;
+        services.content = m_world->bloc;
+        services.catalogue = m_world->catalogue;
+        services.storage = m_world->storage;
+        services.player = std::make_shared<PlayerRepository>(util, m_world->storage);
+        services.playerConfig.audioOutput = QStringLiteral("null");
+        auto *screen = new ContentsScreen(ContentsType::channel, services);
+        m_stack->resize(1280, 720);
+        m_stack->push(screen);
+        m_stack->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
+        VideoPlayer *player = screen->videoPlayer();
+
+        QTRY_VERIFY(shownPlayer(screen));
+        QPointer<ChannelPlayer> view = shownPlayer(screen);
+        QCOMPARE(view->channel()->id, QStringLiteral("90"));
+        QVERIFY(view->recovery());
+        QTRY_COMPARE_WITH_TIMEOUT(view->controlBar()->reconnectText(), QStringLiteral("Reconnecting (1)"), 15000);
+        QVERIFY(view->controlBar()->status() != PlayerStatus::error);
+        QTRY_COMPARE_WITH_TIMEOUT(view->controlBar()->reconnectText(), QStringLiteral("Reconnecting (2)"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->controlBar()->isOtherSourceOffered(), 30000);
+        QCOMPARE(view->recovery()->attempts(), LiveRecovery::kRoundAttempts);
+
+        // At full size the offer is a button over the picture.
+        QTest::mouseClick(view, Qt::LeftButton);
+        QTRY_VERIFY(screen->channelsScreen()->isPlayerFullScreen());
+        QPushButton *offer = nullptr;
+        for (QPushButton *button : view->controlBar()->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Try the other source"))
+                offer = button;
+        QVERIFY(offer);
+        QTRY_VERIFY(offer->isVisible());
+        const QString folder = TestEnv::binDir() + QStringLiteral("/screenshots/livetv");
+        QDir().mkpath(folder);
+        m_stack->grab().save(folder + QStringLiteral("/live-reconnecting-other-source.png"));
+        QTest::mouseClick(offer, Qt::LeftButton);
+        QTRY_COMPARE(player->state().playlist.value(0), m_streams->url(QStringLiteral("/live/u/p/7.ts")));
+        QCOMPARE(view->channel()->id, QStringLiteral("90")); // the channel stays selected
+        QCOMPARE(view->source()->id, QStringLiteral("7"));
+        QTRY_COMPARE_WITH_TIMEOUT(view->recovery()->state(), LiveRecovery::State::playing, 40000);
+        QVERIFY(!view->controlBar()->isOtherSourceOffered());
+        QCOMPARE(view->controlBar()->reconnectText(), QString());
+        QCOMPARE(view->controlBar()->status(), PlayerStatus::playing);
     }
 };
 
