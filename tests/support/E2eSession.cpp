@@ -137,6 +137,11 @@ QString E2eSession::shot(const QString &name)
     return QFileInfo(path).size() > 0 ? path : QString();
 }
 
+bool E2eSession::waitForProgramEnd(int timeoutMs)
+{
+    return m_program.state() == QProcess::NotRunning || m_program.waitForFinished(timeoutMs);
+}
+
 bool E2eSession::setDemoFaults(const QStringList &faults)
 {
     QNetworkAccessManager net;

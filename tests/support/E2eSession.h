@@ -46,6 +46,10 @@ public:
     // Fetches a path from the demo (the clips it encodes on first request, say) and drops the
     // body; true on an answer of 200 within the time.
     bool fetchFromDemo(const QString &path, int timeoutMs);
+    // The program's home folder (its stored data lives below it).
+    QString homePath() const { return m_home.path(); }
+    // Waits until the program has ended by itself (its window closed, Exit).
+    bool waitForProgramEnd(int timeoutMs);
     // Replaces the demo's injected faults with these "endpoint=kind" lines (none: no faults).
     bool setDemoFaults(const QStringList &faults);
     // A real key press on the display (xdotool key names: Return, Escape, Down, ...).

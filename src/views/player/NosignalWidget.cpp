@@ -29,8 +29,14 @@ void NosignalWidget::paintEvent(QPaintEvent *)
     p.drawPixmap(at, picture, picture.rect());
     if (m_text.isEmpty())
         return;
-    p.setPen(Qt::white);
+    // On a dark band: the last frame of a broken stream may still show behind it.
     p.setFont(AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).font());
-    const QRectF below(0, at.bottom() + 12, this->width(), 60);
-    p.drawText(below, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    const QRectF room(20, at.bottom() + 12, this->width() - 40, 60);
+    const QRectF text = p.boundingRect(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 190));
+    p.drawRoundedRect(text.adjusted(-12, -6, 12, 6), 6, 6);
+    p.setPen(Qt::white);
+    p.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }

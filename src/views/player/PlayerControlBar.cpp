@@ -105,12 +105,16 @@ PlayerControlBar::PlayerControlBar(const Options &options, PlayerServices servic
         connect(m_player, &VideoPlayer::completedChanged, this, &PlayerControlBar::onCompleted);
 
     buildLayers();
+    // The session explains a failure in words either way; with a recovery, the recovery alone
+    // says whether the channel has failed.
+    if (m_session) {
+        connect(m_session, &PlaybackSession::failureTextChanged, m_nosignal, &NosignalWidget::setText);
+        m_nosignal->setText(m_session->failureText());
+    }
     if (m_options.recovery) {
         onRecoveryState();
     } else if (m_session) {
         connect(m_session, &PlaybackSession::statusChanged, this, &PlayerControlBar::setStatus);
-        connect(m_session, &PlaybackSession::failureTextChanged, m_nosignal, &NosignalWidget::setText);
-        m_nosignal->setText(m_session->failureText());
         setStatus(m_session->status());
     }
     refreshTitle();

@@ -1,5 +1,8 @@
 #include "support/E2eSession.h"
+#include "support/TestEnv.h"
 
+#include <QDirIterator>
+#include <QProcess>
 #include <QtTest>
 
 // A movie from tavrel-demo whose server misbehaves (its fault injection), opened with real key
@@ -25,6 +28,7 @@ class E2eFaultsTest final : public QObject {
     {
         return m_session.waitReport(command, test, timeoutMs);
     }
+    void takeShotOf(const QString &name) { QVERIFY2(!m_session.shot(name).isEmpty(), qPrintable(name)); }
     static double progressOf(const QString &list, const QString &title)
     {
         for (const QString &pair : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -75,26 +79,6 @@ private slots:
         QVERIFY(m_session.fetchFromDemo(QStringLiteral("/movie/demo/demo/201.mkv"), 240000));
     }
 
-    void movieAnswering500ShowsNoSignalAndWhy()
-    {
-        QVERIFY(m_session.setDemoFaults({QStringLiteral("movie=error")}));
-        QVERIFY2(!openFirstMovie().isEmpty(), qPrintable(m_session.output()));
-        // The first open and three reloads fail fast; then the picture and the reason show.
-        QVERIFY2(waitReport(
-                     "playback",
-                     [](const Report &v) {
-                         return v.value("status") == "3" && v.value("nosignal") == "1" &&
-                                v.value("failure").contains(QStringLiteral("HTTP_500"));
-                     },
-                     60000),
-                 qPrintable(m_session.output()));
-        QTest::qWait(500);
-        QVERIFY(!m_session.shot(QStringLiteral("movie-server-error")).isEmpty());
-        backToGrid();
-        press("Escape");
-        QVERIFY2(waitScreen(QStringLiteral("homeScreen")), qPrintable(m_session.output()));
-    }
-
     void movieCutHalfwayKeepsItsPlace()
     {
         QVERIFY(m_session.setDemoFaults({QStringLiteral("movie=truncate")}));
@@ -125,7 +109,74 @@ private slots:
                                 return progress > 0.15 && progress < 0.85;
                             }),
                  qPrintable(m_session.output()));
+    }
+    void movieAnswering500ShowsNoSignalAndWhy()
+    {
+        QVERIFY(m_session.setDemoFaults({QStringLiteral("movie=error")}));
+        // From the grid the cut movie left us on: the same poster, its page, Watch Now.
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("contentDetailScreen")), qPrintable(m_session.output()));
+        QVERIFY(waitReport("detail", [](const Report &v) { return v.value("loading") == "0"; }));
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("playerScreen")), qPrintable(m_session.output()));
+        // The first open and three reloads fail fast; then the picture and the reason show.
+        QVERIFY2(waitReport(
+                     "playback",
+                     [](const Report &v) {
+                         return v.value("status") == "3" && v.value("nosignal") == "1" &&
+                                v.value("failure").contains(QStringLiteral("HTTP_500"));
+                     },
+                     60000),
+                 qPrintable(m_session.output()));
+        QTest::qWait(500);
+        QVERIFY(!m_session.shot(QStringLiteral("movie-server-error")).isEmpty());
+        backToGrid();
         QVERIFY(m_session.setDemoFaults({}));
+    }
+
+    // Last: the program ends here.
+    void closingTheWindowMidMovieKeepsThePlace()
+    {
+        const QString playlist = m_session.report("playlists").value("selected");
+        QVERIFY2(!playlist.isEmpty() && playlist != "-", qPrintable(m_session.output()));
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("contentDetailScreen")), qPrintable(m_session.output()));
+        QVERIFY(waitReport("detail", [](const Report &v) { return v.value("loading") == "0"; }));
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("playerScreen")), qPrintable(m_session.output()));
+        // The earlier cut left a place: YES resumes there (about 0:30); without the question the
+        // right arrow goes 30 s ahead.
+        QVERIFY(waitReport(
+            "playback", [](const Report &v) { return v.value("playing") == "1"; }, 60000));
+        QTest::qWait(2500);
+        if (m_session.send("top").contains("yesNoDialog"))
+            press("Return");
+        else
+            press("Right");
+        QVERIFY2(waitReport(
+                     "playback", [](const Report &v) { return v.value("position").toInt() >= 36; }, 40000),
+                 qPrintable(m_session.output()));
+        // The window manager's close (Alt+F4), as a person closes a window, and YES to "Exit?".
+        press("alt+F4", 600);
+        takeShotOf(QStringLiteral("close-question"));
+        press("Return", 100);
+        QVERIFY2(m_session.waitForProgramEnd(20000), qPrintable(m_session.output()));
+
+        // The playlist's store, read with the command-line tool: the place near 0:36-0:45.
+        QString dataDir;
+        QDirIterator it(m_session.homePath(), {QStringLiteral("localData")},
+                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        if (it.hasNext())
+            dataDir = it.next();
+        QVERIFY2(!dataDir.isEmpty(), "no stored data");
+        QProcess cli;
+        cli.start(TestEnv::executable(QStringLiteral("tavrel-cli")),
+                  {QStringLiteral("box"), QStringLiteral("get"), dataDir, QStringLiteral("tavrel-") + playlist,
+                   QStringLiteral("continue-watch-movies")});
+        QVERIFY2(cli.waitForStarted(10000) && cli.waitForFinished(20000), qPrintable(cli.errorString()));
+        const QString stored = QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
+        const double fraction = stored.section(QLatin1Char(','), 0, 0).section(QLatin1Char('-'), -1).toDouble();
+        QVERIFY2(fraction >= 0.55 && fraction <= 0.9, qPrintable(stored + " " + cli.readAllStandardError()));
     }
 };
 

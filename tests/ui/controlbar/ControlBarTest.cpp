@@ -308,9 +308,11 @@ private slots:
         QVERIFY(nosignal && nosignal->isVisible());
         // The live channel's reopens are its recovery's own, not the host's.
         QCOMPARE(refreshes, 0);
-        // The first open and one reopen per reload; none without a host rebuild.
+        // The picture says why: one small request asks the server.
+        QTRY_COMPARE(bar->failureText(), QStringLiteral("The server refused to send the video (HTTP 404)"));
+        // The first open and one reopen per reload (none without a host rebuild), and that request.
         QTest::qWait(500);
-        QCOMPARE(m_failRequests.load(), withRefresh ? 1 + PlayerControlBar::kReloadLimit : 1);
+        QCOMPARE(m_failRequests.load(), (withRefresh ? 1 + PlayerControlBar::kReloadLimit : 1) + 1);
         if (withRefresh)
             QVERIFY(window(new QWidget) != nullptr); // view and player go away cleanly
     }
