@@ -339,7 +339,8 @@ private slots:
         ContentsScreen::Services services;
         services.content = bloc;
         services.settings = m_settings;
-        services.playerConfig = {QStringLiteral("null"), QStringLiteral("null")};
+        services.playback = std::make_shared<PlaybackService>(
+            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };
         auto app = window({1280, 720});
         auto *host = new ContentsScreen(ContentsType::movie, services);

@@ -193,9 +193,13 @@ private slots:
         ContentsScreen::Services services;
         services.content = m_world->bloc;
         services.catalogue = m_world->catalogue;
-        services.storage = m_world->storage;
-        services.player = std::make_shared<PlayerRepository>(util, m_world->storage);
-        services.playerConfig.audioOutput = QStringLiteral("null");
+        services.settings = m_world->settings;
+        services.history = m_world->history;
+        services.values = &AppValues::instance();
+        VideoPlayer::Config config;
+        config.audioOutput = QStringLiteral("null");
+        services.playback =
+            std::make_shared<PlaybackService>(std::make_shared<PlayerRepository>(util, m_world->settings), config);
         auto *screen = new ContentsScreen(ContentsType::channel, services);
         m_stack->resize(1280, 720);
         m_stack->push(screen);
