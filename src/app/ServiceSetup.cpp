@@ -106,17 +106,7 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.episods = std::make_shared<EpisodsBloc>(c.content.get(), historyWriter(c.storage), c.storage);
     c.playback = std::make_shared<PlaybackService>(c.player);
     // A subtitle setting changed anywhere restyles whatever plays at once.
-    const auto restyle = [playback = std::weak_ptr<PlaybackService>(c.playback),
-                          player = std::weak_ptr<PlayerRepository>(c.player)] {
-        const auto service = playback.lock();
-        const auto repository = player.lock();
-        if (service && repository)
-            service->setSubtitleStyle(repository->getSubtitleStyle());
-    };
-    QObject::connect(c.settings.get(), &Settings::subtitleEnabledChanged, c.playback.get(), restyle);
-    QObject::connect(c.settings.get(), &Settings::subtitleSizeChanged, c.playback.get(), restyle);
-    QObject::connect(c.settings.get(), &Settings::subtitleColorChanged, c.playback.get(), restyle);
-    QObject::connect(c.settings.get(), &Settings::subtitleBackgroundChanged, c.playback.get(), restyle);
+    c.playback->followSettings(c.settings);
     // Resume points reach the store through the controllers, so the grids show them at once.
     c.playback->setProgressSink(
         [content = std::weak_ptr<ContentBloc>(c.content),

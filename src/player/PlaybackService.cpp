@@ -1,6 +1,7 @@
 #include "player/PlaybackService.h"
 
 #include "player/StreamOptions.h"
+#include "store/Settings.h"
 
 #include "core/AppValues.h"
 #include "models/ChannelModel.h"
@@ -123,6 +124,20 @@ void PlaybackService::setSubtitleStyle(const SubtitleStyle &style)
     m_players.removeAll(nullptr);
     for (const QPointer<VideoPlayer> &player : std::as_const(m_players))
         player->setSubtitleStyle(style);
+}
+
+void PlaybackService::followSettings(const std::shared_ptr<Settings> &settings)
+{
+    if (!settings)
+        return;
+    const auto restyle = [this] {
+        if (m_repository)
+            setSubtitleStyle(m_repository->getSubtitleStyle());
+    };
+    connect(settings.get(), &Settings::subtitleEnabledChanged, this, restyle);
+    connect(settings.get(), &Settings::subtitleSizeChanged, this, restyle);
+    connect(settings.get(), &Settings::subtitleColorChanged, this, restyle);
+    connect(settings.get(), &Settings::subtitleBackgroundChanged, this, restyle);
 }
 
 double PlaybackService::pictureWidth() const

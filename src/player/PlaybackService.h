@@ -14,6 +14,7 @@
 
 class PlaybackSession;
 class PlayerRepository;
+class Settings;
 class ScreenSaverInhibitor;
 
 // Playback policy for every screen that shows video. Screens ask it for a player and a session
@@ -49,6 +50,9 @@ public:
 
     // The subtitle look, applied at once to every live player (what plays is restyled).
     void setSubtitleStyle(const SubtitleStyle &style);
+    // Restyles every live player whenever a subtitle setting changes, wherever it was changed
+    // (the look is read back through the repository).
+    void followSettings(const std::shared_ptr<Settings> &settings);
     const SubtitleStyle &subtitleStyle() const { return m_subtitleStyle; }
 
     // The stored picture-in-picture width and corner (0 bottom right, 1 top right, 2 top left,

@@ -172,12 +172,20 @@ void PlaybackSession::onPlaying(bool playing)
 void PlaybackSession::onError(const QString &message)
 {
     m_playerError = message;
+    if (m_recoveredElsewhere)
+        return;
     if (m_cut && m_sameCuts > ReloadPolicy::kLimit) {
         setStatus(PlayerStatus::error);
         refreshAwake();
         return;
     }
     apply(m_reload.failed());
+    refreshAwake();
+}
+
+void PlaybackSession::markFailed()
+{
+    setStatus(PlayerStatus::error);
     refreshAwake();
 }
 

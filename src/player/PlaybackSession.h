@@ -31,6 +31,11 @@ public:
     // For a host that opens its streams itself (a live channel): a failed stream is reopened by
     // calling this. Without it, and without an item played here, the first failure stands.
     void setReopenHandler(std::function<void()> reopen);
+    // For a stream another part keeps going (a live channel's recovery): the session leaves its
+    // failures alone, no reloads and no status, until markFailed() says the stream has given up.
+    void setRecoveredElsewhere(bool elsewhere) { m_recoveredElsewhere = elsewhere; }
+    // The stream has failed for good: the status becomes the error, explained in words.
+    void markFailed();
     // Whether playing here holds off the screen saver (on-demand items do; a channel only at
     // full size).
     void setKeepAwake(bool keepAwake);
@@ -76,6 +81,7 @@ private:
     PlaybackItem m_item;
     QString m_url;
     bool m_ownsOpening = false; // the item was opened through play()
+    bool m_recoveredElsewhere = false;
     std::function<void()> m_reopenHandler;
     ReloadPolicy m_reload{false};
     PlayerStatus m_status = PlayerStatus::none;

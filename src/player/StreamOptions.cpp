@@ -24,8 +24,10 @@ struct Rule {
 // reconnect_at_eof is for live TS only. There a drop is taken up again at once, and only once:
 // should that fail, the application's own back-off (at most one open a second) takes over. A
 // longer series of retries at an end would also hold up a "live" URL that is really a file with
-// a length, whose end is read when it is first probed. HLS and on-demand streams retry a server
-// error for up to about 11 s (after 0, 1, 3 and 7 s), which rides out a short outage. Newer
+// a length, whose end is read when it is first probed. HLS retries a server error for up to
+// about 11 s (after 0, 1, 3 and 7 s), which rides out a short outage. An on-demand stream retries
+// for about a second only: its session reopens it at the place it stopped, and a server that
+// refuses it outright must reach the viewer as a failure within the reloads' time. Newer
 // network layers also bound the retries and respect a server's Retry-After.
 constexpr Rule kRules[] = {
     {"reconnect", "1", true, true, true},
@@ -34,7 +36,8 @@ constexpr Rule kRules[] = {
     {"reconnect_on_network_error", "1", true, true, true},
     {"reconnect_on_http_error", "5xx", true, true, true},
     {"reconnect_delay_max", "0", true, false, false},
-    {"reconnect_delay_max", "7", false, true, true},
+    {"reconnect_delay_max", "7", false, true, false},
+    {"reconnect_delay_max", "1", false, false, true},
     {"reconnect_max_retries", "5", true, true, true},
     {"reconnect_delay_total_max", "30", true, true, true},
     {"respect_retry_after", "1", true, true, true},

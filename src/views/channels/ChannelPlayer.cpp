@@ -47,6 +47,12 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
         LiveRecovery::Config recovery;
         recovery.retryLimit = m_options.reconnectLimit;
         m_recovery = new LiveRecovery(m_player, recovery, this);
+        // The recovery reopens the channel; the session only says why it failed once it gives up.
+        m_session->setRecoveredElsewhere(true);
+        connect(m_recovery, &LiveRecovery::stateChanged, this, [this] {
+            if (m_recovery->state() == LiveRecovery::State::failed)
+                m_session->markFailed();
+        });
         connect(m_recovery, &LiveRecovery::roundFailed, this, &ChannelPlayer::onRoundFailed);
         connect(m_recovery, &LiveRecovery::recovered, this, [this] {
             if (m_controlBar)

@@ -136,6 +136,9 @@ QString liveState(MyApp *root)
                .arg(root->window()->width())
                .arg(root->window()->height());
     out += QStringLiteral(" position=%1").arg(state.position, 0, 'f', 2);
+    // "Reconnecting (n)" as the viewer reads it, spaces as underscores; "-" while none is shown.
+    const QString reconnect = bar->reconnectText();
+    out += QStringLiteral(" reconnect=%1").arg(reconnect.isEmpty() ? QStringLiteral("-") : QString(reconnect).replace(QLatin1Char(' '), QLatin1Char('_')));
     return out;
 }
 

@@ -167,7 +167,7 @@ private slots:
                  qPrintable(left.join(' ')));
     }
 
-    void failingStreamEndsOnNoSignal()
+    void failingChannelReconnectsUntilItPlaysAgain()
     {
         send("click homeTile0");
         QVERIFY2(waitFor("screen contentsScreen", 10000), qPrintable(m_output));
@@ -179,20 +179,30 @@ private slots:
         QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "0" && v.value("playing") == "1"; }, 30000));
         const QString playing = live().value("channel");
 
-        // Every live stream now fails: the next channel is reloaded three times, then shows the
-        // no-signal picture.
+        // Every live stream now fails: the channel being watched is not given up. It is reopened
+        // again and again, "Reconnecting (n)" over the picture, and no no-signal picture comes.
         setFaults("live=error");
         send("key Down");
         QVERIFY(waitLive([&](const auto &v) { return v.value("channel") != playing; }, 10000));
-        QVERIFY2(waitLive([](const auto &v) { return v.value("nosignal") == "1"; }, 60000), qPrintable(send("live")));
+        const auto attempts = [](const auto &v) {
+            const QString text = v.value("reconnect");
+            if (!text.startsWith(QLatin1String("Reconnecting_(")))
+                return 0;
+            return text.mid(14).chopped(1).toInt();
+        };
+        QVERIFY2(waitLive([&](const auto &v) { return attempts(v) >= 3; }, 60000), qPrintable(send("live")));
         auto state = live();
-        QCOMPARE(state.value("status"), QStringLiteral("3")); // error
-        QCOMPARE(state.value("reloads"), QStringLiteral("3"));
         QCOMPARE(state.value("playing"), QStringLiteral("0"));
+        QCOMPARE(state.value("nosignal"), QStringLiteral("0"));
         send("bar show");
         QTest::qWait(300);
-        takeShot("no-signal");
+        takeShot("reconnecting");
 
+        // The server is back: the channel plays again by itself, with nothing pressed.
+        setFaults(QByteArray());
+        QVERIFY2(waitLive([](const auto &v) { return v.value("playing") == "1" && v.value("reconnect") == "-"; },
+                          60000),
+                 qPrintable(send("live")));
         setFaults(QByteArray());
         send("key Escape");
         QVERIFY(waitLive([](const auto &v) { return v.value("compact") == "1"; }, 10000));

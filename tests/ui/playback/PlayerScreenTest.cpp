@@ -275,7 +275,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString clip = MediaFixtures::multiTrackMp4();
-        for (const char *name : {"a.mp4", "b.mp4", "c.MP4", "d.mkv"})
+        // Hidden files (a USB stick's "._" junk) and what is no video stay out of the strip.
+        for (const char *name : {"a.mp4", "b.mp4", "c.MP4", "._b.mp4", "d.txt"})
             QVERIFY(QFile::copy(clip, folder.filePath(QString::fromLatin1(name))));
         const QString a = folder.filePath(QStringLiteral("a.mp4"));
         const QString b = folder.filePath(QStringLiteral("b.mp4"));

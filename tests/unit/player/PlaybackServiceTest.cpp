@@ -2,12 +2,19 @@
 #include "core/AppValues.h"
 #include "models/ContentModel.h"
 #include "player/PlaybackSession.h"
+#include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
+#include "repositories/util/UtilRepository.h"
+#include "store/BoxStore.h"
+#include "store/Settings.h"
+#include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
 #include "support/MediaFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -133,6 +140,36 @@ private slots:
         // A player made afterwards starts with the new look.
         auto later = newPlayer();
         QTRY_COMPARE(later->propertyText(QStringLiteral("sub-color")).toUpper(), QStringLiteral("#FFFFCC00"));
+    }
+
+    // The settings object is the one road: a colour stored there restyles what plays, as the
+    // running libmpv instance reports it, without reopening anything.
+    void subtitleSettingReachesTheRunningPlayer()
+    {
+        QTemporaryDir dir;
+        const QString before = AppValues::instance().localDataPath;
+        AppValues::instance().localDataPath = dir.filePath(QStringLiteral("localData"));
+        QVERIFY(QDir().mkpath(AppValues::instance().localDataPath));
+        auto storage = std::make_shared<StorageRepository>();
+        QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
+        auto settings = std::make_shared<Settings>(storage);
+        auto repository = std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(storage), settings);
+        {
+            PlaybackService service(repository, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
+            service.followSettings(settings);
+            std::unique_ptr<VideoPlayer> player(service.makePlayer());
+            player->open({MediaFixtures::multiTrackMkv()});
+            QTRY_VERIFY_WITH_TIMEOUT(player->state().playing, 15000);
+            settings->setSubtitleColor(0xFF00FF80u);
+            settings->setSubtitleSize(22);
+            QTRY_COMPARE(player->propertyText(QStringLiteral("sub-color")).toUpper(), QStringLiteral("#FF00FF80"));
+            QTRY_COMPARE(player->propertyText(QStringLiteral("sub-font-size")).toDouble(), 22.0);
+            QVERIFY(player->state().playing);
+            player->dispose();
+        }
+        storage.reset();
+        BoxStore::closeAll();
+        AppValues::instance().localDataPath = before;
     }
 
     void cutStreamKeepsItsPlace()

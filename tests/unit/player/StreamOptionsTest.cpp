@@ -35,10 +35,10 @@ private slots:
         QTest::newRow("live TS, no extension") << int(StreamKind::live) << "http://h/stream?id=1" << true << "0";
         QTest::newRow("live HLS") << int(StreamKind::live) << "http://h/live/u/p/1.m3u8" << false << "7";
         QTest::newRow("live HLS, query") << int(StreamKind::live) << "http://h/x/index.M3U8?token=a.ts" << false << "7";
-        QTest::newRow("movie") << int(StreamKind::movie) << "http://h/movie/u/p/1.mkv" << false << "7";
-        QTest::newRow("episode") << int(StreamKind::episode) << "http://h/series/u/p/1.ts" << false << "7";
+        QTest::newRow("movie") << int(StreamKind::movie) << "http://h/movie/u/p/1.mkv" << false << "1";
+        QTest::newRow("episode") << int(StreamKind::episode) << "http://h/series/u/p/1.ts" << false << "1";
         QTest::newRow("catch-up") << int(StreamKind::catchUp) << "http://h/streaming/timeshift.php?stream=1" << false
-                                  << "7";
+                                  << "1";
     }
 
     // Every kind reconnects on network and server errors; only a live TS treats an end as a drop.
