@@ -1,0 +1,140 @@
+#include "repositories/epg/GuideFetch.h"
+
+#include "repositories/net/HttpFetch.h"
+
+#include <QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+
+namespace GuideFetch {
+
+void Stop::stop()
+{
+    stopped = true;
+    if (reply)
+        reply->abort();
+}
+
+QString cachePath(const QString &folder, const QUrl &url)
+{
+    const QByteArray hash = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex().left(24);
+    return QDir(folder).filePath(QString::fromLatin1(hash) + QStringLiteral(".guide"));
+}
+
+namespace {
+
+QString metaPath(const QString &path)
+{
+    return path + QStringLiteral(".meta");
+}
+
+QJsonObject readMeta(const QString &path)
+{
+    QFile file(metaPath(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 65536)
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeMeta(const QString &path, const QJsonObject &meta)
+{
+    QSaveFile file(metaPath(path));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(meta).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
+} // namespace
+
+QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString folder, std::shared_ptr<Stop> stop)
+{
+    Result result;
+    if (!HttpFetch::isWebUrl(url)) {
+        result.error = QStringLiteral("only http and https guide addresses are read");
+        co_return result;
+    }
+    QDir().mkpath(folder);
+    const QString path = cachePath(folder, url);
+    const bool haveCopy = QFile::exists(path);
+    if (haveCopy)
+        result.path = path;
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(InactivityMs);
+    // Asked for explicitly, so the compressed body is handed over as it is and stored small.
+    request.setRawHeader("Accept-Encoding", "gzip");
+    const QJsonObject meta = haveCopy ? readMeta(path) : QJsonObject{};
+    if (const QString tag = meta.value(QLatin1String("etag")).toString(); !tag.isEmpty())
+        request.setRawHeader("If-None-Match", tag.toLatin1());
+    if (const QString date = meta.value(QLatin1String("lastModified")).toString(); !date.isEmpty())
+        request.setRawHeader("If-Modified-Since", date.toLatin1());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("cannot write to the guide cache");
+        co_return result;
+    }
+    QNetworkReply *reply = network.get(request);
+    if (stop)
+        stop->reply = reply;
+    qint64 received = 0;
+    bool writeFailed = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200)
+            return;
+        const QByteArray piece = reply->readAll();
+        received += piece.size();
+        if (received > MaxBytes || file.write(piece) != piece.size()) {
+            writeFailed = true;
+            reply->abort();
+        }
+    });
+    co_await qCoro(reply).waitForFinished();
+    reply->disconnect();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status == 200 && !writeFailed) {
+        file.write(reply->readAll());
+    }
+    const bool ok = reply->error() == QNetworkReply::NoError && !writeFailed && !(stop && stop->stopped);
+    const QByteArray etag = reply->rawHeader("ETag");
+    const QByteArray lastModified = reply->rawHeader("Last-Modified");
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+
+    if (ok && status == 304 && haveCopy) {
+        file.cancelWriting();
+        co_return result;
+    }
+    if (!ok || status != 200) {
+        file.cancelWriting();
+        result.error = writeFailed               ? QStringLiteral("the guide is too large or cannot be stored")
+                       : status >= 400           ? QStringLiteral("HTTP status %1").arg(status)
+                       : (stop && stop->stopped) ? QStringLiteral("cancelled")
+                                                 : errorText;
+        co_return result;
+    }
+    if (!file.commit()) {
+        result.error = QStringLiteral("cannot write to the guide cache");
+        co_return result;
+    }
+    QJsonObject newMeta;
+    newMeta.insert(QStringLiteral("url"), url.toString());
+    if (!etag.isEmpty())
+        newMeta.insert(QStringLiteral("etag"), QString::fromLatin1(etag));
+    if (!lastModified.isEmpty())
+        newMeta.insert(QStringLiteral("lastModified"), QString::fromLatin1(lastModified));
+    writeMeta(path, newMeta);
+    result.path = path;
+    result.changed = true;
+    co_return result;
+}
+
+} // namespace GuideFetch
