@@ -114,3 +114,9 @@ int Guide::matchedChannels() const
     }
     return count;
 }
+
+int Guide::catchupDaysOf(const QString &channelId) const
+{
+    const auto it = m_channels.constFind(channelId);
+    return it == m_channels.constEnd() ? 0 : it->catchupDays;
+}

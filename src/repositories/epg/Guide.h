@@ -47,6 +47,7 @@ public:
         int slot = -1; // into the channelSlots; -1 for none
         qint64 shiftSeconds = 0;
         QByteArray guideId; // the matched guide channel
+        int catchupDays = 0;
     };
 
     Guide(QString path, std::vector<std::vector<Entry>> channelSlots, QHash<QString, ChannelGuide> channels,
@@ -65,6 +66,8 @@ public:
     NowNext nowNext(const QString &channelId, qint64 now) const;
     // The matched guide channel, empty for none.
     QByteArray guideIdOf(const QString &channelId) const;
+    // The days of archive the playlist announces for the channel.
+    int catchupDaysOf(const QString &channelId) const;
 
     qint64 programmeCount() const;
     const std::vector<GuideSourceSummary> &sources() const { return m_sources; }

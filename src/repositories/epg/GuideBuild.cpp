@@ -281,20 +281,23 @@ std::shared_ptr<Guide> buildGuide(const GuideBuildInput &input, const std::atomi
     for (size_t i = 0; i < playlistChannels.size(); ++i) {
         Guide::ChannelGuide chosen;
         chosen.shiftSeconds = qint64(playlistChannels[i].shiftMinutes) * 60;
+        chosen.catchupDays = playlistChannels[i].catchupDays;
         for (size_t s = 0; s < perSource.size(); ++s) {
             if (perSource[s].choices.size() <= i || perSource[s].choices[i].empty())
                 continue;
             const std::string &guideId = perSource[s].choices[i];
             if (chosen.guideId.isEmpty())
                 chosen.guideId = QByteArray::fromStdString(guideId);
-            auto found = perSource[s].byGuideId.find(guideId);
-            if (found == perSource[s].byGuideId.end() || found->second.empty())
-                continue;
-            auto [slot, isNew] = slotOf[s].try_emplace(guideId, int(channelSlots.size()));
-            if (isNew) {
+            auto known = slotOf[s].find(guideId);
+            if (known == slotOf[s].end()) {
+                auto found = perSource[s].byGuideId.find(guideId);
+                if (found == perSource[s].byGuideId.end() || found->second.empty())
+                    continue;
                 tidy(found->second);
+                known = slotOf[s].emplace(guideId, int(channelSlots.size())).first;
                 channelSlots.push_back(std::move(found->second));
             }
+            const auto slot = known;
             chosen.slot = slot->second;
             chosen.guideId = QByteArray::fromStdString(guideId);
             break;

@@ -185,7 +185,7 @@ bool GuideDecoder::unxz(const char *data, size_t size, bool last)
             m_error = QStringLiteral("broken xz data");
             return false;
         }
-        if (x.avail_in == 0 && x.avail_out != 0)
+        if (!last && x.avail_in == 0 && x.avail_out != 0)
             return true;
     }
 }
