@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 
+#include <filesystem>
+
 namespace GuideFetch {
 
 void Stop::stop()
@@ -76,12 +78,18 @@ QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString fold
     if (const QString date = meta.value(QLatin1String("lastModified")).toString(); !date.isEmpty())
         request.setRawHeader("If-Modified-Since", date.toLatin1());
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written beside the copy and put in its place when whole. No sync to the disk on the way:
+    // a copy lost to a power cut is only fetched again, and syncing hundreds of megabytes would
+    // hold the event loop up.
+    const QString partPath = path + QStringLiteral(".part");
+    QFile file(partPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         result.error = QStringLiteral("cannot write to the guide cache");
         co_return result;
     }
     QNetworkReply *reply = network.get(request);
+    // The body goes to the disk as it comes; never more than this waits in memory.
+    reply->setReadBufferSize(qint64(1) << 20);
     if (stop)
         stop->reply = reply;
     qint64 received = 0;
@@ -109,19 +117,23 @@ QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString fold
     const QString errorText = reply->errorString();
     reply->deleteLater();
 
+    file.close();
     if (ok && status == 304 && haveCopy) {
-        file.cancelWriting();
+        QFile::remove(partPath);
         co_return result;
     }
     if (!ok || status != 200) {
-        file.cancelWriting();
+        QFile::remove(partPath);
         result.error = writeFailed               ? QStringLiteral("the guide is too large or cannot be stored")
                        : status >= 400           ? QStringLiteral("HTTP status %1").arg(status)
                        : (stop && stop->stopped) ? QStringLiteral("cancelled")
                                                  : errorText;
         co_return result;
     }
-    if (!file.commit()) {
+    std::error_code failure;
+    std::filesystem::rename(QFile::encodeName(partPath).toStdString(), QFile::encodeName(path).toStdString(), failure);
+    if (failure) {
+        QFile::remove(partPath);
         result.error = QStringLiteral("cannot write to the guide cache");
         co_return result;
     }
