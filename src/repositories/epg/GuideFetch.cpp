@@ -89,7 +89,7 @@ QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString fold
     }
     QNetworkReply *reply = network.get(request);
     // The body goes to the disk as it comes; never more than this waits in memory.
-    reply->setReadBufferSize(qint64(1) << 20);
+    reply->setReadBufferSize(qint64(8) << 20);
     if (stop)
         stop->reply = reply;
     qint64 received = 0;
