@@ -137,7 +137,7 @@ void XmltvReader::State::startElement(const char *name, const XML_Char **attribu
         const std::optional<qint64> stopTime = stop ? parseXmltvTime(stop) : std::nullopt;
         const qint64 startAt = startTime.value_or(0);
         const qint64 stopAt = stopTime.value_or(0);
-        if (!channel || !startTime || (stopTime && stopAt <= startAt) ||
+        if (!channel || !*channel || !startTime || (stopTime && stopAt <= startAt) ||
             !handler->wantProgramme(channel, startAt, stopTime ? stopAt : startAt)) {
             skipFrom = depth;
             return;
@@ -153,7 +153,7 @@ void XmltvReader::State::startElement(const char *name, const XML_Char **attribu
         episodeOther.clear();
     } else if (std::strcmp(name, "channel") == 0) {
         const char *id = attributeOf(attributes, "id");
-        if (!id) {
+        if (!id || !*id) {
             skipFrom = depth;
             return;
         }
