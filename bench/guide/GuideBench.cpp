@@ -18,6 +18,7 @@
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -220,6 +221,9 @@ LoadFigures load(bool matching, qint64 cancelAfterMs, double *cancelMs)
         figures.programmes = built->programmeCount();
         figures.matched = built->matchedChannels();
     }
+    // The worker lets go of the guide (and its file) before the folder is removed.
+    watcher.setFuture(QFuture<std::shared_ptr<Guide>>());
+    QThreadPool::globalInstance()->waitForDone();
     return figures;
 }
 

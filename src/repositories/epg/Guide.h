@@ -72,6 +72,7 @@ public:
     qint64 programmeCount() const;
     const std::vector<GuideSourceSummary> &sources() const { return m_sources; }
     qint64 builtAt() const { return m_builtAt; }
+    QString path() const { return m_path; }
     int matchedChannels() const;
 
 private:

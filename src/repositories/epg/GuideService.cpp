@@ -87,6 +87,17 @@ QCoro::Task<> GuideService::run(quint64 generation, QString folder, QByteArray p
         input.sources.push_back(GuideSourceFile{source, fetched.path, fetched.error});
     }
     m_stop.reset();
+    if (!m_cleaned.contains(folder)) {
+        // Programme files a guide of an earlier run left behind (the program ended before the
+        // guide that owned them was dropped).
+        m_cleaned.insert(folder);
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("programmes-*.guide")}, QDir::Files)) {
+            const QString path = dir.filePath(name);
+            if (!m_guide || m_guide->path() != path)
+                QFile::remove(path);
+        }
+    }
     input.outputPath = QDir(folder).filePath(
         QStringLiteral("programmes-%1-%2.guide").arg(QDateTime::currentMSecsSinceEpoch()).arg(generation));
     input.now = QDateTime::currentSecsSinceEpoch();

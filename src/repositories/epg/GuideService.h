@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -54,4 +55,5 @@ private:
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::shared_ptr<GuideFetch::Stop> m_stop;
+    QSet<QString> m_cleaned; // cache folders swept of earlier runs' programme files
 };
