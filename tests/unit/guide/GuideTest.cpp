@@ -9,7 +9,11 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +136,7 @@ private slots:
     void keepsOnlyTheWindow();
     void serviceKeepsTheOldGuideWhenADownloadIsCut();
     void serviceReadsThreeSourcesOneMissing();
+    void commandLinePrintsTheGuide();
 };
 
 void GuideTest::readsThePlaylistHeaderAndEntries()
@@ -482,6 +487,51 @@ void GuideTest::serviceReadsThreeSourcesOneMissing()
     service.load("p", folder.path(), m3u, {}, 1);
     QVERIFY(service.isLoading());
     QVERIFY(ended.wait(20000));
+}
+
+void GuideTest::commandLinePrintsTheGuide()
+{
+    QTemporaryDir folder;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("list.m3u", "#EXTM3U url-tvg=\"file:///etc/passwd\"\n#EXTINF:-1 tvg-id=\"a\",A\nhttp://h/a.ts\n"
+                      "#EXTINF:-1 tvg-id=\"zz\",Z\nhttp://h/z.ts\n");
+    write("guide.xml.gz", gzipOf(smallGuide()));
+    const QString cli = qEnvironmentVariable("TAVREL_BIN_DIR") + QStringLiteral("/tools/cli/tavrel-cli");
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.start(cli, arguments);
+        process.waitForFinished(30000);
+        const QByteArray out = process.readAllStandardOutput();
+        if (out.isEmpty())
+            qWarning() << cli << process.readAllStandardError();
+        return QJsonDocument::fromJson(out).object();
+    };
+    const QJsonObject full = run({"guide", folder.filePath("list.m3u"), "--guide", folder.filePath("guide.xml.gz"),
+                                  "--now", "2026-03-01T10:30:00Z"});
+    QCOMPARE(full.value("channels").toInt(), 2);
+    QCOMPARE(full.value("matched").toInt(), 1);
+    QCOMPARE(full.value("programmes").toInt(), 2);
+    const QJsonArray items = full.value("items").toArray();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0].toObject().value("guideId").toString(), QString("a"));
+    QCOMPARE(items[0].toObject().value("now").toObject(),
+             QJsonObject({{"title", "Show"}, {"start", "2026-03-01T10:00:00Z"}, {"stop", "2026-03-01T11:00:00Z"}}));
+    QCOMPARE(items[0].toObject().value("next").toObject().value("title").toString(), QString("After"));
+    QVERIFY(items[1].toObject().value("guideId").isNull());
+    QVERIFY(items[1].toObject().value("now").isNull());
+    QVERIFY(items[1].toObject().value("next").isNull());
+
+    // From the header: a local path named there is never read.
+    const QJsonObject summary = run({"guide", folder.filePath("list.m3u"), "--summary"});
+    QVERIFY(!summary.contains("items"));
+    const QJsonObject source = summary.value("sources").toArray().at(0).toObject();
+    QCOMPARE(source.value("url").toString(), QString("file:///etc/passwd"));
+    QVERIFY(source.value("error").isString());
+    QCOMPARE(source.value("channels").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(GuideTest)
