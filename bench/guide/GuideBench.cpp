@@ -170,6 +170,7 @@ struct Server {
 struct LoadFigures {
     double seconds = 0;
     double longestStallMs = 0;
+    double longestStallDownloadMs = 0; // of which while downloading
     qint64 programmes = 0;
     int matched = 0;
 };
@@ -196,6 +197,7 @@ LoadFigures load(bool matching, qint64 cancelAfterMs, double *cancelMs)
     ticker.start();
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/guide.xml.gz").arg(server.port));
     const GuideFetch::Result fetched = QCoro::waitFor(GuideFetch::fetch(network, url, folder.path()));
+    figures.longestStallDownloadMs = figures.longestStallMs;
     GuideBuildInput input;
     input.playlist = parseM3uGuide(playlist(matching));
     input.sources.push_back(GuideSourceFile{url.toString(), fetched.path, fetched.error});
@@ -241,6 +243,7 @@ void runLoad(benchmark::State &state, bool matching)
     state.counters["seconds"] = figures.seconds;
     state.counters["peak_growth_MiB"] = growthMiB;
     state.counters["longest_ui_stall_ms"] = figures.longestStallMs;
+    state.counters["longest_ui_stall_download_ms"] = figures.longestStallDownloadMs;
     state.counters["programmes"] = double(figures.programmes);
     state.counters["matched"] = figures.matched;
 }

@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -15,48 +14,10 @@
 #include <thread>
 #include <unordered_map>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr qint64 Day = 86400;
 
-// Lowers the calling thread's scheduling priority for its lifetime: reading a large guide takes
-// both cores for seconds, and the event loop must still win them whenever it has work.
-class BackgroundPriority final {
-public:
-    BackgroundPriority()
-    {
-#ifdef __linux__
-        m_thread = id_t(syscall(SYS_gettid));
-        errno = 0;
-        m_before = getpriority(PRIO_PROCESS, m_thread);
-        m_changed = errno == 0 && setpriority(PRIO_PROCESS, m_thread, std::min(m_before + 5, 19)) == 0;
-#endif
-    }
-    ~BackgroundPriority()
-    {
-#ifdef __linux__
-        // Raising it back may be refused to an unprivileged process; the pool thread then
-        // simply stays a little lower.
-        if (m_changed)
-            setpriority(PRIO_PROCESS, m_thread, m_before);
-#endif
-    }
-    BackgroundPriority(const BackgroundPriority &) = delete;
-    BackgroundPriority &operator=(const BackgroundPriority &) = delete;
-
-private:
-#ifdef __linux__
-    id_t m_thread = 0;
-    int m_before = 0;
-    bool m_changed = false;
-#endif
-};
 
 // Decoded pieces on their way from the decoding thread to the parser, a few at a time.
 class PieceQueue final {
@@ -259,10 +220,7 @@ SourceProgrammes readSource(const GuideBuildInput &input, const GuideSourceFile 
     SourceReader reader(input, out, offset, result);
     XmltvReader xml(reader);
     PieceQueue queue;
-    std::thread decoding([&] {
-        const BackgroundPriority lowered;
-        decodeFile(source.path, queue, cancel);
-    });
+    std::thread decoding([&] { decodeFile(source.path, queue, cancel); });
     QByteArray piece;
     bool broken = false;
     while (queue.pop(piece)) {
@@ -299,7 +257,6 @@ SourceProgrammes readSource(const GuideBuildInput &input, const GuideSourceFile 
 
 std::shared_ptr<Guide> buildGuide(const GuideBuildInput &input, const std::atomic<bool> &cancel)
 {
-    const BackgroundPriority lowered;
     std::FILE *out = std::fopen(QFile::encodeName(input.outputPath).constData(), "wb");
     if (!out)
         return nullptr;

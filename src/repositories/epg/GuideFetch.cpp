@@ -5,14 +5,17 @@
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 namespace GuideFetch {
 
@@ -94,18 +97,34 @@ QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString fold
         stop->reply = reply;
     qint64 received = 0;
     bool writeFailed = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200)
+    // The body is written a slice at a time, a few milliseconds per turn of the event loop, so a
+    // fast server never holds the loop up while its data is copied to the disk.
+    const auto draining = std::make_shared<bool>(true);
+    auto drain = std::make_shared<std::function<void()>>();
+    *drain = [&, reply, draining, weakDrain = std::weak_ptr<std::function<void()>>(drain)] {
+        if (!*draining)
             return;
-        const QByteArray piece = reply->readAll();
-        received += piece.size();
-        if (received > MaxBytes || file.write(piece) != piece.size()) {
-            writeFailed = true;
-            reply->abort();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            return;
+        QElapsedTimer turn;
+        turn.start();
+        while (reply->bytesAvailable() > 0 && turn.elapsed() < 4) {
+            const QByteArray piece = reply->read(256 * 1024);
+            received += piece.size();
+            if (received > MaxBytes || file.write(piece) != piece.size()) {
+                writeFailed = true;
+                reply->abort();
+                return;
+            }
         }
-    });
+        if (reply->bytesAvailable() > 0) {
+            if (const auto again = weakDrain.lock())
+                QTimer::singleShot(0, reply, [again] { (*again)(); });
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [drain] { (*drain)(); });
     co_await qCoro(reply).waitForFinished();
+    *draining = false;
     reply->disconnect();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status == 200 && !writeFailed) {
