@@ -57,15 +57,17 @@ void GuideService::load(const QString &key, const QString &folder, const QByteAr
         cancelRunning();
     }
     m_loading = true;
-    run(m_generation, folder, playlistText, manual);
+    // The stop switches belong to this load; the service keeps its own references to them.
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_stop = std::make_shared<GuideFetch::Stop>();
+    run(m_generation, folder, playlistText, manual, m_cancel, m_stop);
 }
 
 QCoro::Task<> GuideService::run(quint64 generation, QString folder, QByteArray playlistText,
-                                QHash<QString, QByteArray> manual)
+                                QHash<QString, QByteArray> manual, std::shared_ptr<std::atomic<bool>> cancel,
+                                std::shared_ptr<GuideFetch::Stop> stop)
 {
     QPointer<GuideService> self(this);
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_cancel = cancel;
     GuideBuildInput input;
     input.playlist =
         co_await QtConcurrent::run([](const QByteArray &text) { return parseM3uGuide(text); }, playlistText);
@@ -78,15 +80,12 @@ QCoro::Task<> GuideService::run(quint64 generation, QString folder, QByteArray p
     }
     input.manual = std::move(manual);
     for (const QString &source : input.playlist.sources) {
-        auto stop = std::make_shared<GuideFetch::Stop>();
-        m_stop = stop;
         const GuideFetch::Result fetched = co_await GuideFetch::fetch(m_network, QUrl(source), folder, stop);
         if (!self || generation != m_generation)
             co_return;
         // A failed download falls back on the copy of the last one, if any.
         input.sources.push_back(GuideSourceFile{source, fetched.path, fetched.error});
     }
-    m_stop.reset();
     if (!m_cleaned.contains(folder)) {
         // Programme files a guide of an earlier run left behind (the program ended before the
         // guide that owned them was dropped).

@@ -44,7 +44,8 @@ signals:
     void loadEnded();
 
 private:
-    QCoro::Task<> run(quint64 generation, QString folder, QByteArray playlistText, QHash<QString, QByteArray> manual);
+    QCoro::Task<> run(quint64 generation, QString folder, QByteArray playlistText, QHash<QString, QByteArray> manual,
+                      std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<GuideFetch::Stop> stop);
     void cancelRunning();
 
     QNetworkAccessManager &m_network;
