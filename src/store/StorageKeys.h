@@ -51,6 +51,8 @@ inline constexpr QLatin1StringView savedMovies{"saved-movies"};
 inline constexpr QLatin1StringView savedSeries{"saved-series"};
 inline constexpr QLatin1StringView savedChannels{"saved-channels"};
 inline constexpr QLatin1StringView savedM3uData{"saved-m3u-data"};
+// An M3U playlist's guide channels chosen by hand: {"channel id": "guide channel id"}.
+inline constexpr QLatin1StringView guideChannelMapping{"guide-channel-mapping"};
 
 // Box names.
 inline constexpr QLatin1StringView coreBoxName{"core-tavrel-box"};

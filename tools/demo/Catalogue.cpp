@@ -17,7 +17,7 @@ struct CategoryName {
     const char *name;
 };
 
-const CategoryName kLiveCategories[] = {{1, "News"},  {2, "Sports"}, {3, "Kids"},  {4, "Music"},
+const CategoryName kLiveCategories[] = {{1, "News"},        {2, "Sports"}, {3, "Kids"}, {4, "Music"},
                                         {5, "Documentary"}, {6, "Cinema"}, {7, "Adult"}};
 const CategoryName kVodCategories[] = {{11, "Action"}, {12, "Comedy"}, {13, "Drama"},
                                        {14, "Sci-Fi"}, {15, "Family"}, {16, "Documentary"}};
@@ -105,42 +105,175 @@ QByteArray scanCategories(const QByteArray &data, const QString &prefix)
 Catalogue::Catalogue()
 {
     m_channels = {
-        {101, "Tavrel News 24", 1, true},   {102, "Harbor City News", 1, true}, {103, "Metro Weather", 1, false},
-        {104, "Arena Sports", 2, true},     {105, "Goal Line HD", 2, false},    {106, "Summit Outdoor", 2, true},
-        {107, "Bright Sprouts", 3, true},   {108, "Cartoon Lagoon", 3, false},  {109, "Velvet Music TV", 4, false},
-        {110, "Classic Hits Live", 4, true}, {111, "Planet Deep", 5, true},     {112, "Maker=Lab TV", 5, false},
-        {113, "Cinema One", 6, true},       {114, "Retro Reel", 6, false},      {115, "After Dark Adult", 7, false},
+        {101, "Tavrel News 24", 1, true},    {102, "Harbor City News", 1, true}, {103, "Metro Weather", 1, false},
+        {104, "Arena Sports", 2, true},      {105, "Goal Line HD", 2, false},    {106, "Summit Outdoor", 2, true},
+        {107, "Bright Sprouts", 3, true},    {108, "Cartoon Lagoon", 3, false},  {109, "Velvet Music TV", 4, false},
+        {110, "Classic Hits Live", 4, true}, {111, "Planet Deep", 5, true},      {112, "Maker=Lab TV", 5, false},
+        {113, "Cinema One", 6, true},        {114, "Retro Reel", 6, false},      {115, "After Dark Adult", 7, false},
     };
     m_people = {
-        {501, "Mara Ellison"}, {502, "Tobias Wren"},  {503, "Inez Carvalho"}, {504, "Dev Raman"},
-        {505, "Hollis Grant"}, {506, "Saoirse Quill"}, {507, "Kenji Arakawa"}, {508, "Lena Hartwig"},
-        {509, "Oluwaseun Adebayo"}, {510, "Pilar Montes"}, {511, "Ruben Castell"}, {512, "Astrid Voss"},
+        {501, "Mara Ellison"},      {502, "Tobias Wren"},   {503, "Inez Carvalho"}, {504, "Dev Raman"},
+        {505, "Hollis Grant"},      {506, "Saoirse Quill"}, {507, "Kenji Arakawa"}, {508, "Lena Hartwig"},
+        {509, "Oluwaseun Adebayo"}, {510, "Pilar Montes"},  {511, "Ruben Castell"}, {512, "Astrid Voss"},
     };
     m_movies = {
-        {201, "The Lantern Keeper", 13, "mkv", 7.8, 2021, "A lighthouse keeper finds letters that were never sent.", "aK3f9Lp2QzX", {501, 502, 505}},
-        {202, "Paper Comets", 15, "mp4", 7.1, 2019, "Two siblings build a rocket for the school fair and aim too high.", "bT7uW1nR4sE", {503, 504, 508}},
-        {203, "Salt and Thunder", 11, "mkv", 6.9, 2022, "A retired diver takes one last job on a stormy coast.", "cM2pQ8vY6hJ", {505, 509, 511}},
-        {204, "Northbound", 13, "mp4", 7.4, 2018, "A night train, six strangers and a missing suitcase.", "dR5kL0wZ3nB", {502, 506, 510}},
-        {205, "Copper Sky", 14, "mkv", 8.0, 2023, "The first colony on a red moon loses contact with home.", "eV9sH4xC1mQ", {507, 512, 501}},
-        {206, "Wild Honey", 12, "mp4", 6.5, 2020, "A beekeeper enters a baking contest by mistake.", "fN6tG2yU8pK", {508, 503, 504}},
-        {207, "Glass Mountain", 11, "mkv", 7.2, 2017, "Climbers race a storm to reach a stranded team.", "gW1qE7rT5aS", {509, 511, 505}},
-        {208, "The Winter Relay", 15, "mp4", 7.0, 2016, "A small town passes a torch from door to door all winter.", "hX4zD3cV9bN", {510, 506, 502}},
-        {209, "Velvet Static", 14, "mkv", 6.8, 2024, "A radio host hears tomorrow's news tonight.", "iY8wF6gB2nM", {512, 507, 503}},
-        {210, "Ninth Floor", 13, "mp4", 7.6, 2015, "An elevator repairman learns every tenant's secret.", "jZ2xA5sD7fG", {501, 504, 509}},
-        {211, "Blue Meridian", 16, "mkv", 8.3, 2022, "A year on a research ship following the great whales.", "kA7cS1dF4gH", {506, 510}},
-        {212, "Clockwork Garden", 15, "mp4", 7.3, 2021, "An inventor's robot learns to grow roses.", "lB3vD9fG6hJ", {508, 512, 502}},
-        {213, "Midnight Cartographer", 11, "mkv", 7.0, 2019, "A mapmaker is hired to chart a city that moves at night.", "mC6bF2gH8jK", {505, 511, 501}},
-        {214, "A Quiet Engine", 13, "mp4", 7.9, 2020, "A mechanic and a violinist share a garage.", "nD9nG5hJ1kL", {503, 502, 507}},
-        {215, "Stone Circus", 12, "mkv", 6.4, 2018, "A travelling circus is stuck in a town with no audience.", "oE1mH8jK4lZ", {504, 509, 510}},
-        {216, "The Long Detour", 12, "mp4", 6.7, 2023, "A wedding road trip takes every wrong turn there is.", "pF4qJ2kL7zX", {506, 508, 511}},
+        {201,
+         "The Lantern Keeper",
+         13,
+         "mkv",
+         7.8,
+         2021,
+         "A lighthouse keeper finds letters that were never sent.",
+         "aK3f9Lp2QzX",
+         {501, 502, 505}},
+        {202,
+         "Paper Comets",
+         15,
+         "mp4",
+         7.1,
+         2019,
+         "Two siblings build a rocket for the school fair and aim too high.",
+         "bT7uW1nR4sE",
+         {503, 504, 508}},
+        {203,
+         "Salt and Thunder",
+         11,
+         "mkv",
+         6.9,
+         2022,
+         "A retired diver takes one last job on a stormy coast.",
+         "cM2pQ8vY6hJ",
+         {505, 509, 511}},
+        {204,
+         "Northbound",
+         13,
+         "mp4",
+         7.4,
+         2018,
+         "A night train, six strangers and a missing suitcase.",
+         "dR5kL0wZ3nB",
+         {502, 506, 510}},
+        {205,
+         "Copper Sky",
+         14,
+         "mkv",
+         8.0,
+         2023,
+         "The first colony on a red moon loses contact with home.",
+         "eV9sH4xC1mQ",
+         {507, 512, 501}},
+        {206,
+         "Wild Honey",
+         12,
+         "mp4",
+         6.5,
+         2020,
+         "A beekeeper enters a baking contest by mistake.",
+         "fN6tG2yU8pK",
+         {508, 503, 504}},
+        {207,
+         "Glass Mountain",
+         11,
+         "mkv",
+         7.2,
+         2017,
+         "Climbers race a storm to reach a stranded team.",
+         "gW1qE7rT5aS",
+         {509, 511, 505}},
+        {208,
+         "The Winter Relay",
+         15,
+         "mp4",
+         7.0,
+         2016,
+         "A small town passes a torch from door to door all winter.",
+         "hX4zD3cV9bN",
+         {510, 506, 502}},
+        {209,
+         "Velvet Static",
+         14,
+         "mkv",
+         6.8,
+         2024,
+         "A radio host hears tomorrow's news tonight.",
+         "iY8wF6gB2nM",
+         {512, 507, 503}},
+        {210,
+         "Ninth Floor",
+         13,
+         "mp4",
+         7.6,
+         2015,
+         "An elevator repairman learns every tenant's secret.",
+         "jZ2xA5sD7fG",
+         {501, 504, 509}},
+        {211,
+         "Blue Meridian",
+         16,
+         "mkv",
+         8.3,
+         2022,
+         "A year on a research ship following the great whales.",
+         "kA7cS1dF4gH",
+         {506, 510}},
+        {212,
+         "Clockwork Garden",
+         15,
+         "mp4",
+         7.3,
+         2021,
+         "An inventor's robot learns to grow roses.",
+         "lB3vD9fG6hJ",
+         {508, 512, 502}},
+        {213,
+         "Midnight Cartographer",
+         11,
+         "mkv",
+         7.0,
+         2019,
+         "A mapmaker is hired to chart a city that moves at night.",
+         "mC6bF2gH8jK",
+         {505, 511, 501}},
+        {214,
+         "A Quiet Engine",
+         13,
+         "mp4",
+         7.9,
+         2020,
+         "A mechanic and a violinist share a garage.",
+         "nD9nG5hJ1kL",
+         {503, 502, 507}},
+        {215,
+         "Stone Circus",
+         12,
+         "mkv",
+         6.4,
+         2018,
+         "A travelling circus is stuck in a town with no audience.",
+         "oE1mH8jK4lZ",
+         {504, 509, 510}},
+        {216,
+         "The Long Detour",
+         12,
+         "mp4",
+         6.7,
+         2023,
+         "A wedding road trip takes every wrong turn there is.",
+         "pF4qJ2kL7zX",
+         {506, 508, 511}},
     };
     m_series = {
-        {301, "Harbor Lights", 21, 8.1, 2020, "Families of a fishing town keep the harbour running through hard years.", "qG8wK6lZ3xC", 3, 4},
-        {302, "The Night Desk", 23, 7.7, 2021, "Reporters on the late shift chase one story at a time.", "rH2eL9zX5cV", 2, 4},
+        {301, "Harbor Lights", 21, 8.1, 2020, "Families of a fishing town keep the harbour running through hard years.",
+         "qG8wK6lZ3xC", 3, 4},
+        {302, "The Night Desk", 23, 7.7, 2021, "Reporters on the late shift chase one story at a time.", "rH2eL9zX5cV",
+         2, 4},
         {303, "Spare Parts", 22, 7.2, 2019, "Four friends run the worst repair shop in the city.", "sJ5rZ1xC8vB", 2, 3},
-        {304, "Lighthouse Protocol", 23, 7.9, 2022, "A coast guard unit investigates ships that vanish from radar.", "tK9tX4cV2bN", 2, 4},
-        {305, "Under the Canopy", 24, 8.6, 2018, "Life in the rainforest, from the roots to the treetops.", "uL3yC7vB6nM", 2, 3},
-        {306, "Saltwater Kings", 21, 7.4, 2023, "Rival boatbuilders fight over the last shipyard on the river.", "vZ6uV1bN9mA", 3, 3},
+        {304, "Lighthouse Protocol", 23, 7.9, 2022, "A coast guard unit investigates ships that vanish from radar.",
+         "tK9tX4cV2bN", 2, 4},
+        {305, "Under the Canopy", 24, 8.6, 2018, "Life in the rainforest, from the roots to the treetops.",
+         "uL3yC7vB6nM", 2, 3},
+        {306, "Saltwater Kings", 21, 7.4, 2023, "Rival boatbuilders fight over the last shipyard on the river.",
+         "vZ6uV1bN9mA", 3, 3},
     };
 }
 
@@ -219,23 +352,23 @@ QByteArray Catalogue::streams(Kind kind, const QString &baseUrl) const
         }
     } else {
         for (const Series &s : m_series) {
-            list.append(QJsonObject{{"num", num++},
-                                    {"name", s.title},
-                                    {"series_id", s.id},
-                                    {"cover", image(baseUrl, "cover", s.id)},
-                                    {"plot", s.plot},
-                                    {"cast", ""},
-                                    {"director", ""},
-                                    {"genre", categoryName(std::begin(kSeriesCategories), std::end(kSeriesCategories),
-                                                           s.categoryId)},
-                                    {"releaseDate", QStringLiteral("%1-03-01").arg(s.year)},
-                                    {"last_modified", addedTime(s.id)},
-                                    {"rating", QString::number(s.rating, 'f', 1)},
-                                    {"rating_5based", s.rating / 2},
-                                    {"backdrop_path", QJsonArray{image(baseUrl, "still", episodeId(s.id, 1, 1))}},
-                                    {"youtube_trailer", s.trailer},
-                                    {"episode_run_time", "1"},
-                                    {"category_id", QString::number(s.categoryId)}});
+            list.append(QJsonObject{
+                {"num", num++},
+                {"name", s.title},
+                {"series_id", s.id},
+                {"cover", image(baseUrl, "cover", s.id)},
+                {"plot", s.plot},
+                {"cast", ""},
+                {"director", ""},
+                {"genre", categoryName(std::begin(kSeriesCategories), std::end(kSeriesCategories), s.categoryId)},
+                {"releaseDate", QStringLiteral("%1-03-01").arg(s.year)},
+                {"last_modified", addedTime(s.id)},
+                {"rating", QString::number(s.rating, 'f', 1)},
+                {"rating_5based", s.rating / 2},
+                {"backdrop_path", QJsonArray{image(baseUrl, "still", episodeId(s.id, 1, 1))}},
+                {"youtube_trailer", s.trailer},
+                {"episode_run_time", "1"},
+                {"category_id", QString::number(s.categoryId)}});
         }
     }
     return compact(list);
@@ -304,46 +437,49 @@ QByteArray Catalogue::seriesInfo(int id, const QString &baseUrl, bool arrayShape
         QJsonArray episodes;
         for (int e = 1; e <= s->episodesPerSeason; ++e) {
             const int eid = episodeId(s->id, season, e);
-            const QString title = QStringLiteral("%1 S%2E%3").arg(s->title).arg(season, 2, 10, QLatin1Char('0')).arg(e, 2, 10, QLatin1Char('0'));
+            const QString title = QStringLiteral("%1 S%2E%3")
+                                      .arg(s->title)
+                                      .arg(season, 2, 10, QLatin1Char('0'))
+                                      .arg(e, 2, 10, QLatin1Char('0'));
             const QString overview =
                 QStringLiteral("Episode %1 of season %2 of %3. %4").arg(e).arg(season).arg(s->title, s->plot);
-            episodes.append(QJsonObject{{"id", QString::number(eid)},
-                                        {"episode_num", e},
-                                        {"title", title},
-                                        {"container_extension", e % 2 ? "mp4" : "mkv"},
-                                        {"info",
-                                         QJsonObject{{"movie_image", image(baseUrl, "still", eid)},
-                                                     {"overview", overview},
-                                                     {"plot", overview},
-                                                     {"duration_secs", 60},
-                                                     {"duration", "00:01:00"},
-                                                     {"rating", QString::number(s->rating, 'f', 1)}}},
-                                        {"custom_sid", ""},
-                                        {"added", addedTime(eid % 100000)},
-                                        // Panels disagree on the type; the array shape carries a number.
-                                        {"season", arrayShape ? QJsonValue(season) : QJsonValue(QString::number(season))},
-                                        {"direct_source", ""}});
+            episodes.append(
+                QJsonObject{{"id", QString::number(eid)},
+                            {"episode_num", e},
+                            {"title", title},
+                            {"container_extension", e % 2 ? "mp4" : "mkv"},
+                            {"info", QJsonObject{{"movie_image", image(baseUrl, "still", eid)},
+                                                 {"overview", overview},
+                                                 {"plot", overview},
+                                                 {"duration_secs", 60},
+                                                 {"duration", "00:01:00"},
+                                                 {"rating", QString::number(s->rating, 'f', 1)}}},
+                            {"custom_sid", ""},
+                            {"added", addedTime(eid % 100000)},
+                            // Panels disagree on the type; the array shape carries a number.
+                            {"season", arrayShape ? QJsonValue(season) : QJsonValue(QString::number(season))},
+                            {"direct_source", ""}});
         }
         byKey.insert(QString::number(season), episodes);
         byList.append(episodes);
     }
-    const QJsonObject info{{"name", s->title},
-                           {"cover", image(baseUrl, "cover", s->id)},
-                           {"plot", s->plot},
-                           {"description", s->plot},
-                           {"cast", ""},
-                           {"director", ""},
-                           {"genre", categoryName(std::begin(kSeriesCategories), std::end(kSeriesCategories), s->categoryId)},
-                           {"releaseDate", QStringLiteral("%1-03-01").arg(s->year)},
-                           {"last_modified", addedTime(s->id)},
-                           {"rating", QString::number(s->rating, 'f', 1)},
-                           {"backdrop_path", QJsonArray{image(baseUrl, "still", episodeId(s->id, 1, 1))}},
-                           {"youtube_trailer", s->trailer},
-                           {"episode_run_time", "1"},
-                           {"category_id", QString::number(s->categoryId)}};
-    return compact(QJsonObject{{"seasons", seasons},
-                               {"info", info},
-                               {"episodes", arrayShape ? QJsonValue(byList) : QJsonValue(byKey)}});
+    const QJsonObject info{
+        {"name", s->title},
+        {"cover", image(baseUrl, "cover", s->id)},
+        {"plot", s->plot},
+        {"description", s->plot},
+        {"cast", ""},
+        {"director", ""},
+        {"genre", categoryName(std::begin(kSeriesCategories), std::end(kSeriesCategories), s->categoryId)},
+        {"releaseDate", QStringLiteral("%1-03-01").arg(s->year)},
+        {"last_modified", addedTime(s->id)},
+        {"rating", QString::number(s->rating, 'f', 1)},
+        {"backdrop_path", QJsonArray{image(baseUrl, "still", episodeId(s->id, 1, 1))}},
+        {"youtube_trailer", s->trailer},
+        {"episode_run_time", "1"},
+        {"category_id", QString::number(s->categoryId)}};
+    return compact(QJsonObject{
+        {"seasons", seasons}, {"info", info}, {"episodes", arrayShape ? QJsonValue(byList) : QJsonValue(byKey)}});
 }
 
 QByteArray Catalogue::guide(int streamId, const QDateTime &nowUtc, int serverUtcOffset) const
@@ -388,11 +524,43 @@ QByteArray Catalogue::guide(int streamId, const QDateTime &nowUtc, int serverUtc
     return compact(QJsonObject{{"epg_listings", listings}});
 }
 
-QByteArray Catalogue::m3u(const QString &baseUrl, const QString &user, const QString &password) const
+QByteArray Catalogue::xmltv(const QDateTime &nowUtc) const
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"
+                     "<tv generator-info-name=\"tavrel-demo\">\n";
+    for (const Channel &c : m_channels)
+        out += QStringLiteral("<channel id=\"ch%1.demo\"><display-name>%2</display-name></channel>\n")
+                   .arg(c.id)
+                   .arg(c.name.toHtmlEscaped())
+                   .toUtf8();
+    const auto xmltvTime = [](qint64 secs) {
+        return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")) +
+               QStringLiteral(" +0000");
+    };
+    const qint64 now = nowUtc.toSecsSinceEpoch();
+    for (const Channel &c : m_channels) {
+        const QStringList &shows = showsFor(c.categoryId);
+        const qint64 slot = c.categoryId == 1 ? 1800 : 3600;
+        for (qint64 start = (now / 86400 - 7) * 86400; start < now + 86400; start += slot) {
+            const QString title = shows.at(static_cast<int>((start / slot + c.id) % shows.size()));
+            out += QStringLiteral("<programme start=\"%1\" stop=\"%2\" channel=\"ch%3.demo\"><title lang=\"en\">%4"
+                                  "</title><desc lang=\"en\">%4 on %5.</desc></programme>\n")
+                       .arg(xmltvTime(start), xmltvTime(start + slot))
+                       .arg(c.id)
+                       .arg(title.toHtmlEscaped(), c.name.toHtmlEscaped())
+                       .toUtf8();
+        }
+    }
+    out += "</tv>\n";
+    return out;
+}
+
+QByteArray Catalogue::m3u(const QString &baseUrl, const QString &user, const QString &password,
+                          const QString &guideUrl) const
 {
     if (m_fromFiles)
         return m_m3uFile;
-    QByteArray out = "#EXTM3U\n";
+    QByteArray out = guideUrl.isEmpty() ? QByteArray("#EXTM3U\n") : "#EXTM3U url-tvg=\"" + guideUrl.toUtf8() + "\"\n";
     const auto entry = [&](const QString &name, const QString &logo, const QString &group, const QString &url) {
         out += QStringLiteral("#EXTINF:-1 tvg-id=\"\" tvg-name=\"%1\" tvg-logo=\"%2\" group-title=\"%3\",%1\n%4\n")
                    .arg(name, logo, group, url)
@@ -408,14 +576,18 @@ QByteArray Catalogue::m3u(const QString &baseUrl, const QString &user, const QSt
     }
     for (const Movie &m : m_movies) {
         entry(m.title, image(baseUrl, "poster", m.id),
-              QStringLiteral("Movies, ") + categoryName(std::begin(kVodCategories), std::end(kVodCategories), m.categoryId),
+              QStringLiteral("Movies, ") +
+                  categoryName(std::begin(kVodCategories), std::end(kVodCategories), m.categoryId),
               QStringLiteral("%1/movie/%2/%3.%4").arg(baseUrl, creds).arg(m.id).arg(m.extension));
     }
     for (const Series &s : m_series) {
         for (int season = 1; season <= s.seasons; ++season) {
             for (int e = 1; e <= s.episodesPerSeason; ++e) {
                 const int eid = episodeId(s.id, season, e);
-                entry(QStringLiteral("%1 S%2E%3").arg(s.title).arg(season, 2, 10, QLatin1Char('0')).arg(e, 2, 10, QLatin1Char('0')),
+                entry(QStringLiteral("%1 S%2E%3")
+                          .arg(s.title)
+                          .arg(season, 2, 10, QLatin1Char('0'))
+                          .arg(e, 2, 10, QLatin1Char('0')),
                       image(baseUrl, "cover", s.id),
                       categoryName(std::begin(kSeriesCategories), std::end(kSeriesCategories), s.categoryId),
                       QStringLiteral("%1/series/%2/%3.mp4").arg(baseUrl, creds).arg(eid));
@@ -448,7 +620,8 @@ std::optional<QByteArray> Catalogue::movieCredits(int tmdbId) const
                           {"credit_id", QStringLiteral("c%1x%2").arg(m->id).arg(p.id)},
                           {"order", order}};
             // One member has no picture, as happens with lesser-known cast.
-            o.insert("profile_path", p.id == 512 ? QJsonValue() : QJsonValue(QStringLiteral("/person-%1.jpg").arg(p.id)));
+            o.insert("profile_path",
+                     p.id == 512 ? QJsonValue() : QJsonValue(QStringLiteral("/person-%1.jpg").arg(p.id)));
             cast.append(o);
             ++order;
         }

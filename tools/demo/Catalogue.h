@@ -61,7 +61,11 @@ public:
     // Guide of a channel: the past seven days (archived where the channel keeps an archive)
     // and the coming day, with times in the server's wall clock (UTC + serverUtcOffset).
     QByteArray guide(int streamId, const QDateTime &nowUtc, int serverUtcOffset) const;
-    QByteArray m3u(const QString &baseUrl, const QString &user, const QString &password) const;
+    // `guideUrl`, when given, is named in the header as the playlist's XMLTV guide.
+    QByteArray m3u(const QString &baseUrl, const QString &user, const QString &password,
+                   const QString &guideUrl = QString()) const;
+    // Every channel's guide (the same programmes as guide()) as an XMLTV document.
+    QByteArray xmltv(const QDateTime &nowUtc) const;
     // TMDB-shaped answers; nullopt for an unknown id.
     std::optional<QByteArray> movieCredits(int tmdbId) const;
     std::optional<QByteArray> personMovieCredits(int personId) const;
@@ -77,10 +81,7 @@ public:
     // Whether id is an episode of a built-in series.
     bool hasEpisode(int id) const;
     static int tmdbIdOf(int movieId) { return 9000 + movieId; }
-    static int episodeId(int seriesId, int season, int episode)
-    {
-        return seriesId * 1000 + season * 100 + episode;
-    }
+    static int episodeId(int seriesId, int season, int episode) { return seriesId * 1000 + season * 100 + episode; }
 
 private:
     bool m_fromFiles = false;

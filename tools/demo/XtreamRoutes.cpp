@@ -130,7 +130,19 @@ void DemoServer::routeXtream()
     // A plain M3U file, as a playlist host without an Xtream Codes API would serve it.
     m_server.Get("/lists/tavrel.m3u", [this](const httplib::Request &, httplib::Response &res) {
         const Account &acc = accounts().at(2);
-        m_faults.respond(QStringLiteral("m3u"), res, m_catalogue.m3u(baseUrl(), acc.user, acc.password).toStdString(),
-                         "audio/x-mpegurl");
+        // The header names the provider's XMLTV guide, as most hosts of plain playlists do.
+        const QString guide =
+            QStringLiteral("%1/xmltv.php?username=%2&password=%3").arg(baseUrl(), acc.user, acc.password);
+        m_faults.respond(QStringLiteral("m3u"), res,
+                         m_catalogue.m3u(baseUrl(), acc.user, acc.password, guide).toStdString(), "audio/x-mpegurl");
+    });
+    // The whole guide; sent gzip-encoded to clients that accept it.
+    m_server.Get("/xmltv.php", [this](const httplib::Request &req, httplib::Response &res) {
+        if (!account(req.get_param_value("username"), req.get_param_value("password"))) {
+            res.status = 401;
+            return res.set_content("", "text/plain");
+        }
+        m_faults.respond(QStringLiteral("xmltv.php"), res,
+                         m_catalogue.xmltv(QDateTime::currentDateTimeUtc()).toStdString(), "text/xml");
     });
 }

@@ -6,6 +6,7 @@
 #include "repositories/content/m3u/M3uParser.h"
 #include "repositories/content/m3u/PlaylistFile.h"
 #include "repositories/content/xtream/XtreamMappers.h"
+#include "repositories/epg/GuideService.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/net/HttpFetch.h"
 #include "repositories/util/UtilRepository.h"
@@ -16,7 +17,9 @@
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -94,11 +97,15 @@ QJsonObject ProgramTable::toJson() const
 
 ContentRepository::ContentRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util)
     : m_storage(std::move(storage)), m_util(std::move(util)), m_network(std::make_unique<QNetworkAccessManager>()),
-      m_decoder(std::make_shared<XtreamDecoder>())
+      m_decoder(std::make_shared<XtreamDecoder>()), m_guide(std::make_unique<GuideService>(*m_network))
 {
 }
 
-ContentRepository::~ContentRepository() = default;
+ContentRepository::~ContentRepository()
+{
+    // The guide's downloads use the network manager: they stop first.
+    m_guide.reset();
+}
 
 QCoro::Task<ContentRepository::Body> ContentRepository::fetch(QUrl url, HttpFetch::Limits limits,
                                                               HttpFetch::HeadCheck headCheck)
@@ -151,6 +158,7 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3U(QString url
         if (!text.isEmpty() && box && box->isOpen())
             box->putBytes(StorageKeys::savedM3uData, text);
     }
+    loadGuide(text);
     co_return co_await parseM3uBytes(text, marks);
 }
 
@@ -167,7 +175,40 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString
         if (looksLikeM3u(text))
             m_storage->saveStringBytes(StorageKeys::savedM3uData, text);
     }
+    loadGuide(text);
     co_return co_await parseM3uBytes(text, marks);
+}
+
+void ContentRepository::loadGuide(const QByteArray &text)
+{
+    m_m3uGuide = true;
+    const std::shared_ptr<Box> box = m_storage->dataBox();
+    if (!box || text.isEmpty()) {
+        m_guide->clear();
+        return;
+    }
+    // Beside the playlist's box, in a folder of its own.
+    const QString folder = QFileInfo(box->logPath()).dir().filePath(QStringLiteral("guide-cache/") + box->name());
+    bool periodOk = false;
+    const int period = m_storage->getCoreData(StorageKeys::contentUpdatePeriod).toInt(&periodOk);
+    QHash<QString, QByteArray> manual;
+    const QJsonObject mapping = QJsonDocument::fromJson(box->bytes(StorageKeys::guideChannelMapping)).object();
+    for (auto it = mapping.begin(); it != mapping.end(); ++it)
+        manual.insert(it.key(), it.value().toString().toUtf8());
+    m_guide->load(box->name(), folder, text, manual, periodOk && period > 0 ? period : 1);
+}
+
+void ContentRepository::setGuideChannel(const QString &channelId, const QString &guideChannelId)
+{
+    const std::shared_ptr<Box> box = m_storage->dataBox();
+    if (!box || !box->isOpen())
+        return;
+    QJsonObject mapping = QJsonDocument::fromJson(box->bytes(StorageKeys::guideChannelMapping)).object();
+    if (guideChannelId.isEmpty())
+        mapping.remove(channelId);
+    else
+        mapping.insert(channelId, guideChannelId);
+    box->putBytes(StorageKeys::guideChannelMapping, QJsonDocument(mapping).toJson(QJsonDocument::Compact));
 }
 
 M3uMarks ContentRepository::m3uMarks() const
@@ -322,6 +363,8 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind)
 
 QCoro::Task<ChannelList> ContentRepository::getChannels()
 {
+    m_m3uGuide = false;
+    m_guide->clear();
     std::shared_ptr<XtreamDecoder> decoder = m_decoder;
     const ViewingMarks marks = marksOf(*m_storage, ContentsType::channel);
     const auto decode = [decoder, marks](const QByteArray &bytes) { return decoder->channels(bytes, marks); };
@@ -368,8 +411,50 @@ ProgramTable ContentRepository::programsFromAnswer(const QByteArray &answer, qin
     return table;
 }
 
+ProgramTable ContentRepository::programsFromGuide(const Guide &guide, const QString &channelId, qint64 now)
+{
+    ProgramTable table;
+    const int archiveDays = guide.catchupDaysOf(channelId);
+    const qint64 from = now - qint64(std::max(archiveDays, 1)) * 86400;
+    QList<std::shared_ptr<ProgramModel>> programs;
+    for (const GuideProgramme &entry : guide.programmes(channelId, from, now + 8 * 86400)) {
+        QString description = QString::fromUtf8(entry.description);
+        const QString episode = QString::fromUtf8(entry.episode);
+        const QString subTitle = QString::fromUtf8(entry.subTitle);
+        // The table's records carry only a title and a description: the rest leads the description.
+        QStringList lead;
+        for (const QString &part : {episode, subTitle})
+            if (!part.isEmpty())
+                lead.append(part);
+        if (!lead.isEmpty())
+            description =
+                lead.join(QStringLiteral(" \u00b7 ")) + (description.isEmpty() ? QString() : u'\n' + description);
+        auto program = std::make_shared<ProgramModel>(ProgramModel{
+            .id = QString::number(entry.start),
+            .title = QString::fromLatin1(entry.title.toBase64()),
+            .startTimestamp = QString::number(entry.start),
+            .stopTimestamp = QString::number(entry.stop),
+            .description = QString::fromLatin1(description.toUtf8().toBase64()),
+            .hasArchive = archiveDays > 0 && entry.stop <= now && entry.start >= now - qint64(archiveDays) * 86400,
+        });
+        if (!table.currentProgram && entry.start <= now && now < entry.stop)
+            table.currentProgram = program;
+        programs.append(std::move(program));
+    }
+    table.programs = std::move(programs);
+    return table;
+}
+
 QCoro::Task<ProgramTable> ContentRepository::getPrograms(QString streamId)
 {
+    if (m_m3uGuide) {
+        const std::shared_ptr<const Guide> guide = co_await m_guide->waitGuide();
+        if (!guide)
+            co_return ProgramTable{};
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        co_return co_await QtConcurrent::run(
+            [guide, streamId, now] { return programsFromGuide(*guide, streamId, now); });
+    }
     const Body body = co_await fetch(xtreamUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(streamId)),
                                      HttpFetch::Limit::guide);
     if (!body.ok)

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class Guide;
+class GuideService;
 class QNetworkAccessManager;
 class StorageRepository;
 class UtilRepository;
@@ -75,11 +77,21 @@ public:
     // The same on the data box in use of a store.
     static void clearSavedContents(StorageRepository &storage);
 
+    // The programme table of a live channel: from the account, or for an M3U playlist from the
+    // guide its header names (waiting for a load in progress when there is no guide yet).
     QCoro::Task<ProgramTable> getPrograms(QString streamId);
+    // The guide of the M3U playlist loaded last; the future guide grid reads it whole.
+    GuideService &guide() { return *m_guide; }
     // The server's detail answer for a movie (kind movie) or a series (any other kind).
     QCoro::Task<QJsonObject> getDetails(ContentsType kind, QString id);
     QCoro::Task<QList<std::shared_ptr<CastModel>>> getCasts(QString tmdbId);
     QCoro::Task<QList<std::shared_ptr<CastMovieModel>>> getMoviesOfCast(QString personId);
+
+    // Chooses the guide channel of an M3U channel by hand (empty: back to automatic matching);
+    // used from the next guide load of the playlist on.
+    void setGuideChannel(const QString &channelId, const QString &guideChannelId);
+    // The table of a channel from an M3U playlist's guide, at `now`.
+    static ProgramTable programsFromGuide(const Guide &guide, const QString &channelId, qint64 now);
 
     // The catalogue's HTTP client (no time limits); the Xtream login uses it too.
     QNetworkAccessManager &network() { return *m_network; }
@@ -97,6 +109,7 @@ private:
     QCoro::Task<Body> fetch(QUrl url, HttpFetch::Limits limits, HttpFetch::HeadCheck headCheck = {});
     M3uMarks m3uMarks() const;
     QCoro::Task<std::optional<M3uCatalogue>> parseM3uBytes(QByteArray text, M3uMarks marks);
+    void loadGuide(const QByteArray &text);
     QUrl xtreamUrl(const QString &action) const;
     template <class List, class Decode>
     QCoro::Task<List> cachedList(ContentsType kind, bool isCategory, QString action, Decode decode);
@@ -105,6 +118,8 @@ private:
     std::shared_ptr<UtilRepository> m_util;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::shared_ptr<XtreamDecoder> m_decoder;
+    std::unique_ptr<GuideService> m_guide;
+    bool m_m3uGuide = false; // the guide of the M3U playlist answers getPrograms
     // Per data box: cache keys still to be asked once after the update period ran out.
     QHash<QString, QSet<QString>> m_refreshDue;
 };

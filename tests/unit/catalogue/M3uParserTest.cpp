@@ -171,15 +171,19 @@ private slots:
         QVERIFY(!c.series.first()->episods.first()->liked);
     }
 
-    void onlyNegativeDurationsStartEntries()
+    void everyDurationStartsAnEntry()
     {
         QByteArray text = "junk before\n";
         text += entry("A", "G", "http://h/live/1.ts");
         text += "#EXTINF:10 tvg-name=\"B\",B\nhttp://h/live/2.ts\n";
+        text += "#EXTINF:0 tvg-name=\"Z\",Z\nhttp://h/live/0.ts\n";
         text += "#EXTINF:-2 tvg-name=\"C\" group-title=\"G\",C\nhttp://h/live/3.ts\n";
+        text += "#EXTINF:x tvg-name=\"N\",N\nhttp://h/live/4.ts\n"; // no duration: part of C's entry
         const M3uCatalogue c = parse(text);
-        QCOMPARE(ids(c.channels), QStringList({"0", "1"}));
-        QCOMPARE(c.channels[1]->title, "C");
+        QCOMPARE(ids(c.channels), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(c.channels[1]->title, "B");
+        QCOMPARE(c.channels[2]->title, "Z");
+        QCOMPARE(c.channels[3]->title, "C");
     }
 
     void recordsKeepTheirTextsWhenThePlaylistTextIsGone()

@@ -13,25 +13,34 @@ namespace {
 
 using Bytes = std::string_view;
 
-constexpr Bytes EntryMarker = "#EXTINF:-";
+constexpr Bytes EntryMarker = "#EXTINF:";
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// Position of the next "#EXTINF:-<digit>" at or after `from`, or npos.
-size_t nextEntry(Bytes text, size_t from)
+} // namespace
+
+size_t nextM3uEntry(std::string_view text, size_t from, size_t &infoStart)
 {
+    // "#EXTINF:" and a duration: -1 for live streams, 0 or the length in seconds for others.
     for (;;) {
         const size_t at = text.find(EntryMarker, from);
-        if (at == Bytes::npos || at + EntryMarker.size() >= text.size())
+        if (at == Bytes::npos)
             return Bytes::npos;
-        if (isDigit(text[at + EntryMarker.size()]))
+        size_t digit = at + EntryMarker.size();
+        if (digit < text.size() && text[digit] == '-')
+            ++digit;
+        if (digit < text.size() && isDigit(text[digit])) {
+            infoStart = digit + 1;
             return at;
+        }
         from = at + 1;
     }
 }
+
+namespace {
 
 // The line starting at `from` without its "\n" and one trailing "\r"; `next` is set past it.
 Bytes lineAt(Bytes piece, size_t from, size_t &next)
@@ -60,6 +69,26 @@ Bytes attribute(Bytes line, Bytes prefix)
     if (end == Bytes::npos)
         return {};
     return line.substr(start, end - start);
+}
+
+// The whole number at the start of `text` (after spaces), or `fallback`.
+int leadingNumber(Bytes text, int fallback)
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    int value = 0;
+    size_t digits = 0;
+    for (; i < text.size() && isDigit(text[i]) && digits < 6; ++i, ++digits)
+        value = value * 10 + (text[i] - '0');
+    return digits == 0 ? fallback : value;
+}
+
+// The days of archive a channel announces ("catchup-days" or the older "tvg-rec").
+int catchupDays(Bytes info)
+{
+    const int days = leadingNumber(attribute(info, "catchup-days=\""), 0);
+    return days > 0 ? days : leadingNumber(attribute(info, "tvg-rec=\""), 0);
 }
 
 // Offset of the first "S" followed by two ASCII digits, or npos.
@@ -222,7 +251,7 @@ public:
     }
 
     void addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
-    void addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
+    void addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url, bool archive);
     void addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
     void finish()
     {
@@ -274,7 +303,7 @@ void M3uBuilder::addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Byt
     }));
 }
 
-void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url)
+void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url, bool archive)
 {
     const QString category = m_channelCategories.add(channelGroup(group));
     QString channelTitle = title(name);
@@ -286,7 +315,7 @@ void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, B
         .title = channelTitle,
         .icon = slice(logo),
         .containerExtension = m_shared.channelExtension,
-        .tvArchive = false,
+        .tvArchive = archive,
         .categoryId = category,
         .m3uUrl = slice(url),
         .liked = marked(m_marks.channels.favorites, id),
@@ -372,11 +401,12 @@ M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, co
 
     M3uBuilder builder(textBytes, marks, result);
     qint64 entryNumber = -1;
-    size_t at = nextEntry(text, 0);
+    size_t infoAt = 0;
+    size_t at = nextM3uEntry(text, 0, infoAt);
     while (at != Bytes::npos) {
         ++entryNumber;
-        const size_t start = at + EntryMarker.size() + 1;
-        at = nextEntry(text, start);
+        const size_t start = infoAt;
+        at = nextM3uEntry(text, start, infoAt);
         const Bytes piece = text.substr(start, (at == Bytes::npos ? text.size() : at) - start);
 
         size_t next = 0;
@@ -400,7 +430,7 @@ M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, co
             builder.addMovie(entryNumber, name, logo, group, url);
             break;
         case Kind::channel:
-            builder.addChannel(entryNumber, name, logo, group, url);
+            builder.addChannel(entryNumber, name, logo, group, url, catchupDays(info) > 0);
             break;
         case Kind::episod:
             builder.addEpisod(entryNumber, name, logo, group, url);
@@ -412,4 +442,155 @@ M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, co
     prependPseudoCategories(result.seriesCategories, false, titles.series);
     prependPseudoCategories(result.channelCategories, false, titles.channels);
     return result;
+}
+
+namespace {
+
+bool isAttributeNameChar(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+}
+
+// Calls `take(name, value)` for every name="value" of the line, in order.
+template <class Take> void eachAttribute(Bytes line, Take take)
+{
+    size_t from = 0;
+    for (;;) {
+        const size_t equals = line.find("=\"", from);
+        if (equals == Bytes::npos)
+            return;
+        size_t nameStart = equals;
+        while (nameStart > 0 && isAttributeNameChar(line[nameStart - 1]))
+            --nameStart;
+        const size_t valueStart = equals + 2;
+        const size_t valueEnd = line.find('"', valueStart);
+        if (valueEnd == Bytes::npos)
+            return;
+        take(line.substr(nameStart, equals - nameStart), line.substr(valueStart, valueEnd - valueStart));
+        from = valueEnd + 1;
+    }
+}
+
+Bytes trimmed(Bytes text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The title after the first comma outside double quotes.
+Bytes entryTitle(Bytes info)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < info.size(); ++i) {
+        if (info[i] == '"')
+            quoted = !quoted;
+        else if (info[i] == ',' && !quoted)
+            return trimmed(info.substr(i + 1));
+    }
+    return {};
+}
+
+QByteArray bytesOf(Bytes text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// The "#EXTM3U" line: the first line, after a byte order mark and blank lines.
+Bytes headerLine(Bytes text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    while (!text.empty() && (text.front() == '\r' || text.front() == '\n' || text.front() == ' '))
+        text.remove_prefix(1);
+    if (text.substr(0, 7) != "#EXTM3U")
+        return {};
+    size_t next = 0;
+    return lineAt(text, 0, next);
+}
+
+} // namespace
+
+int guideShiftMinutes(QByteArrayView hours)
+{
+    const Bytes text = trimmed(Bytes(hours.data(), size_t(hours.size())));
+    size_t i = 0;
+    int sign = 1;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        sign = text[i++] == '-' ? -1 : 1;
+    long whole = 0;
+    size_t digits = 0;
+    for (; i < text.size() && isDigit(text[i]) && digits < 3; ++i, ++digits)
+        whole = whole * 10 + (text[i] - '0');
+    long fraction = 0;
+    long scale = 1;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        for (++i; i < text.size() && isDigit(text[i]) && scale < 1000; ++i, ++digits) {
+            fraction = fraction * 10 + (text[i] - '0');
+            scale *= 10;
+        }
+    }
+    if (digits == 0 || i != text.size())
+        return 0;
+    const long minutes = (whole * 60 * scale + fraction * 60 + scale / 2) / scale;
+    return minutes > 24 * 60 ? 0 : int(sign * minutes);
+}
+
+GuidePlaylist parseM3uGuide(const QByteArray &textBytes)
+{
+    GuidePlaylist playlist;
+    const Bytes text(textBytes.constData(), size_t(textBytes.size()));
+    int headerShift = 0;
+    eachAttribute(headerLine(text), [&](Bytes name, Bytes value) {
+        if (name == "url-tvg" || name == "x-tvg-url" || name == "tvg-url") {
+            for (const QByteArray &part : bytesOf(value).split(',')) {
+                const QString source = QString::fromUtf8(part).trimmed();
+                if (!source.isEmpty() && !playlist.sources.contains(source))
+                    playlist.sources.append(source);
+            }
+        } else if (name == "tvg-shift") {
+            headerShift = guideShiftMinutes(QByteArrayView(value.data(), qsizetype(value.size())));
+        }
+    });
+    if (!contains(text, "tvg-"))
+        return playlist; // parseM3uText makes no channels of it either
+
+    qint64 entryNumber = -1;
+    size_t infoAt = 0;
+    size_t at = nextM3uEntry(text, 0, infoAt);
+    while (at != Bytes::npos) {
+        ++entryNumber;
+        const size_t start = infoAt;
+        at = nextM3uEntry(text, start, infoAt);
+        const Bytes piece = text.substr(start, (at == Bytes::npos ? text.size() : at) - start);
+        size_t next = 0;
+        const Bytes info = lineAt(piece, 0, next);
+        Bytes url;
+        while (next != Bytes::npos) {
+            const Bytes line = lineAt(piece, next, next);
+            if (!line.empty() && line.front() != '#') {
+                url = line;
+                break;
+            }
+        }
+        if (url.empty() || !contains(url, "http") || kindOfUrl(url) != Kind::channel)
+            continue;
+        GuidePlaylistChannel channel;
+        channel.id = QString::number(entryNumber);
+        channel.shiftMinutes = headerShift;
+        eachAttribute(info, [&](Bytes name, Bytes value) {
+            if (name == "tvg-id" && channel.tvgId.isEmpty())
+                channel.tvgId = bytesOf(trimmed(value));
+            else if (name == "tvg-name" && channel.tvgName.isEmpty())
+                channel.tvgName = bytesOf(trimmed(value));
+            else if (name == "tvg-shift" && !trimmed(value).empty())
+                channel.shiftMinutes = guideShiftMinutes(QByteArrayView(value.data(), qsizetype(value.size())));
+        });
+        channel.name = bytesOf(entryTitle(info));
+        channel.catchupDays = catchupDays(info);
+        playlist.channels.push_back(std::move(channel));
+    }
+    return playlist;
 }

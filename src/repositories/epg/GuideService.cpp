@@ -1,0 +1,142 @@
+#include "repositories/epg/GuideService.h"
+
+#include "repositories/content/m3u/M3uParser.h"
+#include "repositories/epg/GuideBuild.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+GuideService::GuideService(QNetworkAccessManager &network, QObject *parent) : QObject(parent), m_network(network)
+{
+}
+
+GuideService::~GuideService()
+{
+    cancelRunning();
+}
+
+void GuideService::cancelRunning()
+{
+    ++m_generation;
+    if (m_cancel)
+        *m_cancel = true;
+    if (m_stop)
+        m_stop->stop();
+    m_cancel.reset();
+    m_stop.reset();
+    if (m_loading) {
+        m_loading = false;
+        emit loadEnded();
+    }
+}
+
+void GuideService::clear()
+{
+    cancelRunning();
+    m_key.clear();
+    m_guide.reset();
+    m_freshAt = 0;
+}
+
+void GuideService::load(const QString &key, const QString &folder, const QByteArray &playlistText,
+                        const QHash<QString, QByteArray> &manual, int refreshDays)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (key == m_key && (m_loading || (m_guide && m_freshAt > 0 && now - m_freshAt < qint64(refreshDays) * 86400)))
+        return;
+    if (key != m_key) {
+        clear();
+        m_key = key;
+    } else {
+        cancelRunning();
+    }
+    m_loading = true;
+    // The stop switches belong to this load; the service keeps its own references to them.
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_stop = std::make_shared<GuideFetch::Stop>();
+    run(m_generation, folder, playlistText, manual, m_cancel, m_stop);
+}
+
+QCoro::Task<> GuideService::run(quint64 generation, QString folder, QByteArray playlistText,
+                                QHash<QString, QByteArray> manual, std::shared_ptr<std::atomic<bool>> cancel,
+                                std::shared_ptr<GuideFetch::Stop> stop)
+{
+    QPointer<GuideService> self(this);
+    GuideBuildInput input;
+    input.playlist =
+        co_await QtConcurrent::run([](const QByteArray &text) { return parseM3uGuide(text); }, playlistText);
+    if (!self || generation != m_generation)
+        co_return;
+    if (input.playlist.sources.isEmpty()) {
+        m_loading = false;
+        emit loadEnded();
+        co_return;
+    }
+    input.manual = std::move(manual);
+    for (const QString &source : input.playlist.sources) {
+        const GuideFetch::Result fetched = co_await GuideFetch::fetch(m_network, QUrl(source), folder, stop);
+        if (!self || generation != m_generation)
+            co_return;
+        // A failed download falls back on the copy of the last one, if any.
+        input.sources.push_back(GuideSourceFile{source, fetched.path, fetched.error});
+    }
+    if (!m_cleaned.contains(folder)) {
+        // Programme files a guide of an earlier run left behind (the program ended before the
+        // guide that owned them was dropped).
+        m_cleaned.insert(folder);
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("programmes-*.guide")}, QDir::Files)) {
+            const QString path = dir.filePath(name);
+            if (!m_guide || m_guide->path() != path)
+                QFile::remove(path);
+        }
+    }
+    input.outputPath = QDir(folder).filePath(
+        QStringLiteral("programmes-%1-%2.guide").arg(QDateTime::currentMSecsSinceEpoch()).arg(generation));
+    input.now = QDateTime::currentSecsSinceEpoch();
+    std::shared_ptr<Guide> built =
+        co_await QtConcurrent::run([cancel](const GuideBuildInput &in) { return buildGuide(in, *cancel); }, input);
+    if (!self || generation != m_generation)
+        co_return; // dropped: its file goes with it
+    m_loading = false;
+    bool whole = built != nullptr;
+    if (built) {
+        // A copy that cannot be read is fetched whole next time, not confirmed by its validators.
+        for (const GuideSourceSummary &source : built->sources()) {
+            if (!source.error.isEmpty())
+                QFile::remove(GuideFetch::cachePath(folder, QUrl(source.url)) + QStringLiteral(".meta"));
+        }
+        for (const GuideSourceSummary &source : built->sources())
+            whole = whole && source.error.isEmpty();
+        // A source that fails now while the guide shown has its programmes: keep that guide.
+        bool losesSource = false;
+        if (m_guide) {
+            for (const GuideSourceSummary &source : built->sources()) {
+                if (source.error.isEmpty())
+                    continue;
+                for (const GuideSourceSummary &before : m_guide->sources())
+                    losesSource = losesSource || (before.url == source.url && before.error.isEmpty());
+            }
+        }
+        if (!losesSource)
+            m_guide = built;
+    }
+    m_freshAt = whole ? input.now : 0;
+    emit loadEnded();
+}
+
+QCoro::Task<std::shared_ptr<const Guide>> GuideService::waitGuide()
+{
+    QPointer<GuideService> self(this);
+    if (!m_guide && m_loading)
+        co_await qCoro(this, &GuideService::loadEnded);
+    if (!self)
+        co_return std::shared_ptr<const Guide>();
+    co_return m_guide;
+}

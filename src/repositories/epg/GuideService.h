@@ -1,0 +1,60 @@
+#pragma once
+
+#include "repositories/epg/Guide.h"
+#include "repositories/epg/GuideFetch.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QNetworkAccessManager;
+
+// Keeps the programme guide of the selected M3U playlist. A load downloads the playlist's
+// guide sources into its cache folder (on the event loop, the bodies straight to the disk),
+// then reads them on worker threads; the UI thread only ever waits. A finished load replaces
+// the guide at once; a failed or cancelled one leaves the one before in place and is not
+// counted as fresh, so the next load asks again.
+class GuideService final : public QObject {
+    Q_OBJECT
+public:
+    explicit GuideService(QNetworkAccessManager &network, QObject *parent = nullptr);
+    ~GuideService() override;
+
+    // Loads the guide of a playlist (`key` names it; `folder` is its cache folder), unless the
+    // guide of the same playlist was loaded within `refreshDays`. Switching to another playlist
+    // drops the guide shown and stops a load in progress.
+    void load(const QString &key, const QString &folder, const QByteArray &playlistText,
+              const QHash<QString, QByteArray> &manual, int refreshDays);
+    // Forgets the guide (an account with a guide of its own is selected).
+    void clear();
+
+    std::shared_ptr<const Guide> guide() const { return m_guide; }
+    bool isLoading() const { return m_loading; }
+    // The guide, after the load in progress when there is none yet.
+    QCoro::Task<std::shared_ptr<const Guide>> waitGuide();
+
+signals:
+    // A load ended (the guide may or may not have changed).
+    void loadEnded();
+
+private:
+    QCoro::Task<> run(quint64 generation, QString folder, QByteArray playlistText, QHash<QString, QByteArray> manual,
+                      std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<GuideFetch::Stop> stop);
+    void cancelRunning();
+
+    QNetworkAccessManager &m_network;
+    QString m_key;
+    std::shared_ptr<const Guide> m_guide;
+    qint64 m_freshAt = 0; // when the guide shown was loaded whole; 0 when never
+    bool m_loading = false;
+    quint64 m_generation = 0;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::shared_ptr<GuideFetch::Stop> m_stop;
+    QSet<QString> m_cleaned; // cache folders swept of earlier runs' programme files
+};
