@@ -24,12 +24,11 @@ GuideService::~GuideService()
 void GuideService::cancelRunning()
 {
     ++m_generation;
-    if (m_cancel)
-        *m_cancel = true;
-    if (m_stop)
-        m_stop->stop();
-    m_cancel.reset();
-    m_stop.reset();
+    if (m_job) {
+        *m_job->cancel = true;
+        m_job->stop->stop();
+        m_job.reset();
+    }
     if (m_loading) {
         m_loading = false;
         emit loadEnded();
@@ -57,20 +56,28 @@ void GuideService::load(const QString &key, const QString &folder, const QByteAr
         cancelRunning();
     }
     m_loading = true;
-    // The stop switches belong to this load; the service keeps its own references to them.
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_stop = std::make_shared<GuideFetch::Stop>();
-    run(m_generation, folder, playlistText, manual, m_cancel, m_stop);
+    auto job = std::make_shared<Job>();
+    job->folder = folder;
+    job->playlistText = playlistText;
+    job->manual = manual;
+    job->cancel = std::make_shared<std::atomic<bool>>(false);
+    job->stop = std::make_shared<GuideFetch::Stop>();
+    m_job = std::move(job);
+    run(m_generation);
 }
 
-QCoro::Task<> GuideService::run(quint64 generation, QString folder, QByteArray playlistText,
-                                QHash<QString, QByteArray> manual, std::shared_ptr<std::atomic<bool>> cancel,
-                                std::shared_ptr<GuideFetch::Stop> stop)
+QCoro::Task<> GuideService::run(quint64 generation)
 {
     QPointer<GuideService> self(this);
+    // The job stays alive with this copy even when a newer load replaces the service's own.
+    const std::shared_ptr<Job> job = m_job;
+    const QString folder = job->folder;
+    const std::shared_ptr<std::atomic<bool>> cancel = job->cancel;
+    const std::shared_ptr<GuideFetch::Stop> stop = job->stop;
     GuideBuildInput input;
-    input.playlist =
-        co_await QtConcurrent::run([](const QByteArray &text) { return parseM3uGuide(text); }, playlistText);
+    QFuture<GuidePlaylist> parsing =
+        QtConcurrent::run([](const QByteArray &text) { return parseM3uGuide(text); }, job->playlistText);
+    input.playlist = co_await parsing;
     if (!self || generation != m_generation)
         co_return;
     if (input.playlist.sources.isEmpty()) {
@@ -78,9 +85,10 @@ QCoro::Task<> GuideService::run(quint64 generation, QString folder, QByteArray p
         emit loadEnded();
         co_return;
     }
-    input.manual = std::move(manual);
+    input.manual = job->manual;
     for (const QString &source : input.playlist.sources) {
-        const GuideFetch::Result fetched = co_await GuideFetch::fetch(m_network, QUrl(source), folder, stop);
+        const QUrl address(source);
+        const GuideFetch::Result fetched = co_await GuideFetch::fetch(m_network, address, folder, stop);
         if (!self || generation != m_generation)
             co_return;
         // A failed download falls back on the copy of the last one, if any.
@@ -100,8 +108,10 @@ QCoro::Task<> GuideService::run(quint64 generation, QString folder, QByteArray p
     input.outputPath = QDir(folder).filePath(
         QStringLiteral("programmes-%1-%2.guide").arg(QDateTime::currentMSecsSinceEpoch()).arg(generation));
     input.now = QDateTime::currentSecsSinceEpoch();
-    std::shared_ptr<Guide> built =
-        co_await QtConcurrent::run([cancel](const GuideBuildInput &in) { return buildGuide(in, *cancel); }, input);
+    std::atomic<bool> *cancelled = cancel.get();
+    QFuture<std::shared_ptr<Guide>> building =
+        QtConcurrent::run([cancelled](const GuideBuildInput &in) { return buildGuide(in, *cancelled); }, input);
+    std::shared_ptr<Guide> built = co_await building;
     if (!self || generation != m_generation)
         co_return; // dropped: its file goes with it
     m_loading = false;

@@ -44,8 +44,17 @@ signals:
     void loadEnded();
 
 private:
-    QCoro::Task<> run(quint64 generation, QString folder, QByteArray playlistText, QHash<QString, QByteArray> manual,
-                      std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<GuideFetch::Stop> stop);
+    // What one load works on. The load's coroutine takes only its generation and holds the job
+    // through a local copy of the pointer: objects handed to a coroutine as parameters were seen
+    // released twice by this compiler.
+    struct Job {
+        QString folder;
+        QByteArray playlistText;
+        QHash<QString, QByteArray> manual;
+        std::shared_ptr<std::atomic<bool>> cancel;
+        std::shared_ptr<GuideFetch::Stop> stop;
+    };
+    QCoro::Task<> run(quint64 generation);
     void cancelRunning();
 
     QNetworkAccessManager &m_network;
@@ -54,7 +63,6 @@ private:
     qint64 m_freshAt = 0; // when the guide shown was loaded whole; 0 when never
     bool m_loading = false;
     quint64 m_generation = 0;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
-    std::shared_ptr<GuideFetch::Stop> m_stop;
+    std::shared_ptr<Job> m_job; // the load in progress
     QSet<QString> m_cleaned; // cache folders swept of earlier runs' programme files
 };
