@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kIterations = 21; // rounds of the paired comparison
+constexpr int kIterations = 21;     // rounds of the paired comparison
 constexpr qint64 kSegmentMs = 2000; // length of an HLS segment of the live server
 constexpr qint64 kPhaseMs = 300;    // where in a segment period every paired open starts
 constexpr int kViewIterations = 11;
@@ -40,7 +40,7 @@ constexpr int kTimeoutMs = 15000;
 
 std::unique_ptr<LiveStreamServer> g_server;
 std::map<std::string, std::vector<double>> g_samples; // milliseconds per benchmark name
-std::map<std::string, std::vector<bool>> g_oursFirst;  // per paired round: Tavrel opened first
+std::map<std::string, std::vector<bool>> g_oursFirst; // per paired round: Tavrel opened first
 
 QString streamUrl(int kind)
 {
@@ -134,6 +134,47 @@ private:
     QByteArray m_buffer;
 };
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The paired figures of one stream so far.
+struct Pairing {
+    double ours = 0;   // median ms, Tavrel
+    double theirs = 0; // median ms, the mpv command
+    double ratio = 0;  // ours / theirs
+    double firstRatio = 0, secondRatio = 0, balancedRatio = 0;
+};
+
+Pairing pairing(const char *stream)
+{
+    Pairing p;
+    const auto &a = g_samples[std::string("tavrel/") + stream];
+    const auto &b = g_samples[std::string("mpv/") + stream];
+    p.ours = median(a);
+    p.theirs = median(b);
+    p.ratio = p.theirs > 0 ? p.ours / p.theirs : 0;
+    // A stream may favour whichever player opens first (or second) within a round, so the two are
+    // also compared position by position: Tavrel's opens made first against the mpv command's
+    // opens made first, and the same for second; the geometric mean of the two ratios cancels
+    // the position effect.
+    const auto &first = g_oursFirst[stream];
+    std::vector<double> oursAt[2], theirsAt[2];
+    for (size_t i = 0; i < std::min({a.size(), b.size(), first.size()}); ++i) {
+        oursAt[first[i] ? 0 : 1].push_back(a[i]);
+        theirsAt[first[i] ? 1 : 0].push_back(b[i]);
+    }
+    p.firstRatio = median(theirsAt[0]) > 0 ? median(oursAt[0]) / median(theirsAt[0]) : 0;
+    p.secondRatio = median(theirsAt[1]) > 0 ? median(oursAt[1]) / median(theirsAt[1]) : 0;
+    p.balancedRatio = std::sqrt(p.firstRatio * p.secondRatio);
+    return p;
+}
+
 // Both players stay alive and take turns on the same stream, the order alternating from one
 // round to the next, so that a drift in the machine's load or in where the live stream stands
 // falls on both alike. Each pauses once it has shown its first frame, so that neither decodes
@@ -199,6 +240,12 @@ void BM_FirstFramePaired(benchmark::State &state)
         g_samples[theirs].push_back(theirsMs);
         g_oursFirst[streamName(kind)].push_back(oursFirst);
     }
+    // The comparison travels in the report, so the figures of several runs can be put together.
+    const Pairing p = pairing(streamName(kind));
+    state.counters["tavrel_median_ms"] = p.ours;
+    state.counters["mpv_median_ms"] = p.theirs;
+    state.counters["ratio"] = p.ratio;
+    state.counters["ratio_position_balanced"] = p.balancedRatio;
 }
 
 void BM_TavrelViewFirstFrame(benchmark::State &state)
@@ -235,25 +282,12 @@ void BM_TavrelViewFirstFrame(benchmark::State &state)
         }
         record(state, name, clock.nsecsElapsed() / 1e6);
     }
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    state.counters["median_ms"] = median(g_samples[name]);
 }
 
 } // namespace
 
-BENCHMARK(BM_FirstFramePaired)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(kIterations)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFramePaired)->Arg(0)->Arg(1)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TavrelViewFirstFrame)
     ->Arg(0)
     ->Arg(1)
@@ -282,35 +316,24 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nOpen to first frame, median of %d (target: Tavrel / mpv <= 1.0)\n", kIterations);
+    // The summary goes to standard error: standard output carries the report alone, which the
+    // benchmark scripts read as JSON.
+    std::fprintf(stderr, "\nOpen to first frame, median of %d (target: Tavrel / mpv <= 1.0)\n", kIterations);
     for (const char *stream : {"ts", "hls"}) {
-        const double ours = median(g_samples[std::string("tavrel/") + stream]);
-        const double theirs = median(g_samples[std::string("mpv/") + stream]);
-        // A stream may favour whichever player opens first (or second) within a round, so the
-        // two are also compared position by position: Tavrel's opens made first against the mpv
-        // command's opens made first, and the same for second; the geometric mean of the two
-        // ratios cancels the position effect.
-        const auto &a = g_samples[std::string("tavrel/") + stream];
-        const auto &b = g_samples[std::string("mpv/") + stream];
-        const auto &first = g_oursFirst[stream];
-        std::vector<double> oursAt[2], theirsAt[2];
-        for (size_t i = 0; i < std::min({a.size(), b.size(), first.size()}); ++i) {
-            oursAt[first[i] ? 0 : 1].push_back(a[i]);
-            theirsAt[first[i] ? 1 : 0].push_back(b[i]);
-        }
-        const double firstRatio = median(theirsAt[0]) > 0 ? median(oursAt[0]) / median(theirsAt[0]) : 0;
-        const double secondRatio = median(theirsAt[1]) > 0 ? median(oursAt[1]) / median(theirsAt[1]) : 0;
-        std::printf("  live %-3s  tavrel %7.1f ms   mpv %7.1f ms   ratio %.2f   (opened first %.2f, second %.2f, "
-                    "position-balanced %.2f)",
-                    stream, ours, theirs, theirs > 0 ? ours / theirs : 0.0, firstRatio, secondRatio,
-                    std::sqrt(firstRatio * secondRatio));
+        const Pairing p = pairing(stream);
+        std::fprintf(stderr,
+                     "  live %-3s  tavrel %7.1f ms   mpv %7.1f ms   ratio %.2f   (opened first %.2f, second %.2f, "
+                     "position-balanced %.2f)",
+                     stream, p.ours, p.theirs, p.ratio, p.firstRatio, p.secondRatio, p.balancedRatio);
         const double view = median(g_samples[std::string("tavrel-view/") + stream]);
         if (view > 0)
-            std::printf("   (drawn in a VideoView: %.1f ms)", view);
-        std::printf("\n");
+            std::fprintf(stderr, "   (drawn in a VideoView: %.1f ms)", view);
+        std::fprintf(stderr, "\n");
         if (qEnvironmentVariableIsSet("TAVREL_BENCH_SAMPLES")) {
+            const auto &a = g_samples[std::string("tavrel/") + stream];
+            const auto &b = g_samples[std::string("mpv/") + stream];
             for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-                std::printf("    round %2zu  tavrel %7.1f  mpv %7.1f\n", i, a[i], b[i]);
+                std::fprintf(stderr, "    round %2zu  tavrel %7.1f  mpv %7.1f\n", i, a[i], b[i]);
         }
     }
     g_server.reset();
