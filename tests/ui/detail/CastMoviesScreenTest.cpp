@@ -220,10 +220,13 @@ private slots:
         SearchRowModel *movies = search->rowModel(ContentsType::movie);
         QCOMPARE(movies->count(), 1);
         QCOMPARE(movies->titleAt(0), QStringLiteral("Copper Sky"));
+        // Keys at a person's pace: the keyboard reaches a selected card a moment after it is chosen.
         QTest::keyClick(search, Qt::Key_Down); // channels row first
+        QTest::qWait(150);
         QTest::keyClick(search, Qt::Key_Down);
+        QTest::qWait(150);
         QTest::keyClick(search, Qt::Key_Return);
-        QCOMPARE(details, 1);
+        QTRY_COMPARE(details, 1);
 
         // Leaving the search clears its text; the cast page keeps its movie.
         window.stack.pop(); // the detail stand-in

@@ -222,8 +222,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session->status(), PlayerStatus::error, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(session->failureText(), text, 10000);
         QCOMPARE(session->reloadCount(), ReloadPolicy::kLimit);
-        if (path == QLatin1String("/broken.mkv")) // the first open, each reload, and the one look
-            QCOMPARE(m_brokenRequests.load(), 1 + ReloadPolicy::kLimit + 1);
+        if (path == QLatin1String("/broken.mkv")) {
+            // The first open and each reload, each retried by the network layer for about a
+            // second (at most twice), and the one look that finds the reason.
+            const int opens = 1 + ReloadPolicy::kLimit;
+            QTest::qWait(500);
+            QVERIFY2(m_brokenRequests.load() >= opens + 1 && m_brokenRequests.load() <= opens * 3 + 1,
+                     qPrintable(QString::number(m_brokenRequests.load())));
+        }
         QVERIFY(m_saved.isEmpty()); // nothing played: no place to keep
     }
 
