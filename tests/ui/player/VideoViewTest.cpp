@@ -88,22 +88,23 @@ private slots:
         VideoView view(player.get());
         QCOMPARE(mpvProperty(*player, "keepaspect"), QStringLiteral("no"));
         QCOMPARE(mpvProperty(*player, "scale"), QStringLiteral("bilinear"));
-        QCOMPARE(mpvProperty(*player, "sub-margin-x"), QStringLiteral("16"));
-        QCOMPARE(mpvProperty(*player, "sub-margin-y"), QStringLiteral("24"));
+        QTRY_COMPARE(mpvProperty(*player, "sub-margin-x"), QStringLiteral("16"));
+        QTRY_COMPARE(mpvProperty(*player, "sub-margin-y"), QStringLiteral("24"));
 
         SubtitleStyle style;
         style.enabled = false;
         style.size = 52.5;
         style.color = QColor::fromRgba(4294901760u); // opaque red
         style.background = QColor::fromRgba(0x80102030u);
+        // The player sets properties without waiting for libmpv: read them back once they land.
         view.setSubtitleStyle(style);
-        QCOMPARE(mpvProperty(*player, "sub-visibility"), QStringLiteral("no"));
-        QCOMPARE(mpvProperty(*player, "sub-font-size").toDouble(), 52.5);
-        QCOMPARE(mpvProperty(*player, "sub-color").toUpper(), QStringLiteral("#FFFF0000"));
-        QCOMPARE(mpvProperty(*player, "sub-back-color").toUpper(), QStringLiteral("#80102030"));
+        QTRY_COMPARE(mpvProperty(*player, "sub-visibility"), QStringLiteral("no"));
+        QTRY_COMPARE(mpvProperty(*player, "sub-font-size").toDouble(), 52.5);
+        QTRY_COMPARE(mpvProperty(*player, "sub-color").toUpper(), QStringLiteral("#FFFF0000"));
+        QTRY_COMPARE(mpvProperty(*player, "sub-back-color").toUpper(), QStringLiteral("#80102030"));
         style.enabled = true;
         view.setSubtitleStyle(style);
-        QCOMPARE(mpvProperty(*player, "sub-visibility"), QStringLiteral("yes"));
+        QTRY_COMPARE(mpvProperty(*player, "sub-visibility"), QStringLiteral("yes"));
     }
 
     void fullScreenSwitchesTheWindow()
