@@ -106,6 +106,33 @@ bool contains(Bytes haystack, Bytes needle)
     return haystack.find(needle) != Bytes::npos;
 }
 
+// Calls visit(entry number, #EXTINF line, address) for every entry with an http(s) address, in
+// playlist order. Entries are numbered whether or not they have one, so ids stay put.
+template <typename Visit> void forEachM3uEntry(Bytes text, Visit &&visit)
+{
+    qint64 entryNumber = -1;
+    size_t infoAt = 0;
+    size_t at = nextM3uEntry(text, 0, infoAt);
+    while (at != Bytes::npos) {
+        ++entryNumber;
+        const size_t start = infoAt;
+        at = nextM3uEntry(text, start, infoAt);
+        const Bytes piece = text.substr(start, (at == Bytes::npos ? text.size() : at) - start);
+        size_t next = 0;
+        const Bytes info = lineAt(piece, 0, next);
+        Bytes url;
+        while (next != Bytes::npos) {
+            const Bytes line = lineAt(piece, next, next);
+            if (!line.empty() && line.front() != '#') {
+                url = line;
+                break;
+            }
+        }
+        if (!url.empty() && contains(url, "http"))
+            visit(entryNumber, info, url);
+    }
+}
+
 QString utf8(Bytes bytes)
 {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -400,28 +427,7 @@ M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, co
         return result;
 
     M3uBuilder builder(textBytes, marks, result);
-    qint64 entryNumber = -1;
-    size_t infoAt = 0;
-    size_t at = nextM3uEntry(text, 0, infoAt);
-    while (at != Bytes::npos) {
-        ++entryNumber;
-        const size_t start = infoAt;
-        at = nextM3uEntry(text, start, infoAt);
-        const Bytes piece = text.substr(start, (at == Bytes::npos ? text.size() : at) - start);
-
-        size_t next = 0;
-        const Bytes info = lineAt(piece, 0, next);
-        Bytes url;
-        while (next != Bytes::npos) {
-            const Bytes line = lineAt(piece, next, next);
-            if (!line.empty() && line.front() != '#') {
-                url = line;
-                break;
-            }
-        }
-        if (url.empty() || !contains(url, "http"))
-            continue;
-
+    forEachM3uEntry(text, [&](qint64 entryNumber, Bytes info, Bytes url) {
         const Bytes name = attribute(info, "tvg-name=\"");
         const Bytes logo = attribute(info, "tvg-logo=\"");
         const Bytes group = attribute(info, "group-title=\"");
@@ -436,7 +442,7 @@ M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, co
             builder.addEpisod(entryNumber, name, logo, group, url);
             break;
         }
-    }
+    });
     builder.finish();
     prependPseudoCategories(result.movieCategories, true, titles.movies);
     prependPseudoCategories(result.seriesCategories, false, titles.series);
@@ -557,26 +563,9 @@ GuidePlaylist parseM3uGuide(const QByteArray &textBytes)
     if (!contains(text, "tvg-"))
         return playlist; // parseM3uText makes no channels of it either
 
-    qint64 entryNumber = -1;
-    size_t infoAt = 0;
-    size_t at = nextM3uEntry(text, 0, infoAt);
-    while (at != Bytes::npos) {
-        ++entryNumber;
-        const size_t start = infoAt;
-        at = nextM3uEntry(text, start, infoAt);
-        const Bytes piece = text.substr(start, (at == Bytes::npos ? text.size() : at) - start);
-        size_t next = 0;
-        const Bytes info = lineAt(piece, 0, next);
-        Bytes url;
-        while (next != Bytes::npos) {
-            const Bytes line = lineAt(piece, next, next);
-            if (!line.empty() && line.front() != '#') {
-                url = line;
-                break;
-            }
-        }
-        if (url.empty() || !contains(url, "http") || kindOfUrl(url) != Kind::channel)
-            continue;
+    forEachM3uEntry(text, [&](qint64 entryNumber, Bytes info, Bytes url) {
+        if (kindOfUrl(url) != Kind::channel)
+            return;
         GuidePlaylistChannel channel;
         channel.id = QString::number(entryNumber);
         channel.shiftMinutes = headerShift;
@@ -591,6 +580,6 @@ GuidePlaylist parseM3uGuide(const QByteArray &textBytes)
         channel.name = bytesOf(entryTitle(info));
         channel.catchupDays = catchupDays(info);
         playlist.channels.push_back(std::move(channel));
-    }
+    });
     return playlist;
 }
