@@ -38,6 +38,27 @@ class LivePlayerTest : public QObject {
         return QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
     }
 
+    // The live contents screen on the loaded catalogue, with a silent player, shown at 1280x720.
+    ContentsScreen *showLiveScreen()
+    {
+        auto util = std::make_shared<UtilRepository>(m_world->storage);
+        ContentsScreen::Services services;
+        services.content = m_world->bloc;
+        services.catalogue = m_world->catalogue;
+        services.settings = m_world->settings;
+        services.history = m_world->history;
+        services.values = &AppValues::instance();
+        VideoPlayer::Config config;
+        config.audioOutput = QStringLiteral("null");
+        services.playback =
+            std::make_shared<PlaybackService>(std::make_shared<PlayerRepository>(util, m_world->settings), config);
+        auto *screen = new ContentsScreen(ContentsType::channel, services);
+        m_stack->resize(1280, 720);
+        m_stack->push(screen);
+        m_stack->show();
+        return screen;
+    }
+
 private slots:
     void init()
     {
@@ -82,21 +103,7 @@ private slots:
     void previewFullScreenAndBackShareOneStream()
     {
         m_world->load();
-        auto util = std::make_shared<UtilRepository>(m_world->storage);
-        ContentsScreen::Services services;
-        services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
-        services.settings = m_world->settings;
-        services.history = m_world->history;
-        services.values = &AppValues::instance();
-        VideoPlayer::Config config;
-        config.audioOutput = QStringLiteral("null");
-        services.playback =
-            std::make_shared<PlaybackService>(std::make_shared<PlayerRepository>(util, m_world->settings), config);
-        auto *screen = new ContentsScreen(ContentsType::channel, services);
-        m_stack->resize(1280, 720);
-        m_stack->push(screen);
-        m_stack->show();
+        ContentsScreen *screen = showLiveScreen();
         QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
         // No window manager runs on the test display: the window takes the keyboard itself.
         m_stack->activateWindow();
@@ -189,21 +196,7 @@ private slots:
         channels.prepend(channel(QStringLiteral("90"), QStringLiteral("Sport"), QStringLiteral("100")));
         channels.append(channel(QStringLiteral("7"), QStringLiteral(" sport"), QStringLiteral("100")));
         m_world->load();
-        auto util = std::make_shared<UtilRepository>(m_world->storage);
-        ContentsScreen::Services services;
-        services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
-        services.settings = m_world->settings;
-        services.history = m_world->history;
-        services.values = &AppValues::instance();
-        VideoPlayer::Config config;
-        config.audioOutput = QStringLiteral("null");
-        services.playback =
-            std::make_shared<PlaybackService>(std::make_shared<PlayerRepository>(util, m_world->settings), config);
-        auto *screen = new ContentsScreen(ContentsType::channel, services);
-        m_stack->resize(1280, 720);
-        m_stack->push(screen);
-        m_stack->show();
+        ContentsScreen *screen = showLiveScreen();
         QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
         VideoPlayer *player = screen->videoPlayer();
 
