@@ -544,7 +544,10 @@ private slots:
 
     void bannerPicksTheEntryOnAir()
     {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // Noon today on the banner's own clock: a programme on air started today, whatever the
+        // hour the test runs at (the badge is for today's programmes only).
+        const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+        const qint64 now = noon.toSecsSinceEpoch();
         const auto past = program("p", now - 7200, now - 3600, false, QStringLiteral("Past"));
         const auto onAir = program("o", now - 600, now + 600, false, QStringLiteral("On Air"));
         const auto later = program("l", now + 600, now + 1800, false, QStringLiteral("Later"));
@@ -557,6 +560,7 @@ private slots:
         QVERIFY(!ProgramBanner::liveEntries({}, now).now);
 
         ProgramBanner banner(ContentsType::channel, nullptr, nullptr);
+        banner.setClock([noon] { return noon; });
         auto guided = channel(QStringLiteral("3"), QStringLiteral("Guide TV"));
         guided->programs = {onAir, later};
         banner.setChannel(guided);
