@@ -198,7 +198,11 @@ private slots:
             if (shown[i]->startTimestamp.toLongLong() < now && now < shown[i]->stopTimestamp.toLongLong())
                 onAir = i;
         }
-        QVERIFY(onAir >= 2);
+        QVERIFY(onAir >= 0);
+        // In the first hour of the day, today's list holds no two programmes before the one on air
+        // (the guide's are half an hour long), so the walk below has nothing to skip over.
+        if (onAir < 2)
+            QSKIP("less than an hour of today has passed on this machine's clock");
         QVERIFY(!shown[onAir]->hasArchive);
         screen->selectProgram(onAir - 1);
         screen->onClickProgram(onAir - 1);
