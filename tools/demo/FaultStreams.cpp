@@ -160,6 +160,21 @@ void FaultStreams::streamTs(httplib::Response &res, const std::string &path, dou
     });
 }
 
+std::shared_ptr<const FaultStreams::Media> FaultStreams::outageMedia(const httplib::Request &req,
+                                                                     httplib::Response &res)
+{
+    const int up = std::stoi(req.matches[1]), downFor = std::stoi(req.matches[2]);
+    auto media = this->media();
+    if (!media || down(up, downFor)) {
+        record(req.path, 503);
+        res.status = 503;
+        res.set_content("unavailable", "text/plain");
+        return nullptr;
+    }
+    record(req.path, 200);
+    return media;
+}
+
 void FaultStreams::route(httplib::Server &server)
 {
     server.Get(R"(^/fault/drop/([0-9]{1,4})/live\.ts$)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -170,15 +185,9 @@ void FaultStreams::route(httplib::Server &server)
     });
     server.Get(R"(^/fault/outage/([0-9]{1,4})/([0-9]{1,4})/live\.m3u8$)",
                [this](const httplib::Request &req, httplib::Response &res) {
-                   const int up = std::stoi(req.matches[1]), downFor = std::stoi(req.matches[2]);
-                   const auto media = this->media();
-                   if (!media || down(up, downFor)) {
-                       record(req.path, 503);
-                       res.status = 503;
-                       res.set_content("unavailable", "text/plain");
+                   const auto media = outageMedia(req, res);
+                   if (!media)
                        return;
-                   }
-                   record(req.path, 200);
                    // A sliding window of three segments that follows the clock.
                    const auto index = static_cast<long long>(now() / m_segmentSeconds) + 2;
                    const long long first = index - 2;
@@ -191,15 +200,9 @@ void FaultStreams::route(httplib::Server &server)
                });
     server.Get(R"(^/fault/outage/([0-9]{1,4})/([0-9]{1,4})/seg([0-9]{1,9})\.ts$)",
                [this](const httplib::Request &req, httplib::Response &res) {
-                   const int up = std::stoi(req.matches[1]), downFor = std::stoi(req.matches[2]);
-                   const auto media = this->media();
-                   if (!media || down(up, downFor)) {
-                       record(req.path, 503);
-                       res.status = 503;
-                       res.set_content("unavailable", "text/plain");
+                   const auto media = outageMedia(req, res);
+                   if (!media)
                        return;
-                   }
-                   record(req.path, 200);
                    const auto &segment = media->segments[std::stoull(req.matches[3]) % media->segments.size()];
                    res.set_content(segment, "video/mp2t");
                });

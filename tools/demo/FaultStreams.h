@@ -61,6 +61,9 @@ private:
     void record(const std::string &path, int status);
     void streamTs(httplib::Response &res, const std::string &path, double dropAfter, double stallAfter);
     bool down(int up, int downFor);
+    // The media of an outage route (up and down seconds in the path), or null after answering 503
+    // while the outage lasts; every request is logged.
+    std::shared_ptr<const Media> outageMedia(const httplib::Request &req, httplib::Response &res);
     bool released() const;
 
     SegmentLoader m_loader;
