@@ -3,6 +3,7 @@
 #include "blocs/content/ContentBloc.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/CastMovieItem.h"
@@ -18,6 +19,7 @@
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/Popups.h"
+#include "views/widgets/TextLine.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -31,17 +33,7 @@
 
 namespace {
 
-constexpr int kFocusDelayMs = 50;
 constexpr int kSearchDelayMs = 50;
-
-QLabel *textLine(QWidget *parent, AppFonts::Style style, int size, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(AppFonts::textDarkTheme(style).withSize(size).font());
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "core/AppValues.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
 #include "views/contents/ContentItem.h"
 #include "views/detail/BackRow.h"
@@ -22,6 +23,7 @@
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/Popups.h"
+#include "views/widgets/TextLine.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -37,19 +39,8 @@
 
 namespace {
 
-constexpr int kFocusDelayMs = 50;
 constexpr int kScrollMs = 200;
 constexpr int kButtonsHeight = 70;
-
-QLabel *textLine(QWidget *parent, AppFonts::Style style, int size, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    AppFonts::TextStyle text = AppFonts::textDarkTheme(style).withSize(size);
-    label->setFont(text.font());
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A text field of the details' info object: a text, or nullopt when absent or null; false in
 // `ok` when it holds anything else.

@@ -7,6 +7,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
+#include "views/base/UiText.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
@@ -26,11 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
 
 // A mode tab: the label over an underline that is amber while the mode is active. It takes the
 // keyboard: Enter or Space chooses its mode, Left and Right move to the other tab and choose it.
@@ -162,7 +158,7 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     column->setSpacing(0);
 
     const QString heading =
-        (isNew() ? text("add_playlist", "Add Playlist") : text("str_edit_playlist", "Edit Playlsit")).toUpper();
+        (isNew() ? uiText("add_playlist", "Add Playlist") : uiText("str_edit_playlist", "Edit Playlsit")).toUpper();
     m_header = new HeaderView(heading, large ? 80 : 50, page);
     connect(m_header, &HeaderView::back, this, &EditPlaylistScreen::goBack);
     column->addWidget(m_header);
@@ -170,8 +166,8 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     auto *tabs = new QHBoxLayout();
     tabs->setSpacing(20);
     tabs->addStretch(1);
-    auto *m3uTab = new ModeTab(text("add_m3u", "Add M3U Url").toUpper(), 110, page);
-    auto *xtreamTab = new ModeTab(text("xtreme_codes", "XTREAM-CODES-API").toUpper(), 160, page);
+    auto *m3uTab = new ModeTab(uiText("add_m3u", "Add M3U Url").toUpper(), 110, page);
+    auto *xtreamTab = new ModeTab(uiText("xtreme_codes", "XTREAM-CODES-API").toUpper(), 160, page);
     m3uTab->setObjectName(QStringLiteral("m3uTab"));
     xtreamTab->setObjectName(QStringLiteral("xtreamTab"));
     m3uTab->onClick = [this] { setMode(Mode::M3u); };
@@ -197,7 +193,7 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     macRow->addWidget(icon);
     macRow->addSpacing(10);
     const AppFonts::TextStyle body = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
-    auto *macLabel = new QLabel(text("mac_address", "Mac Address"), box);
+    auto *macLabel = new QLabel(uiText("mac_address", "Mac Address"), box);
     macLabel->setFont(body.font());
     macLabel->setStyleSheet(body.styleSheet());
     macRow->addWidget(macLabel);
@@ -211,11 +207,12 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     form->addLayout(macRow);
     form->addStretch(1);
 
-    m_fields[Name] = new NormalInputWidget(text("playlist_name", "Playlist Name"), QStringLiteral("name"), false, box);
+    m_fields[Name] =
+        new NormalInputWidget(uiText("playlist_name", "Playlist Name"), QStringLiteral("name"), false, box);
     m_fields[Url] =
-        new NormalInputWidget(text("enter_m3u", "Enter M3U"), QStringLiteral("http://example.com:8080"), false, box);
-    m_fields[User] = new NormalInputWidget(text("user_name", "Username"), QStringLiteral("Username"), false, box);
-    m_fields[Password] = new NormalInputWidget(text("password", "Password"), QStringLiteral("Password"), true, box);
+        new NormalInputWidget(uiText("enter_m3u", "Enter M3U"), QStringLiteral("http://example.com:8080"), false, box);
+    m_fields[User] = new NormalInputWidget(uiText("user_name", "Username"), QStringLiteral("Username"), false, box);
+    m_fields[Password] = new NormalInputWidget(uiText("password", "Password"), QStringLiteral("Password"), true, box);
     const char *names[] = {"nameField", "urlField", "userField", "passwordField"};
     for (int i = 0; i < 4; ++i) {
         m_fields[i]->setObjectName(QLatin1String(names[i]));
@@ -236,7 +233,7 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     column->addSpacing(50);
 
     NormalBtn::Options submit = dialogButtonOptions(
-        (isNew() ? text("add_playlist", "Add Playlist") : text("str_update_playlist", "Update Playlist")).toUpper(),
+        (isNew() ? uiText("add_playlist", "Add Playlist") : uiText("str_update_playlist", "Update Playlist")).toUpper(),
         250);
     submit.height = 50;
     submit.radius = 8;
@@ -287,11 +284,11 @@ QString EditPlaylistScreen::problemText(int problem)
 {
     switch (PlaylistAddress::Problem(problem)) {
     case PlaylistAddress::Problem::NotHttp:
-        return text("url_not_http", "Start the address with http:// or https://");
+        return uiText("url_not_http", "Start the address with http:// or https://");
     case PlaylistAddress::Problem::NoHost:
-        return text("url_no_host", "The address needs a server name, as in http://example.com:8080");
+        return uiText("url_no_host", "The address needs a server name, as in http://example.com:8080");
     case PlaylistAddress::Problem::Malformed:
-        return text("url_malformed", "This is not a valid address");
+        return uiText("url_malformed", "This is not a valid address");
     case PlaylistAddress::Problem::Empty:
     case PlaylistAddress::Problem::None:
         break;
@@ -342,7 +339,7 @@ void EditPlaylistScreen::refresh()
     static_cast<ModeTab *>(m_tabs[1])->setActive(xtream);
     m_xtreamRow->setVisible(xtream);
     // The URL field's title follows the mode; the texts of all fields stay.
-    m_fields[Url]->titleLabel()->setText(xtream ? text("url_post", "URL + Port") : text("enter_m3u", "Enter M3U"));
+    m_fields[Url]->titleLabel()->setText(xtream ? uiText("url_post", "URL + Port") : uiText("enter_m3u", "Enter M3U"));
     for (int i = 0; i < 4; ++i)
         m_fields[i]->setValid((!m_submitted || !m_fields[i]->text().isEmpty()) && m_fields[i]->error().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/HorizontalRow.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int kFocusDelayMs = 50;
 constexpr int kScrollMs = 200;
 constexpr int kChannelOpenDelayMs = 100;
 
