@@ -189,7 +189,9 @@ private slots:
 
     void fourthTileRefusedAtTheAccountsLimit()
     {
-        // The demo's three-stream account says so when it logs in.
+        // The demo's three-stream account says so when it logs in (the streams of the tests
+        // before are gone from the server first: it counts them as active while they last).
+        QTRY_COMPARE_WITH_TIMEOUT(m_demo->activeLiveStreams(), 0, 10000);
         QNetworkAccessManager network;
         const QString api = m_demo->baseUrl() + QStringLiteral("/player_api.php?username=trio&password=trio");
         const XtreamAccount::LoginResult login = QCoro::waitFor(XtreamAccount::login(network, api));
