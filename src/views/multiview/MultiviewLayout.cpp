@@ -2,6 +2,7 @@
 
 #include <Qt>
 
+#include <algorithm>
 #include <limits>
 
 namespace MultiviewLayout {
@@ -22,31 +23,47 @@ QList<QRect> tiles(int count, const QRect &area, int gap)
     QList<QRect> out;
     if (count <= 0 || area.isEmpty())
         return out;
-    const int x = area.x(), y = area.y(), w = area.width(), h = area.height();
-    const int halfW = (w - gap) / 2, halfH = (h - gap) / 2;
+    // Each layout is drawn first with 16:9 tiles of 16 units wide and one unit of gap between
+    // them, then scaled as a whole to fit the area and centred: every picture keeps its shape.
+    const double g = 1;
+    QList<QRectF> unit;
     switch (shapeFor(count)) {
     case Shape::single:
-        out.append(area);
+        unit = {{0, 0, 16, 9}};
         break;
     case Shape::pair:
-        // Side by side, each at the full height: two 16:9 pictures fill a wide window best so.
-        out.append(QRect(x, y, halfW, h));
-        out.append(QRect(x + w - halfW, y, halfW, h));
+        unit = {{0, 0, 16, 9}, {16 + g, 0, 16, 9}};
         break;
     case Shape::spotlight: {
-        const int bigW = (w - gap) * 2 / 3;
-        const int sideW = w - gap - bigW;
-        out.append(QRect(x, y, bigW, h));
-        out.append(QRect(x + bigW + gap, y, sideW, halfH));
-        out.append(QRect(x + bigW + gap, y + h - halfH, sideW, halfH));
+        // The two side tiles stack to the big one's height.
+        const double sideH = (18 - g) / 2, sideW = sideH * 16 / 9;
+        unit = {{0, 0, 32, 18}, {32 + g, 0, sideW, sideH}, {32 + g, sideH + g, sideW, sideH}};
         break;
     }
     case Shape::grid:
-        out.append(QRect(x, y, halfW, halfH));
-        out.append(QRect(x + w - halfW, y, halfW, halfH));
-        out.append(QRect(x, y + h - halfH, halfW, halfH));
-        out.append(QRect(x + w - halfW, y + h - halfH, halfW, halfH));
+        unit = {{0, 0, 16, 9}, {16 + g, 0, 16, 9}, {0, 9 + g, 16, 9}, {16 + g, 9 + g, 16, 9}};
         break;
+    }
+    QRectF bounds;
+    for (const QRectF &r : unit)
+        bounds = bounds.united(r);
+    // The gap in pixels: one unit of the scaled layout, but at least the gap asked for.
+    const double scale = std::min(area.width() / bounds.width(), area.height() / bounds.height());
+    const double offsetX = area.x() + (area.width() - bounds.width() * scale) / 2;
+    const double offsetY = area.y() + (area.height() - bounds.height() * scale) / 2;
+    const double trim = std::max(0.0, (gap - g * scale) / 2);
+    for (const QRectF &r : unit) {
+        const QRectF placed(offsetX + r.x() * scale, offsetY + r.y() * scale, r.width() * scale, r.height() * scale);
+        // Trimmed on the sides that face another tile only, so the outer edges stay where they are.
+        QRectF tile = placed;
+        if (count > 1) {
+            const double left = r.x() > 0 ? trim : 0, top = r.y() > 0 ? trim : 0;
+            const double right = r.right() < bounds.right() - 0.01 ? trim : 0;
+            const double bottom = r.bottom() < bounds.bottom() - 0.01 ? trim : 0;
+            tile.adjust(left, top, -right, -bottom);
+        }
+        out.append(QRect(QPoint(qRound(tile.left()), qRound(tile.top())),
+                         QPoint(qRound(tile.right()) - 1, qRound(tile.bottom()) - 1)));
     }
     return out;
 }

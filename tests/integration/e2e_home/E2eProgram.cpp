@@ -24,7 +24,7 @@
 //                    the channels screen's Catch Up button
 //   type TEXT        types the text into the focused widget
 //   multiview        prints "multiview" and the multiview page on top: tiles, focus, the tiles'
-//                    channel ids in order, which have sound, which play, frames of the slowest
+//                    channel ids in order, which ask for sound, which play, frames of the slowest
 //                    tile, the status text of each (spaces as "_") and the window's full screen
 //   grid             prints "grid" and the shown grid: selected category title and item, and its
 //                    first items as TITLE:PROGRESS
@@ -348,8 +348,10 @@ QString multiviewState(MyApp *root)
     int frames = -1;
     for (const MultiviewTile *tile : page->tiles()) {
         ids << (tile->channel() ? tile->channel()->id : QStringLiteral("-"));
+        // The sound the tile asks for (this display has no audio device, so the player cannot
+        // keep a track selected): any choice but "no".
         const MediaTrack &audio = tile->player()->state().audioTrack;
-        sound << QString::number(int(!audio.isSpecial() && !audio.id.isEmpty()));
+        sound << QString::number(int(!audio.id.isEmpty() && audio.id != MediaTrack::noTrack().id));
         playing << QString::number(int(tile->recovery()->state() == LiveRecovery::State::playing));
         status << (tile->statusText().isEmpty() ? QStringLiteral("-") : tile->statusText())
                       .replace(QLatin1Char(' '), QLatin1Char('_'))

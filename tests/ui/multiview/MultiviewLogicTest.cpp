@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(set.focus(), -1);
     }
 
-    void layoutsCoverTheAreaWithoutOverlap_data()
+    void layoutsKeepTheShapeWithoutOverlap_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("shape");
@@ -62,26 +62,37 @@ private slots:
         QTest::newRow("1 big + 2") << 3 << int(MultiviewLayout::Shape::spotlight);
         QTest::newRow("2x2") << 4 << int(MultiviewLayout::Shape::grid);
     }
-    void layoutsCoverTheAreaWithoutOverlap()
+    void layoutsKeepTheShapeWithoutOverlap()
     {
         QFETCH(int, count);
         QFETCH(int, shape);
         QCOMPARE(int(MultiviewLayout::shapeFor(count)), shape);
-        const QRect area(0, 0, 1280, 720);
-        const QList<QRect> tiles = MultiviewLayout::tiles(count, area, 6);
-        QCOMPARE(tiles.size(), count);
-        qint64 covered = 0;
-        for (int i = 0; i < tiles.size(); ++i) {
-            QVERIFY2(area.contains(tiles[i]), qPrintable(QString::number(i)));
-            covered += qint64(tiles[i].width()) * tiles[i].height();
-            for (int k = i + 1; k < tiles.size(); ++k)
-                QVERIFY(!tiles[i].intersects(tiles[k]));
-        }
-        // Only the gaps are left uncovered.
-        QVERIFY(covered > qint64(area.width()) * area.height() * 95 / 100);
-        if (count == 3) {
-            // The first tile is the big one.
-            QVERIFY(tiles[0].width() * tiles[0].height() > 3 * tiles[1].width() * tiles[1].height());
+        for (const QRect area : {QRect(0, 0, 1280, 720), QRect(10, 20, 1920, 1080), QRect(0, 0, 1000, 900)}) {
+            const QList<QRect> tiles = MultiviewLayout::tiles(count, area, 6);
+            QCOMPARE(tiles.size(), count);
+            QRect bounds;
+            for (int i = 0; i < tiles.size(); ++i) {
+                QVERIFY2(area.contains(tiles[i]), qPrintable(QString::number(i)));
+                // Every picture keeps the 16:9 shape (to the rounding of a pixel or two).
+                QVERIFY2(qAbs(tiles[i].width() * 9 - tiles[i].height() * 16) <= 40,
+                         qPrintable(QStringLiteral("%1x%2").arg(tiles[i].width()).arg(tiles[i].height())));
+                for (int k = i + 1; k < tiles.size(); ++k) {
+                    QVERIFY(!tiles[i].intersects(tiles[k]));
+                    // Apart by the gap at least, never glued together.
+                    QVERIFY(!tiles[i].adjusted(-5, -5, 5, 5).intersects(tiles[k]));
+                }
+                bounds = bounds.united(tiles[i]);
+            }
+            // As large as the area allows in one direction, and centred in the other.
+            QVERIFY(bounds.width() >= area.width() - 2 || bounds.height() >= area.height() - 2);
+            QVERIFY(qAbs(bounds.center().x() - area.center().x()) <= 1);
+            QVERIFY(qAbs(bounds.center().y() - area.center().y()) <= 1);
+            if (count == 3) {
+                // The first tile is the big one, as high as the two beside it.
+                QVERIFY(tiles[0].width() > 1.9 * tiles[1].width());
+                QCOMPARE(tiles[0].top(), tiles[1].top());
+                QCOMPARE(tiles[0].bottom(), tiles[2].bottom());
+            }
         }
     }
 

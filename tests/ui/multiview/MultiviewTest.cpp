@@ -157,13 +157,14 @@ private slots:
         QCOMPARE(page->focusIndex(), 3);
         VideoPlayer *moved = page->tiles()[3]->player();
         VideoPlayer *first = page->tiles()[0]->player();
+        const QRect firstPlace = page->tiles()[0]->geometry();
         QTest::keyClick(page, Qt::Key_Return);
         QCOMPARE(page->focusIndex(), 0);
         QCOMPARE(set->channels()[0]->id, QStringLiteral("108"));
         QCOMPARE(set->channels()[3]->id, QStringLiteral("105"));
         QCOMPARE(page->tiles()[0]->player(), moved);
         QCOMPARE(page->tiles()[3]->player(), first);
-        QVERIFY(page->tiles()[0]->geometry().topLeft() == QPoint(0, 0));
+        QCOMPARE(page->tiles()[0]->geometry(), firstPlace);
         QTRY_VERIFY_WITH_TIMEOUT(hasAudio(page->tiles()[0]) && tilesWithAudio(page) == 1, 5000);
 
         // Delete takes the focused tile away: three left, one big and two beside it.
