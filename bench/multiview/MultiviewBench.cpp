@@ -2,8 +2,8 @@
 // about 640x360), with real libmpv decoding in software and drawing through the video views:
 //   - the program's CPU time over 20 s of playing, in percent of one core (target < 100 %);
 //   - its resident memory while the four play (target < 400 MiB);
-//   - how long the sound takes to move to a newly focused tile: from the arrow key to the new
-//     tile's audio track being chosen by the player and the old tile's let go (target < 300 ms);
+//   - how long the sound takes to move to a newly focused tile: from the arrow key to decoded
+//     sound reaching the new tile's (silent) audio output and none the old one's (target < 300 ms);
 //   - frames drawn per tile and second, so that a low CPU figure cannot hide tiles that stopped.
 // The demo provider runs as a process of its own, so its streaming is not counted. Without a
 // display the program starts itself again under a virtual one (xvfb-run).
@@ -80,10 +80,34 @@ void runFor(int ms)
     runUntil([] { return false; }, ms);
 }
 
-bool hasAudio(const MultiviewTile *tile)
+// Sound really reaches the (silent) audio output of the tile's player.
+bool hasSound(const MultiviewTile *tile)
 {
-    const MediaTrack &track = tile->player()->state().audioTrack;
-    return !track.isSpecial() && !track.id.isEmpty();
+    return tile->player()->isSoundFlowing();
+}
+
+// The threads of this process with the most CPU time, "name=seconds", for the report's reader.
+QString busiestThreads()
+{
+    QList<QPair<double, QString>> threads;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const int open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || close < 0 || fields.size() < 13)
+            continue;
+        const double seconds = (fields[11].toDouble() + fields[12].toDouble()) / double(ticks);
+        threads.append({seconds, QString::fromUtf8(text.mid(open + 1, close - open - 1))});
+    }
+    std::sort(threads.begin(), threads.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList out;
+    for (int i = 0; i < threads.size() && i < 12; ++i)
+        out << QStringLiteral("%1=%2").arg(threads[i].second).arg(threads[i].first, 0, 'f', 1);
+    return out.join(QLatin1Char(' '));
 }
 
 int freePort()
@@ -200,11 +224,12 @@ void BM_FourTiles(benchmark::State &state)
                 QApplication::sendEvent(page, &press);
                 const int to = page->focusIndex();
                 const bool moved =
-                    runUntil([&] { return hasAudio(page->tiles()[to]) && !hasAudio(page->tiles()[from]); }, 5000);
+                    runUntil([&] { return hasSound(page->tiles()[to]) && !hasSound(page->tiles()[from]); }, 5000);
                 switches.push_back(moved ? clock.nsecsElapsed() / 1e6 : 5000);
                 runFor(1500);
             }
         }
+        std::fprintf(stderr, "busiest threads (CPU seconds): %s\n", qPrintable(busiestThreads()));
         std::sort(switches.begin(), switches.end());
         const double median = switches[switches.size() / 2];
         state.SetIterationTime(median / 1000.0);

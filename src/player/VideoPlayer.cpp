@@ -120,6 +120,7 @@ constexpr const char *kOptionHardwareDecoding = "hwdec";
 constexpr const char *kHardwareDecodingOn = "auto-safe";
 constexpr const char *kHardwareDecodingOff = "no";
 constexpr const char *kHardwareDecodingCurrent = "hwdec-current";
+constexpr const char *kAudioOutputRate = "audio-out-params/samplerate";
 constexpr const char *kOptionHlsBitrate = "hls-bitrate";
 constexpr const char *kHlsLowest = "min";
 constexpr const char *kOptionSkipLoopFilter = "vd-lavc-skiploopfilter";
@@ -427,6 +428,12 @@ void VideoPlayer::applyDecoding(const StreamOptions &options, bool switchHardwar
     if (switchHardware)
         setProperty(kOptionHardwareDecoding,
                     QString::fromLatin1(options.hardwareDecoding ? kHardwareDecodingOn : kHardwareDecodingOff));
+}
+
+bool VideoPlayer::isSoundFlowing() const
+{
+    const QString rate = propertyText(QString::fromLatin1(kAudioOutputRate));
+    return !rate.isEmpty() && rate != QLatin1String("0");
 }
 
 bool VideoPlayer::usesHardwareDecoding() const

@@ -103,6 +103,9 @@ public:
     void applyDecoding(const StreamOptions &options, bool switchHardware);
     // Whether the picture is being decoded on the graphics hardware now.
     bool usesHardwareDecoding() const;
+    // Whether decoded sound reaches the audio output now (its format is set up), as opposed to a
+    // track that is merely chosen.
+    bool isSoundFlowing() const;
     // A render context taking over a loaded file switches its video track back on (libmpv turns
     // it off when the previous context goes).
     void resumeVideoOutput();

@@ -4,6 +4,7 @@
 #include "models/ProgramModel.h"
 #include "player/PlaybackService.h"
 #include "player/VideoPlayer.h"
+#include "player/VideoView.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
@@ -40,6 +41,13 @@ MultiviewScreen::MultiviewScreen(Services services, QWidget *parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     m_area = new QWidget(this);
     layout->addWidget(m_area);
+    // One window composition per beat for all the tiles' new frames, not one per tile and frame.
+    m_repaint.setInterval(kRepaintMs);
+    connect(&m_repaint, &QTimer::timeout, this, [this] {
+        for (MultiviewTile *tile : std::as_const(m_tiles))
+            tile->videoView()->repaintIfNewFrame();
+    });
+    m_repaint.start();
     rebuildTiles();
     AfterFirstLayout::install(this, [this] {
         layoutTiles();

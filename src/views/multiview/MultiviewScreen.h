@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     };
 
     static constexpr int kGap = 6;
+    // The tiles' new frames are drawn together at this pace (25 a second).
+    static constexpr int kRepaintMs = 40;
 
     MultiviewScreen(Services services, QWidget *parent = nullptr);
     ~MultiviewScreen() override;
@@ -69,4 +72,5 @@ private:
     QString m_lastMessage;
     bool m_enteredFullScreen = false;
     bool m_leaving = false;
+    QTimer m_repaint;
 };

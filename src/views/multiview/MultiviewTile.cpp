@@ -121,6 +121,8 @@ MultiviewTile::MultiviewTile(std::shared_ptr<ChannelModel> channel, std::shared_
     m_view = new VideoView(m_player, this);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The page draws the tiles' frames together.
+    m_view->setPacedRepaint(true);
     layout->addWidget(m_view);
     m_overlay = new Overlay(this);
     m_view->setControls(m_overlay);
