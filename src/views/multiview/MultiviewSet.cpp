@@ -67,3 +67,11 @@ void MultiviewSet::clear()
     m_channels.clear();
     m_focus = -1;
 }
+
+void MultiviewSet::belongTo(const QString &playlistId)
+{
+    if (playlistId == m_playlistId)
+        return;
+    m_playlistId = playlistId;
+    clear();
+}

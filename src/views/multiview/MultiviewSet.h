@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -23,6 +24,8 @@ public:
     void swapWithFirst(int index);
     void setFocus(int index);
     void clear();
+    // The set belongs to one playlist: when another one is in use, it starts empty again.
+    void belongTo(const QString &playlistId);
 
     const QList<std::shared_ptr<ChannelModel>> &channels() const { return m_channels; }
     int count() const { return int(m_channels.size()); }
@@ -35,4 +38,5 @@ public:
 private:
     QList<std::shared_ptr<ChannelModel>> m_channels;
     int m_focus = -1;
+    QString m_playlistId;
 };

@@ -1,6 +1,7 @@
 #include "views/shell/ScreenFactory.h"
 
 #include "repositories/playlist/PlaylistRepository.h"
+#include "store/Settings.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/CatchUpScreen.h"
 #include "views/contents/ContentsScreen.h"
@@ -230,6 +231,9 @@ QWidget *ScreenFactory::multiview(const std::shared_ptr<ChannelModel> &channel)
     services.catalogue = m_context.catalogue;
     services.settings = m_context.settings;
     services.set = m_multiviewSet;
+    // Channels of the playlist used before would play with this one's account.
+    if (m_context.settings)
+        m_multiviewSet->belongTo(m_context.settings->selectedPlaylistId());
     auto *page = new MultiviewScreen(std::move(services));
     page->addChannel(channel);
     return page;

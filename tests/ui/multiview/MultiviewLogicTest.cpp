@@ -51,6 +51,14 @@ private slots:
         set.remove(0);
         QVERIFY(set.isEmpty());
         QCOMPARE(set.focus(), -1);
+
+        // The set is the playlist's: another playlist starts with an empty one.
+        set.belongTo(QStringLiteral("1"));
+        set.add(channel(QStringLiteral("a")));
+        set.belongTo(QStringLiteral("1"));
+        QCOMPARE(set.count(), 1);
+        set.belongTo(QStringLiteral("2"));
+        QVERIFY(set.isEmpty());
     }
 
     void layoutsKeepTheShapeWithoutOverlap_data()
