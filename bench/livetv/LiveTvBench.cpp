@@ -139,7 +139,8 @@ void BM_OpenLive(benchmark::State &state)
         StallProbe probe;
         ScreenStack stack;
         stack.resize(1280, 720);
-        ChannelsScreen::Services services{world().bloc, nullptr, nullptr, nullptr, nullptr, {}, {}};
+        ChannelsScreen::Services services;
+        services.content = world().bloc;
         stack.push(new ChannelsScreen(services, {}));
         stack.show();
         spin(300);
@@ -156,7 +157,9 @@ void BM_ChangeCategory(benchmark::State &state)
     }
     ScreenStack stack;
     stack.resize(1280, 720);
-    stack.push(new ChannelsScreen({world().bloc, nullptr, nullptr, nullptr, nullptr, {}, {}}, {}));
+    ChannelsScreen::Services services;
+    services.content = world().bloc;
+    stack.push(new ChannelsScreen(services, {}));
     stack.show();
     spin(300);
     double longest = 0;
@@ -183,7 +186,9 @@ void BM_SearchTyping(benchmark::State &state)
     }
     ScreenStack stack;
     stack.resize(1280, 720);
-    stack.push(new ChannelsScreen({world().bloc, nullptr, nullptr, nullptr, nullptr, {}, {}}, {}));
+    ChannelsScreen::Services services;
+    services.content = world().bloc;
+    stack.push(new ChannelsScreen(services, {}));
     stack.show();
     world().bloc->selectChannel(true, 1);
     spin(300);

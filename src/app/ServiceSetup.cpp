@@ -107,6 +107,22 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.playback = std::make_shared<PlaybackService>(c.player);
     // A subtitle setting changed anywhere restyles whatever plays at once.
     c.playback->followSettings(c.settings);
+    // The selected playlist's connection limit: the user's own for it, else what its Xtream
+    // account stated when it was checked; an M3U list states none.
+    c.playback->setConnectionLimitSource([values = c.values, settings = std::weak_ptr<Settings>(c.settings)] {
+        PlaybackService::ConnectionLimit limit;
+        if (!values->isM3uPlaylist) {
+            limit.max = values->xtreamMaxConnections;
+            limit.usedElsewhere = values->xtreamActiveConnections;
+        }
+        if (const auto stored = settings.lock()) {
+            if (const int own = stored->connectionLimit(stored->selectedPlaylistId()); own > 0) {
+                limit.max = own;
+                limit.usedElsewhere = 0;
+            }
+        }
+        return limit;
+    });
     // Resume points reach the store through the controllers, so the grids show them at once.
     c.playback->setProgressSink(
         [content = std::weak_ptr<ContentBloc>(c.content),

@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 QString PlaybackItem::progressKey() const
 {
     if (kind == ContentsType::movie && movie)
@@ -95,7 +97,8 @@ QString PlaybackService::streamUrl(const PlaybackItem &item) const
     }
 }
 
-void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds)
+void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds,
+                           StreamView view)
 {
     if (url.isEmpty())
         return;
@@ -111,11 +114,41 @@ void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType
     if (kind == ContentsType::file)
         player.openAt({url}, 0, startSeconds);
     else
-        player.openAt({url}, 0, startSeconds, streamOptionsFor(stream, url));
+        player.openAt({url}, 0, startSeconds, streamOptionsFor(stream, url, view));
     // Live and catch-up streams start without subtitles (the viewer may pick a track); files and
     // on-demand items show their own when they have any.
     const bool live = kind == ContentsType::channel || kind == ContentsType::program;
     player.setSubtitleTrack(live ? MediaTrack::noTrack() : MediaTrack::autoTrack());
+}
+
+void PlaybackService::setTileFocus(VideoPlayer &player, bool focused)
+{
+    for (const QPointer<VideoPlayer> &other : std::as_const(m_players))
+        if (!m_hardwareSeen && other && other->hasOpenStream() && other->usesHardwareDecoding())
+            m_hardwareSeen = true;
+    StreamOptions options;
+    applyStreamView(options, focused ? StreamView::focusedTile : StreamView::backgroundTile);
+    player.applyDecoding(options, m_hardwareSeen);
+}
+
+int PlaybackService::openStreamCount() const
+{
+    int count = 0;
+    for (const QPointer<VideoPlayer> &player : m_players)
+        if (player && player->hasOpenStream())
+            ++count;
+    return count;
+}
+
+QString PlaybackService::refuseAnotherStream(int alsoOpening) const
+{
+    const ConnectionLimit limit = connectionLimit();
+    if (limit.max <= 0)
+        return {};
+    const int open = openStreamCount() + std::max(0, alsoOpening) + std::max(0, limit.usedElsewhere);
+    if (open + 1 <= limit.max)
+        return {};
+    return QString::fromLatin1(kLimitText).arg(limit.max).arg(open);
 }
 
 void PlaybackService::setSubtitleStyle(const SubtitleStyle &style)

@@ -114,6 +114,21 @@ QString mpvColor(const QColor &color)
 constexpr const char *kFileOptionNetwork = "stream-lavf-o";
 constexpr const char *kFileOptionNetworkTimeout = "network-timeout";
 constexpr const char *kFileOptionStart = "start";
+// Decoding and buffering, per file (StreamOptions) and, for the decoding, also at run time when a
+// tile gains or loses the focus.
+constexpr const char *kOptionHardwareDecoding = "hwdec";
+constexpr const char *kHardwareDecodingOn = "auto-safe";
+constexpr const char *kHardwareDecodingOff = "no";
+constexpr const char *kHardwareDecodingCurrent = "hwdec-current";
+constexpr const char *kAudioOutputRate = "audio-out-params/samplerate";
+constexpr const char *kOptionHlsBitrate = "hls-bitrate";
+constexpr const char *kHlsLowest = "min";
+constexpr const char *kOptionSkipLoopFilter = "vd-lavc-skiploopfilter";
+constexpr const char *kSkipLoopFilterAll = "all";
+constexpr const char *kSkipLoopFilterNone = "default";
+constexpr const char *kOptionCacheBytes = "demuxer-max-bytes";
+constexpr const char *kOptionBackBufferBytes = "demuxer-max-back-bytes";
+constexpr const char *kAudioTrack = "aid";
 
 QString playerErrorText(int error)
 {
@@ -197,7 +212,7 @@ void VideoPlayer::dispose()
     m_mpv = nullptr;
     mpv_terminate_destroy(handle);
     m_positionTimer.stop();
-    m_loaded = m_opening = m_pausedForCache = false;
+    m_loaded = m_opening = m_pausedForCache = m_streamOpen = false;
     m_state.playing = false;
     m_state.buffering = false;
 }
@@ -254,7 +269,11 @@ void VideoPlayer::openWith(const QStringList &playlist, int index, double startS
     m_reportedPosition = -1;
     m_positionTimer.stop();
     m_audioChoice = m_subtitleChoice = QStringLiteral("auto");
-    setProperty("aid", m_audioChoice);
+    // Media opened without sound (a tile beside the focused one) chooses no audio track at all.
+    if (options && !options->audio)
+        m_audioChoice = QStringLiteral("no");
+    m_streamOpen = true;
+    setProperty(kAudioTrack, m_audioChoice);
     setProperty("sid", m_subtitleChoice);
     setProperty("pause", QStringLiteral("no"));
     m_paused = false;
@@ -341,7 +360,7 @@ void VideoPlayer::setAudioTrack(const MediaTrack &track)
     if (!m_mpv || track.id.isEmpty())
         return;
     m_audioChoice = track.id;
-    setProperty("aid", track.id);
+    setProperty(kAudioTrack, track.id);
     applyCurrentTracks();
 }
 
@@ -380,6 +399,47 @@ void VideoPlayer::applySubtitleStyle()
     setProperty(kSubBackColor, mpvColor(style.background));
     setProperty(kSubMarginX, QString::number(style.marginX));
     setProperty(kSubMarginY, QString::number(style.marginBottom));
+}
+
+void VideoPlayer::stop()
+{
+    if (!m_mpv)
+        return;
+    m_streamOpen = false;
+    command({QStringLiteral("stop")});
+}
+
+void VideoPlayer::applyDecoding(const StreamOptions &options, bool switchHardware)
+{
+    if (!m_mpv)
+        return;
+    // Sound first: it is what the viewer notices. The stream's first audio track is named: a
+    // media opened without sound has its tracks listed all the same.
+    MediaTrack audio = options.audio ? MediaTrack::autoTrack() : MediaTrack::noTrack();
+    if (options.audio) {
+        const auto first = std::find_if(m_state.audioTracks.cbegin(), m_state.audioTracks.cend(),
+                                        [](const MediaTrack &track) { return !track.isSpecial(); });
+        if (first != m_state.audioTracks.cend())
+            audio = *first;
+    }
+    setAudioTrack(audio);
+    setProperty(kOptionSkipLoopFilter,
+                QString::fromLatin1(options.skipLoopFilter ? kSkipLoopFilterAll : kSkipLoopFilterNone));
+    if (switchHardware)
+        setProperty(kOptionHardwareDecoding,
+                    QString::fromLatin1(options.hardwareDecoding ? kHardwareDecodingOn : kHardwareDecodingOff));
+}
+
+bool VideoPlayer::isSoundFlowing() const
+{
+    const QString rate = propertyText(QString::fromLatin1(kAudioOutputRate));
+    return !rate.isEmpty() && rate != QLatin1String("0");
+}
+
+bool VideoPlayer::usesHardwareDecoding() const
+{
+    const QString current = propertyText(QString::fromLatin1(kHardwareDecodingCurrent));
+    return !current.isEmpty() && current != QLatin1String(kHardwareDecodingOff);
 }
 
 void VideoPlayer::resumeVideoOutput()
@@ -785,6 +845,26 @@ void VideoPlayer::loadFile(const QString &url, double startSeconds, const Stream
         if (options->networkTimeout > 0) {
             optionKeys.push_back(const_cast<char *>(kFileOptionNetworkTimeout));
             storage.push_back(QByteArray::number(options->networkTimeout, 'f', 1));
+        }
+        if (options->hardwareDecoding) {
+            optionKeys.push_back(const_cast<char *>(kOptionHardwareDecoding));
+            storage.push_back(kHardwareDecodingOn);
+        }
+        if (options->lowestVariant) {
+            optionKeys.push_back(const_cast<char *>(kOptionHlsBitrate));
+            storage.push_back(kHlsLowest);
+        }
+        if (options->skipLoopFilter) {
+            optionKeys.push_back(const_cast<char *>(kOptionSkipLoopFilter));
+            storage.push_back(kSkipLoopFilterAll);
+        }
+        if (options->cacheBytes > 0) {
+            optionKeys.push_back(const_cast<char *>(kOptionCacheBytes));
+            storage.push_back(QByteArray::number(options->cacheBytes));
+        }
+        if (options->backBufferBytes >= 0) {
+            optionKeys.push_back(const_cast<char *>(kOptionBackBufferBytes));
+            storage.push_back(QByteArray::number(options->backBufferBytes));
         }
     }
     if (startSeconds > 0) {

@@ -92,6 +92,14 @@ public:
     qint64 pinLockedUntil() const;
     void setPinLockout(int failures, qint64 lockedUntilMs);
 
+    // The streams a playlist may have open at once as the user set it, overriding what its
+    // provider states; 0 when unset. A limit outside 1..kMaxConnectionLimit clears it.
+    int connectionLimit(const QString &playlistId) const;
+    void setConnectionLimit(const QString &playlistId, int limit);
+    static constexpr int kMaxConnectionLimit = 99;
+    // The playlist the program opened last (the selected one while a playlist is in use).
+    QString selectedPlaylistId() const;
+
 signals:
     void layoutChanged(Settings::Layout layout);
     void channelSortChanged(Settings::ChannelSort sort);
@@ -107,6 +115,7 @@ signals:
     void languageCodeChanged(const QString &code);
     void lockCodeChanged();
     void hiddenCategoriesChanged(Settings::Catalogue catalogue);
+    void connectionLimitChanged(const QString &playlistId);
 
 private:
     QString core(QLatin1StringView key) const;

@@ -29,6 +29,9 @@ inline constexpr QLatin1StringView subtitleEnabled{"subtitle-enabled"};
 inline constexpr QLatin1StringView subtitleSize{"subtitle-size"};
 inline constexpr QLatin1StringView subtitleColor{"subtitle-color"};
 inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-color"};
+// Streams at once per playlist, set by the user where a provider states a wrong limit: a JSON
+// object of playlist id to a whole number.
+inline constexpr QLatin1StringView connectionLimits{"connection-limits"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};

@@ -27,6 +27,8 @@ public:
         QString password;
         // get_series_info answers "episodes" as a list of lists instead of an object.
         bool episodesAsList;
+        // The streams the login answer says the account may have open at once.
+        int maxConnections = 4;
     };
 
     explicit DemoServer(DemoOptions options);

@@ -37,7 +37,7 @@ QByteArray DemoServer::loginAnswer(const Account &account) const
                            {"is_trial", "0"},
                            {"active_cons", QString::number(m_liveStreams.load())},
                            {"created_at", "1704067200"},
-                           {"max_connections", "4"},
+                           {"max_connections", QString::number(account.maxConnections)},
                            {"allowed_output_formats", QJsonArray{"m3u8", "ts"}}};
     const QJsonObject server{
         {"url", "127.0.0.1"},

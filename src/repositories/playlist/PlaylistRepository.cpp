@@ -345,6 +345,8 @@ void PlaylistRepository::applyAccount(const Context &context, const Account &acc
     values.xtreamUsername = account.connection->username;
     values.xtreamPassword = account.connection->password;
     values.xtreamApiUrl = account.connection->apiUrl;
+    values.xtreamMaxConnections = account.login.maxConnections;
+    values.xtreamActiveConnections = account.login.activeConnections;
     if (!account.login.ok)
         return;
     values.serverTimeOffset = account.login.serverTimeOffset;
@@ -370,6 +372,8 @@ QCoro::Task<bool> PlaylistRepository::login(Context context)
     if (!guard || !result.ok)
         co_return false;
     AppValues::instance().serverTimeOffset = result.serverTimeOffset;
+    AppValues::instance().xtreamMaxConnections = result.maxConnections;
+    AppValues::instance().xtreamActiveConnections = result.activeConnections;
     if (result.expireAt && context)
         context->updateExpired(*result.expireAt);
     co_return true;

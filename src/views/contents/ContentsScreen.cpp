@@ -222,6 +222,7 @@ void ContentsScreen::buildBody()
         services.pinGuard = m_services.pinGuard;
         services.makeVideo = m_services.makeVideo;
         services.openCatchUp = m_services.openCatchUp;
+        services.openMultiview = m_services.openMultiview;
         ChannelsScreen::Inputs inputs;
         inputs.player = m_player;
         inputs.isCategoryOpened = m_liveOpened;

@@ -58,6 +58,7 @@ public:
             makeItemScreen;
         std::function<void()> openSearch;
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
+        std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openMultiview;
         // The playlist screen, opened from the no-content view; unset or null: nothing opens.
         std::function<QWidget *()> makePlaylists;
     };

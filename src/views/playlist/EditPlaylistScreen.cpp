@@ -5,6 +5,7 @@
 #include "repositories/playlist/PlaylistAddress.h"
 #include "repositories/playlist/PlaylistRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
 #include "views/base/UiText.h"
@@ -225,6 +226,20 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     m_xtreamRow = pair(m_fields[User], m_fields[Password], box);
     form->addSpacing(30);
     form->addWidget(m_xtreamRow);
+    if (m_playlist && m_services.settings) {
+        // Some providers state fewer (or more) connections than they allow: the user's number
+        // then rules, for this playlist only.
+        m_limitField = new NormalInputWidget(text("connection_limit", "Streams at once"),
+                                             text("connection_limit_hint", "As the provider says"), false, box);
+        m_limitField->setObjectName(QStringLiteral("connectionLimitField"));
+        const int own = m_services.settings->connectionLimit(m_playlist->id);
+        if (own > 0)
+            m_limitField->lineEdit()->setText(QString::number(own));
+        connect(m_limitField, &NormalInputWidget::textChanged, this, [this] { m_limitField->setError(QString()); });
+        connect(m_limitField, &NormalInputWidget::entered, this, &EditPlaylistScreen::submit);
+        form->addSpacing(30);
+        form->addWidget(pair(m_limitField, new QWidget(box), box));
+    }
     form->addStretch(1);
     auto *boxRow = new QHBoxLayout();
     boxRow->setContentsMargins(100, 0, 100, 0);
@@ -269,6 +284,10 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
                         m_submit};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    if (m_limitField) {
+        setTabOrder(m_fields[Password]->revealButton(), m_limitField->lineEdit());
+        setTabOrder(m_limitField->lineEdit(), m_submit);
+    }
     refresh();
     AfterFirstLayout::install(this, [this] { tab(m_mode)->setFocus(Qt::OtherFocusReason); });
 }
@@ -294,6 +313,16 @@ QString EditPlaylistScreen::problemText(int problem)
         break;
     }
     return QString();
+}
+
+int EditPlaylistScreen::parseConnectionLimit(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const int limit = trimmed.toInt(&ok);
+    return ok && limit >= 1 && limit <= Settings::kMaxConnectionLimit ? limit : -1;
 }
 
 QWidget *EditPlaylistScreen::lastField() const
@@ -360,6 +389,15 @@ void EditPlaylistScreen::submit()
         return;
     if (xtream && (m_fields[User]->text().isEmpty() || m_fields[Password]->text().isEmpty()))
         return;
+    if (m_limitField) {
+        const int limit = parseConnectionLimit(m_limitField->text());
+        if (limit < 0) {
+            m_limitField->setError(text("connection_limit_wrong", "A whole number from 1 to 99, or empty"));
+            return;
+        }
+        // Kept on this device whatever the service answers: it is no part of the playlist there.
+        m_services.settings->setConnectionLimit(m_playlist->id, limit);
+    }
     const QString sent = xtream ? xtreamUrl(url.url, m_fields[User]->text(), m_fields[Password]->text()) : url.url;
     send(name, sent, xtream ? QStringLiteral("xc") : QStringLiteral("general"));
 }

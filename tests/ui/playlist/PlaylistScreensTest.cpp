@@ -494,6 +494,8 @@ private slots:
         m_screen->activate(3);
         QTRY_VERIFY(editScreen());
         EditPlaylistScreen *edit = editScreen();
+        // A playlist not yet made has no connection limit of its own to set.
+        QVERIFY(!edit->connectionLimitField());
         QTest::keyClicks(edit->field(EditPlaylistScreen::Name)->lineEdit(), QStringLiteral("Extra"));
         QTest::keyClicks(edit->field(EditPlaylistScreen::Url)->lineEdit(),
                          m_demo->baseUrl() + QStringLiteral("/lists/tavrel.m3u"));
@@ -516,11 +518,35 @@ private slots:
         click(edit->submitButton());
         QVERIFY(!edit->field(EditPlaylistScreen::Name)->isValid());
         QTest::keyClicks(edit->field(EditPlaylistScreen::Name)->lineEdit(), QStringLiteral("Renamed"));
+        // The playlist's own connection limit: anything but a whole number from 1 to 99 is refused
+        // under the field and nothing is sent; a number is kept on the device.
+        const QString id = m_screen->item(3)->playlist()->id;
+        QVERIFY(edit->connectionLimitField() && edit->connectionLimitField()->text().isEmpty());
+        for (const char *wrong : {"many", "0", "100"}) {
+            edit->connectionLimitField()->lineEdit()->setText(QLatin1String(wrong));
+            click(edit->submitButton());
+            QVERIFY2(!edit->connectionLimitField()->error().isEmpty(), wrong);
+            QCOMPARE(m_app->stack()->top(), static_cast<QWidget *>(edit));
+            QCOMPARE(m_context.settings->connectionLimit(id), 0);
+        }
+        edit->connectionLimitField()->lineEdit()->setText(QStringLiteral(" 2 "));
+        QVERIFY(edit->connectionLimitField()->error().isEmpty());
         click(edit->submitButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_app->stack()->top(), m_screen, 10000);
         QTRY_VERIFY(toastShown(QStringLiteral("Success to edit playlist")));
         QTRY_COMPARE(m_screen->item(3)->playlist()->title, QStringLiteral("Renamed"));
         QCOMPARE(m_screen->itemCount(), 5);
+        QCOMPARE(m_context.settings->connectionLimit(id), 2);
+        // The form shows it again, and an emptied field gives the provider's limit back.
+        m_screen->activate(3);
+        click(actionButton("editButton"));
+        QTRY_VERIFY(editScreen());
+        edit = editScreen();
+        QCOMPARE(edit->connectionLimitField()->text(), QStringLiteral("2"));
+        edit->connectionLimitField()->lineEdit()->clear();
+        click(edit->submitButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->stack()->top(), m_screen, 10000);
+        QCOMPARE(m_context.settings->connectionLimit(id), 0);
 
         // Delete, with its confirmation.
         m_screen->activate(3);
