@@ -102,7 +102,10 @@ void LiveRecovery::open()
     const bool reopen = m_attempts > 0;
     // A channel paused (or covered by another page) stays paused when it is opened again.
     const bool paused = reopen && m_player->isPaused();
-    m_player->open({m_url}, 0, streamOptionsFor(m_kind, m_url));
+    if (m_opener)
+        m_opener(m_url);
+    else
+        m_player->open({m_url}, 0, streamOptionsFor(m_kind, m_url));
     if (!m_player || m_player->isDisposed())
         return;
     if (paused)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class VideoPlayer;
 
 // Keeps a live channel playing through dropped connections, stalled servers and short outages.
@@ -44,6 +46,9 @@ public:
     // The channel was left: nothing is reopened any more. The player is not touched.
     void stop();
     void setRetryLimit(int reopens) { m_config.retryLimit = reopens; }
+    // How a stream is opened on the player (the playback service's open, which applies the
+    // options of the player's role); without one the live options of the stream's kind are used.
+    void setOpener(std::function<void(const QString &url)> opener) { m_opener = std::move(opener); }
 
     State state() const { return m_state; }
     // Reopens in a row since the last new frame (the n of "Reconnecting (n)").
@@ -89,4 +94,5 @@ private:
     QElapsedTimer m_sinceOpen;
     QTimer m_watchdog;
     QTimer m_reopenTimer;
+    std::function<void(const QString &url)> m_opener;
 };

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "player/LiveRecording.h"
 #include "player/PlaybackItem.h"
 #include "player/SubtitleStyle.h"
+#include "player/TimeShift.h"
 #include "player/VideoPlayer.h"
+
+#include <QDateTime>
 
 #include <QList>
 #include <QObject>
@@ -70,6 +74,32 @@ public:
     void setProgressSaveInterval(int ms) { m_progressSaveMs = ms; }
     int progressSaveInterval() const { return m_progressSaveMs; }
 
+    // ---- time-shift and recording ----
+    // The back buffer's rules. Setting them the first time (at start-up, before any player
+    // plays) also removes what a crashed run left in the buffer's folder.
+    void setTimeShift(const TimeShiftConfig &config);
+    const TimeShiftConfig &timeShift() const { return m_timeShift; }
+    // Gives player a back buffer on disk for the live channels it opens from now on: the one
+    // full-page channel player, never every player. Owned by the player.
+    TimeShiftBuffer *enableTimeShift(VideoPlayer *player);
+    // The player's buffer, or null when it has none.
+    TimeShiftBuffer *timeShiftOf(const VideoPlayer *player) const;
+    // The channel was left and its stream closed: the buffer's files go.
+    void clearTimeShift();
+
+    // Where recordings go: the user's video folder, "Tavrel" inside it.
+    QString recordingFolder() const;
+    void setRecordingFolder(const QString &folder) { m_recordingFolder = folder; }
+    const LiveRecording::Limits &recordingLimits() const { return m_recordingLimits; }
+    void setRecordingLimits(const LiveRecording::Limits &limits) { m_recordingLimits = limits; }
+    // "<channel> <yyyy-MM-dd HH.mm.ss>.ts", with what a file name cannot hold replaced.
+    static QString recordingFileName(const QString &channel, const QDateTime &at);
+    // Starts recording what player plays (a live channel) into a new file named after the
+    // channel and at: from the start of its back buffer, or from the live edge. Null when the
+    // player cannot record now. The recording belongs to parent (or to the service).
+    LiveRecording *startRecording(VideoPlayer &player, const QString &channel, bool fromBufferStart,
+                                  const QDateTime &at, QObject *parent = nullptr);
+
     ScreenSaverInhibitor *screenSaver() const { return m_screenSaver; }
     // Saves the resume point of every session (the program is closing).
     void saveAllProgress();
@@ -88,4 +118,8 @@ private:
     QList<PlaybackSession *> m_awake;
     ScreenSaverInhibitor *m_screenSaver = nullptr;
     int m_progressSaveMs = kProgressSaveMs;
+    TimeShiftConfig m_timeShift{false, 0, 0, {}};
+    bool m_timeShiftSet = false;
+    QString m_recordingFolder;
+    LiveRecording::Limits m_recordingLimits;
 };
