@@ -10,6 +10,7 @@
 #include "models/ProgramModel.h"
 #include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
+#include "player/RecordingSchedule.h"
 #include "player/ScreenSaverInhibitor.h"
 #include "player/StreamOptions.h"
 
@@ -290,4 +291,101 @@ LiveRecording *PlaybackService::startRecording(VideoPlayer &player, const QStrin
         return nullptr;
     }
     return recording;
+}
+
+void PlaybackService::continueRecording(LiveRecording *recording, const QString &url, const QString &channel,
+                                        const QDateTime &at)
+{
+    if (!recording)
+        return;
+    // The new file starts with the new connection's first data and the old one ends right after,
+    // so the two overlap rather than leave a gap.
+    QPointer<LiveRecording> first(recording);
+    recordInBackground(url, channel, at, [first](LiveRecording *) {
+        if (first)
+            first->stop();
+    });
+}
+
+void PlaybackService::recordInBackground(const QString &url, const QString &channel, const QDateTime &at,
+                                         std::function<void(LiveRecording *)> started)
+{
+    if (url.isEmpty()) {
+        if (started)
+            started(nullptr);
+        return;
+    }
+    VideoPlayer::Config config = m_config;
+    config.videoOutput = QStringLiteral("null");
+    config.audioOutput = QStringLiteral("null");
+    auto *player = new VideoPlayer(config, this);
+    auto done = std::make_shared<bool>(false);
+    const auto release = [player] {
+        player->dispose();
+        player->deleteLater();
+    };
+    connect(player, &VideoPlayer::bufferChanged, player, [this, player, channel, at, release, started, done] {
+        if (*done || player->state().bufferEnd <= player->state().bufferStart)
+            return;
+        *done = true;
+        LiveRecording *next = startRecording(*player, channel, true, at, this);
+        if (next) {
+            m_background.removeAll(nullptr);
+            m_background.append(next);
+            connect(next, &LiveRecording::ended, player, release);
+        }
+        if (started)
+            started(next);
+        if (!next)
+            release();
+    });
+    connect(player, &VideoPlayer::errorOccurred, player, [release, started, done] {
+        if (*done)
+            return;
+        *done = true;
+        if (started)
+            started(nullptr);
+        release();
+    });
+    open(*player, url, ContentsType::channel);
+}
+
+QList<LiveRecording *> PlaybackService::backgroundRecordings() const
+{
+    QList<LiveRecording *> list;
+    for (const QPointer<LiveRecording> &recording : m_background)
+        if (recording && recording->isRecording())
+            list.append(recording);
+    return list;
+}
+
+RecordingSchedule *PlaybackService::schedule()
+{
+    if (!m_schedule)
+        m_schedule = new RecordingSchedule(
+            this, [] { return QDateTime::currentDateTime(); }, this);
+    return m_schedule;
+}
+
+QString PlaybackService::scheduleRecording(const QString &channel, const QString &url, const QString &programme,
+                                           const QDateTime &start, const QDateTime &end)
+{
+    RecordingSchedule *recordings = schedule();
+    ScheduledRecording recording;
+    recording.channel = channel;
+    recording.url = url;
+    recording.programme = programme;
+    recording.start = start;
+    recording.end = end;
+    const QString id = recordings->add(recording);
+    if (id.isEmpty())
+        return QStringLiteral("This programme cannot be recorded");
+    for (const ScheduledRecording &entry : recordings->entries()) {
+        if (entry.id != id)
+            continue;
+        const QString clash = recordings->clashText(entry);
+        const QString scheduled = QStringLiteral("Recording scheduled: %1").arg(programme);
+        return clash.isEmpty() ? scheduled : scheduled + QStringLiteral(" (") + clash + QLatin1Char(')');
+    }
+    return {};
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 class PlaybackSession;
+class RecordingSchedule;
 class PlayerRepository;
 class Settings;
 class ScreenSaverInhibitor;
@@ -100,6 +101,26 @@ public:
     LiveRecording *startRecording(VideoPlayer &player, const QString &channel, bool fromBufferStart,
                                   const QDateTime &at, QObject *parent = nullptr);
 
+    // Keeps recording a channel the page switches away from: a player of its own (no picture, no
+    // sound, one more connection to the provider) opens url and records into a new file named
+    // after channel and at; recording ends once the new file is being written (or at once when
+    // the channel cannot be opened). The new recording is in backgroundRecordings().
+    void continueRecording(LiveRecording *recording, const QString &url, const QString &channel, const QDateTime &at);
+    QList<LiveRecording *> backgroundRecordings() const;
+    // Records url on a player of its own (no picture, no sound, one more connection) into a new
+    // file named after channel and at, from its first data on; started gets the recording, or
+    // null when the channel could not be opened. The player goes when the recording ends.
+    void recordInBackground(const QString &url, const QString &channel, const QDateTime &at,
+                            std::function<void(LiveRecording *)> started);
+
+    // The programmes to record ahead of time (on the wall clock), kept while the program runs.
+    RecordingSchedule *schedule();
+    // Schedules the programme from start to end of a live channel (its stream at url); the text
+    // to show: what was scheduled, with the clash with the account's connections when there is
+    // one, or why it could not be.
+    QString scheduleRecording(const QString &channel, const QString &url, const QString &programme,
+                              const QDateTime &start, const QDateTime &end);
+
     ScreenSaverInhibitor *screenSaver() const { return m_screenSaver; }
     // Saves the resume point of every session (the program is closing).
     void saveAllProgress();
@@ -122,4 +143,6 @@ private:
     bool m_timeShiftSet = false;
     QString m_recordingFolder;
     LiveRecording::Limits m_recordingLimits;
+    QList<QPointer<LiveRecording>> m_background;
+    RecordingSchedule *m_schedule = nullptr;
 };

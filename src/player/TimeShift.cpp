@@ -55,6 +55,24 @@ QString behindText(double seconds)
     return QStringLiteral("-%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(secs, 2, 10, QLatin1Char('0'));
 }
 
+double stepTarget(const PlayerState &state, double delta)
+{
+    if (state.bufferEnd <= state.bufferStart)
+        return -1;
+    // The newest packets may not make a whole picture yet.
+    constexpr double kLiveMargin = 0.5;
+    const double last = std::max(state.bufferStart, state.bufferEnd - kLiveMargin);
+    return std::clamp(state.position + delta, state.bufferStart, last);
+}
+
+double windowShare(const PlayerState &state)
+{
+    const double span = state.bufferEnd - state.bufferStart;
+    if (!(span > 0))
+        return 1;
+    return std::clamp((state.position - state.bufferStart) / span, 0.0, 1.0);
+}
+
 qint64 freeBytes(const QString &folder)
 {
     QFileInfo at(folder);

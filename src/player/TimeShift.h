@@ -6,6 +6,7 @@
 #include <QString>
 
 class VideoPlayer;
+struct PlayerState;
 
 // The rules of a live channel's back buffer: where it lives, how much of it is kept, and how it
 // is cleaned up. The buffer holds windowSeconds of the stream, never more than maxBytes and never
@@ -34,6 +35,11 @@ qint64 budgetBytes(const TimeShiftConfig &config, qint64 freeBytes, qint64 usedB
 // How far behind the live edge the picture is, as the seek bar shows it: "-04:12", "-1:02:03";
 // empty when it is at the live edge (under a second behind).
 QString behindText(double seconds);
+// Where a step of delta seconds from the picture lands inside the buffer (never past the live
+// edge); -1 when the player holds no window to step in.
+double stepTarget(const PlayerState &state, double delta);
+// The picture's place in the window, 0 (oldest) .. 1 (live edge); 1 without a window.
+double windowShare(const PlayerState &state);
 // Free bytes on the disk of folder (or of its nearest existing parent); -1 when unknown.
 qint64 freeBytes(const QString &folder);
 // Removes every file in folder (the leftovers of a channel left or of a crash); true when the

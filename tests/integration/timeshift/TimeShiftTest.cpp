@@ -6,6 +6,7 @@
 #include "player/LiveRecording.h"
 #include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
+#include "player/RecordingSchedule.h"
 #include "player/VideoPlayer.h"
 
 #include <QCoreApplication>
@@ -263,6 +264,46 @@ private slots:
         QVERIFY(QDir(m_work.filePath(QStringLiteral("gone"))).removeRecursively());
         QVERIFY(ended.wait(kLongWaitMs));
         QCOMPARE(recording->message(), QString::fromLatin1(LiveRecording::kFolderGoneText));
+    }
+
+    // A programme scheduled ahead is recorded at its time on a connection of its own, and its file
+    // ends at the programme's end; a second one at the same time clashes with a one-connection
+    // account and says so.
+    void scheduledRecording()
+    {
+        QDateTime now(QDate(2026, 3, 1), QTime(23, 59, 0));
+        RecordingSchedule schedule(m_service.get(), [&now] { return now; });
+        schedule.setConnectionLimit(2);
+        ScheduledRecording programme;
+        programme.channel = QStringLiteral("Late News");
+        programme.url = m_url;
+        programme.programme = QStringLiteral("Headlines");
+        programme.start = now.addSecs(60);
+        programme.end = now.addSecs(120);
+        const QString id = schedule.add(programme);
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(schedule.entries().first().state, ScheduledRecording::State::waiting);
+        QVERIFY(schedule.clashText(schedule.entries().first()).isEmpty());
+        ScheduledRecording other = programme;
+        other.channel = QStringLiteral("Sport");
+        QVERIFY(!schedule.add(other).isEmpty());
+        QCOMPARE(schedule.clashText(schedule.entries().first()), QStringLiteral("Exceeds the account's 2 connections"));
+        schedule.remove(schedule.entries().last().id);
+        QVERIFY(schedule.clashText(schedule.entries().first()).isEmpty());
+
+        // Its time comes (past midnight, on the given clock).
+        now = programme.start;
+        schedule.tick();
+        QCOMPARE(schedule.entries().first().state, ScheduledRecording::State::recording);
+        QVERIFY(QTest::qWaitFor([&] { return !schedule.entries().first().path.isEmpty(); }, kLongWaitMs));
+        const QString path = schedule.entries().first().path;
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Late News 2026-03-02 00.00.00.ts"));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() > 200 * 1024; }, kLongWaitMs));
+        now = programme.end;
+        schedule.tick();
+        QVERIFY(QTest::qWaitFor([&] { return schedule.entries().first().state == ScheduledRecording::State::done; },
+                                kLongWaitMs));
+        QVERIFY(playedLength(path) > 1);
     }
 
     // Leaving the channel takes the buffer's files with it.
