@@ -24,6 +24,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -121,13 +122,27 @@ void BM_TimeShift30MinAt5Mbit(benchmark::State &state)
             state.SkipWithError("the buffer did not fill");
             return;
         }
-        // Jump to live: the picture moves from the oldest second to the newest.
+        // Jump to live: the picture moves from the oldest second to the newest. The player names
+        // the target at once; the jump is done when the picture plays on from there (a position
+        // past it: the first frames there were decoded and shown).
         player->play();
         const double target = player->state().bufferEnd;
         QElapsedTimer jump;
         jump.start();
         player->seekToLive();
-        if (!runUntil([&] { return std::abs(player->state().position - target) < 1.5; }, 30)) {
+        // Two reports near the target, the second further on: the picture plays from there. The
+        // reports come at most four a second, so the figure is an upper bound.
+        std::vector<double> reports;
+        QObject::connect(player, &VideoPlayer::positionChanged, player,
+                         [&reports](double at) { reports.push_back(at); });
+        const auto landed = [&] {
+            for (size_t i = 1; i < reports.size(); ++i)
+                if (std::abs(reports[i - 1] - target) < 1.5 && reports[i] > reports[i - 1] &&
+                    std::abs(reports[i] - target) < 1.5)
+                    return true;
+            return false;
+        };
+        if (!runUntil(landed, 30)) {
             state.SkipWithError("the jump to live did not land");
             return;
         }

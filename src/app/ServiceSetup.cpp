@@ -8,6 +8,7 @@
 #include "blocs/playlist/PlayListBloc.h"
 #include "blocs/user/UserBloc.h"
 #include "core/AppValues.h"
+#include "core/PlatformInfo.h"
 #include "core/ServiceRegistry.h"
 #include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
@@ -107,6 +108,10 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.playback = std::make_shared<PlaybackService>(c.player);
     // A subtitle setting changed anywhere restyles whatever plays at once.
     c.playback->followSettings(c.settings);
+    // Live channels keep a back buffer on disk in the cache folder (30 minutes, at most 2 GiB).
+    TimeShiftConfig timeShift;
+    timeShift.folder = PlatformInfo::cacheFolder() + QStringLiteral("/timeshift");
+    c.playback->setTimeShift(timeShift);
     // Resume points reach the store through the controllers, so the grids show them at once.
     c.playback->setProgressSink(
         [content = std::weak_ptr<ContentBloc>(c.content),
