@@ -29,6 +29,8 @@ inline constexpr QLatin1StringView subtitleEnabled{"subtitle-enabled"};
 inline constexpr QLatin1StringView subtitleSize{"subtitle-size"};
 inline constexpr QLatin1StringView subtitleColor{"subtitle-color"};
 inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-color"};
+// Largest size of a live channel's back buffer on disk, in MiB (decimal); 0 turns it off.
+inline constexpr QLatin1StringView timeShiftSize{"time-shift-size"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};
