@@ -8,6 +8,7 @@
 #include "blocs/playlist/PlayListBloc.h"
 #include "blocs/user/UserBloc.h"
 #include "core/AppValues.h"
+#include "core/PlatformInfo.h"
 #include "core/ServiceRegistry.h"
 #include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
@@ -123,6 +124,19 @@ AppContext makeAppContext(ServiceRegistry &registry)
         }
         return limit;
     });
+    // Live channels keep a back buffer on disk in the cache folder (30 minutes), as large as the
+    // setting allows; a change applies to the channel playing now.
+    const auto timeShift = [playback = std::weak_ptr<PlaybackService>(c.playback)](int megabytes) {
+        TimeShiftConfig config;
+        config.enabled = megabytes > 0;
+        config.maxBytes = qint64(megabytes) << 20;
+        config.folder = PlatformInfo::cacheFolder() + QStringLiteral("/timeshift");
+        if (const auto service = playback.lock())
+            service->setTimeShift(config);
+    };
+    timeShift(c.settings ? c.settings->timeShiftSizeMb() : Settings::kDefaultTimeShiftSizeMb);
+    if (c.settings)
+        QObject::connect(c.settings.get(), &Settings::timeShiftSizeMbChanged, c.playback.get(), timeShift);
     // Resume points reach the store through the controllers, so the grids show them at once.
     c.playback->setProgressSink(
         [content = std::weak_ptr<ContentBloc>(c.content),

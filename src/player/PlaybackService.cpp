@@ -10,10 +10,14 @@
 #include "models/ProgramModel.h"
 #include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
+#include "player/RecordingSchedule.h"
 #include "player/ScreenSaverInhibitor.h"
 #include "player/StreamOptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -111,10 +115,22 @@ void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType
         stream = StreamKind::catchUp;
     else if (kind == ContentsType::episod)
         stream = StreamKind::episode;
+    StreamOptions options = streamOptionsFor(stream, url, view);
+    // The one time-shifted channel player keeps a window of its live stream on disk.
+    if (kind == ContentsType::channel) {
+        if (TimeShiftBuffer *buffer = timeShiftOf(&player)) {
+            const qint64 bytes = buffer->startBytes();
+            if (bytes > 0) {
+                QDir().mkpath(m_timeShift.folder);
+                options.bufferFolder = m_timeShift.folder;
+                options.bufferBytes = bytes;
+            }
+        }
+    }
     if (kind == ContentsType::file)
         player.openAt({url}, 0, startSeconds);
     else
-        player.openAt({url}, 0, startSeconds, streamOptionsFor(stream, url, view));
+        player.openAt({url}, 0, startSeconds, options);
     // Live and catch-up streams start without subtitles (the viewer may pick a track); files and
     // on-demand items show their own when they have any.
     const bool live = kind == ContentsType::channel || kind == ContentsType::program;
@@ -224,4 +240,187 @@ void PlaybackService::setAwake(PlaybackSession *session, bool awake)
     if (awake)
         m_awake.append(session);
     m_screenSaver->setHeld(!m_awake.isEmpty());
+}
+
+void PlaybackService::setTimeShift(const TimeShiftConfig &config)
+{
+    // Before the first player plays, whatever is in the buffer's folder is a crashed run's.
+    if (!m_timeShiftSet && !config.folder.isEmpty())
+        TimeShift::clearFolder(config.folder);
+    m_timeShiftSet = true;
+    m_timeShift = config;
+    m_players.removeAll(nullptr);
+    for (const QPointer<VideoPlayer> &player : std::as_const(m_players))
+        if (TimeShiftBuffer *buffer = timeShiftOf(player))
+            buffer->setConfig(config);
+}
+
+TimeShiftBuffer *PlaybackService::enableTimeShift(VideoPlayer *player)
+{
+    if (!player)
+        return nullptr;
+    if (TimeShiftBuffer *buffer = timeShiftOf(player))
+        return buffer;
+    return new TimeShiftBuffer(player, m_timeShift, player);
+}
+
+TimeShiftBuffer *PlaybackService::timeShiftOf(const VideoPlayer *player) const
+{
+    return player ? player->findChild<TimeShiftBuffer *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void PlaybackService::clearTimeShift()
+{
+    // Only while no time-shifted player still has a stream open (its files are in use).
+    m_players.removeAll(nullptr);
+    for (const QPointer<VideoPlayer> &player : std::as_const(m_players))
+        if (timeShiftOf(player) && !player->isDisposed() && player->state().bufferBytes > 0)
+            return;
+    TimeShift::clearFolder(m_timeShift.folder);
+}
+
+QString PlaybackService::recordingFolder() const
+{
+    if (!m_recordingFolder.isEmpty())
+        return m_recordingFolder;
+    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (videos.isEmpty())
+        videos = QDir::homePath();
+    return videos + QStringLiteral("/Tavrel");
+}
+
+QString PlaybackService::recordingFileName(const QString &channel, const QDateTime &at)
+{
+    QString name = channel.simplified();
+    // Characters no file system of the desktops takes, and control characters.
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("Recording");
+    name.truncate(120);
+    return name + QLatin1Char(' ') + at.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) + QStringLiteral(".ts");
+}
+
+LiveRecording *PlaybackService::startRecording(VideoPlayer &player, const QString &channel, bool fromBufferStart,
+                                               const QDateTime &at, QObject *parent)
+{
+    if (player.isDisposed() || player.isDumpingCache())
+        return nullptr;
+    const QString folder = recordingFolder();
+    QDir().mkpath(folder);
+    const QString name = recordingFileName(channel, at);
+    QString path = folder + QLatin1Char('/') + name;
+    // Two recordings of a channel in the same second get numbered names.
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + QLatin1Char('/') + name.chopped(3) + QStringLiteral(" (%1).ts").arg(n);
+    const PlayerState &state = player.state();
+    const double from = fromBufferStart ? state.bufferStart : std::max(state.bufferEnd, state.position);
+    auto *recording = new LiveRecording(&player, path, m_recordingLimits, parent ? parent : this);
+    if (!recording->start(from)) {
+        delete recording;
+        return nullptr;
+    }
+    return recording;
+}
+
+void PlaybackService::continueRecording(LiveRecording *recording, const QString &url, const QString &channel,
+                                        const QDateTime &at)
+{
+    if (!recording)
+        return;
+    // The new file starts with the new connection's first data and the old one ends right after,
+    // so the two overlap rather than leave a gap.
+    QPointer<LiveRecording> first(recording);
+    recordInBackground(url, channel, at, [first](LiveRecording *) {
+        if (first)
+            first->stop();
+    });
+}
+
+void PlaybackService::recordInBackground(const QString &url, const QString &channel, const QDateTime &at,
+                                         std::function<void(LiveRecording *)> started)
+{
+    if (url.isEmpty()) {
+        if (started)
+            started(nullptr);
+        return;
+    }
+    VideoPlayer::Config config = m_config;
+    config.videoOutput = QStringLiteral("null");
+    config.audioOutput = QStringLiteral("null");
+    auto *player = new VideoPlayer(config, this);
+    auto done = std::make_shared<bool>(false);
+    const auto release = [player] {
+        player->dispose();
+        player->deleteLater();
+    };
+    connect(player, &VideoPlayer::bufferChanged, player, [this, player, channel, at, release, started, done] {
+        if (*done || player->state().bufferEnd <= player->state().bufferStart)
+            return;
+        *done = true;
+        LiveRecording *next = startRecording(*player, channel, true, at, this);
+        if (next) {
+            m_background.removeAll(nullptr);
+            m_background.append(next);
+            connect(next, &LiveRecording::ended, player, release);
+        }
+        if (started)
+            started(next);
+        if (!next)
+            release();
+    });
+    connect(player, &VideoPlayer::errorOccurred, player, [release, started, done] {
+        if (*done)
+            return;
+        *done = true;
+        if (started)
+            started(nullptr);
+        release();
+    });
+    open(*player, url, ContentsType::channel);
+}
+
+QList<LiveRecording *> PlaybackService::backgroundRecordings() const
+{
+    QList<LiveRecording *> list;
+    for (const QPointer<LiveRecording> &recording : m_background)
+        if (recording && recording->isRecording())
+            list.append(recording);
+    return list;
+}
+
+RecordingSchedule *PlaybackService::schedule()
+{
+    if (!m_schedule)
+        m_schedule = new RecordingSchedule(
+            this, [] { return QDateTime::currentDateTime(); }, this);
+    return m_schedule;
+}
+
+QString PlaybackService::scheduleRecording(const QString &channel, const QString &url, const QString &programme,
+                                           const QDateTime &start, const QDateTime &end)
+{
+    RecordingSchedule *recordings = schedule();
+    // The account's limit as it stands now (the user's own for the playlist, else the provider's).
+    recordings->setConnectionLimit(connectionLimit().max);
+    ScheduledRecording recording;
+    recording.channel = channel;
+    recording.url = url;
+    recording.programme = programme;
+    recording.start = start;
+    recording.end = end;
+    const QString id = recordings->add(recording);
+    if (id.isEmpty())
+        return QStringLiteral("This programme cannot be recorded");
+    for (const ScheduledRecording &entry : recordings->entries()) {
+        if (entry.id != id)
+            continue;
+        const QString clash = recordings->clashText(entry);
+        const QString scheduled = QStringLiteral("Recording scheduled: %1").arg(programme);
+        return clash.isEmpty() ? scheduled : scheduled + QStringLiteral(" (") + clash + QLatin1Char(')');
+    }
+    return {};
 }

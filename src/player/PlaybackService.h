@@ -1,9 +1,13 @@
 #pragma once
 
+#include "player/LiveRecording.h"
 #include "player/PlaybackItem.h"
 #include "player/StreamOptions.h"
 #include "player/SubtitleStyle.h"
+#include "player/TimeShift.h"
 #include "player/VideoPlayer.h"
+
+#include <QDateTime>
 
 #include <QList>
 #include <QObject>
@@ -14,6 +18,7 @@
 #include <optional>
 
 class PlaybackSession;
+class RecordingSchedule;
 class PlayerRepository;
 class Settings;
 class ScreenSaverInhibitor;
@@ -95,6 +100,52 @@ public:
     void setProgressSaveInterval(int ms) { m_progressSaveMs = ms; }
     int progressSaveInterval() const { return m_progressSaveMs; }
 
+    // ---- time-shift and recording ----
+    // The back buffer's rules. Setting them the first time (at start-up, before any player
+    // plays) also removes what a crashed run left in the buffer's folder.
+    void setTimeShift(const TimeShiftConfig &config);
+    const TimeShiftConfig &timeShift() const { return m_timeShift; }
+    // Gives player a back buffer on disk for the live channels it opens from now on: the one
+    // full-page channel player, never every player. Owned by the player.
+    TimeShiftBuffer *enableTimeShift(VideoPlayer *player);
+    // The player's buffer, or null when it has none.
+    TimeShiftBuffer *timeShiftOf(const VideoPlayer *player) const;
+    // The channel was left and its stream closed: the buffer's files go.
+    void clearTimeShift();
+
+    // Where recordings go: the user's video folder, "Tavrel" inside it.
+    QString recordingFolder() const;
+    void setRecordingFolder(const QString &folder) { m_recordingFolder = folder; }
+    const LiveRecording::Limits &recordingLimits() const { return m_recordingLimits; }
+    void setRecordingLimits(const LiveRecording::Limits &limits) { m_recordingLimits = limits; }
+    // "<channel> <yyyy-MM-dd HH.mm.ss>.ts", with what a file name cannot hold replaced.
+    static QString recordingFileName(const QString &channel, const QDateTime &at);
+    // Starts recording what player plays (a live channel) into a new file named after the
+    // channel and at: from the start of its back buffer, or from the live edge. Null when the
+    // player cannot record now. The recording belongs to parent (or to the service).
+    LiveRecording *startRecording(VideoPlayer &player, const QString &channel, bool fromBufferStart,
+                                  const QDateTime &at, QObject *parent = nullptr);
+
+    // Keeps recording a channel the page switches away from: a player of its own (no picture, no
+    // sound, one more connection to the provider) opens url and records into a new file named
+    // after channel and at; recording ends once the new file is being written (or at once when
+    // the channel cannot be opened). The new recording is in backgroundRecordings().
+    void continueRecording(LiveRecording *recording, const QString &url, const QString &channel, const QDateTime &at);
+    QList<LiveRecording *> backgroundRecordings() const;
+    // Records url on a player of its own (no picture, no sound, one more connection) into a new
+    // file named after channel and at, from its first data on; started gets the recording, or
+    // null when the channel could not be opened. The player goes when the recording ends.
+    void recordInBackground(const QString &url, const QString &channel, const QDateTime &at,
+                            std::function<void(LiveRecording *)> started);
+
+    // The programmes to record ahead of time (on the wall clock), kept while the program runs.
+    RecordingSchedule *schedule();
+    // Schedules the programme from start to end of a live channel (its stream at url); the text
+    // to show: what was scheduled, with the clash with the account's connections when there is
+    // one, or why it could not be.
+    QString scheduleRecording(const QString &channel, const QString &url, const QString &programme,
+                              const QDateTime &start, const QDateTime &end);
+
     ScreenSaverInhibitor *screenSaver() const { return m_screenSaver; }
     // Saves the resume point of every session (the program is closing).
     void saveAllProgress();
@@ -115,4 +166,10 @@ private:
     int m_progressSaveMs = kProgressSaveMs;
     std::function<ConnectionLimit()> m_limitSource;
     bool m_hardwareSeen = false;
+    TimeShiftConfig m_timeShift{false, 0, 0, {}};
+    bool m_timeShiftSet = false;
+    QString m_recordingFolder;
+    LiveRecording::Limits m_recordingLimits;
+    QList<QPointer<LiveRecording>> m_background;
+    RecordingSchedule *m_schedule = nullptr;
 };

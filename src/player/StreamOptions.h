@@ -23,6 +23,11 @@ struct StreamOptions {
     QList<QPair<QString, QString>> network;
     // Seconds without an answer before a read gives up; 0 leaves the player's default.
     double networkTimeout = 0;
+    // A window of the stream kept on disk in this folder so that a live channel can be paused
+    // and rewound; empty keeps the player's small memory cache. bufferBytes bounds what is kept
+    // behind the picture (the same again may wait ahead of it while paused).
+    QString bufferFolder;
+    qint64 bufferBytes = 0;
 
     // Decoding and buffering of this media; the defaults leave the player's own.
     bool audio = true;             // false: no audio track is chosen (nothing is decoded or played)

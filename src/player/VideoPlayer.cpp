@@ -19,10 +19,23 @@ namespace {
 
 // Every libmpv property the player watches, in one place. The index in this table is the
 // reply id of the observation.
-enum Property { TimePos, Duration, Pause, PausedForCache, EofReached, Volume, Speed, TrackList, PropertyCount };
+enum Property {
+    TimePos,
+    Duration,
+    Pause,
+    PausedForCache,
+    EofReached,
+    Volume,
+    Speed,
+    TrackList,
+    CacheState,
+    PropertyCount
+};
 // Reply tags of the asynchronous sets whose answers are awaited (observed properties use 1..count).
 constexpr uint64_t kVolumeSetReply = 1001;
 constexpr uint64_t kSpeedSetReply = 1002;
+// Reply tag of the cache dump command, which runs until it is aborted.
+constexpr uint64_t kDumpReply = 1003;
 
 struct PropertySpec {
     const char *name;
@@ -38,7 +51,14 @@ constexpr std::array<PropertySpec, PropertyCount> kProperties{{
     {"volume", MPV_FORMAT_DOUBLE},
     {"speed", MPV_FORMAT_DOUBLE},
     {"track-list", MPV_FORMAT_NODE},
+    {"demuxer-cache-state", MPV_FORMAT_NODE},
 }};
+
+// Fields of the cache state the player reads.
+constexpr const char *kCacheRanges = "seekable-ranges";
+constexpr const char *kCacheRangeStart = "start";
+constexpr const char *kCacheRangeEnd = "end";
+constexpr const char *kCacheFileBytes = "file-cache-bytes";
 
 // Options applied before the core starts. Besides headless-friendly defaults (no scripts, no
 // key bindings, no user configuration), these cut the time a live stream needs to show its
@@ -129,6 +149,15 @@ constexpr const char *kSkipLoopFilterNone = "default";
 constexpr const char *kOptionCacheBytes = "demuxer-max-bytes";
 constexpr const char *kOptionBackBufferBytes = "demuxer-max-back-bytes";
 constexpr const char *kAudioTrack = "aid";
+// The disk window of a time-shifted stream: the cache is on, kept in files in the folder (left
+// on disk until the stream is closed, so the folder shows what it takes), can be sought in, and
+// holds bufferBytes behind the picture and as much ahead of it.
+constexpr const char *kFileOptionCache = "cache";
+constexpr const char *kFileOptionCacheOnDisk = "cache-on-disk";
+constexpr const char *kFileOptionCacheFolder = "cache-dir";
+constexpr const char *kFileOptionCacheUnlink = "cache-unlink-files";
+constexpr const char *kFileOptionSeekableCache = "demuxer-seekable-cache";
+constexpr const char *kCommandDumpCache = "dump-cache";
 
 QString playerErrorText(int error)
 {
@@ -213,6 +242,7 @@ void VideoPlayer::dispose()
     mpv_terminate_destroy(handle);
     m_positionTimer.stop();
     m_loaded = m_opening = m_pausedForCache = m_streamOpen = false;
+    m_dumping = false;
     m_state.playing = false;
     m_state.buffering = false;
 }
@@ -262,6 +292,8 @@ void VideoPlayer::openWith(const QStringList &playlist, int index, double startS
     if (old.audioTracks != m_state.audioTracks || old.subtitleTracks != m_state.subtitleTracks ||
         !(old.audioTrack == m_state.audioTrack) || !(old.subtitleTrack == m_state.subtitleTrack))
         emit tracksChanged();
+    if (old.bufferEnd != 0 || old.bufferBytes != 0)
+        emit bufferChanged();
     if (!m_mpv)
         return; // a listener disposed the player
     m_eofReached = false;
@@ -326,6 +358,55 @@ void VideoPlayer::seek(double seconds)
         return;
     seconds = std::max(0.0, seconds);
     command({QStringLiteral("seek"), QString::number(seconds, 'f', 3), QStringLiteral("absolute")});
+}
+
+void VideoPlayer::seekToLive()
+{
+    if (!m_mpv)
+        return;
+    // The newest packets may not make a whole picture yet: land a moment before them.
+    constexpr double kLiveMargin = 0.5;
+    double end = m_state.bufferEnd;
+    mpv_node node{};
+    if (mpv_get_property(m_mpv, kProperties[CacheState].name, MPV_FORMAT_NODE, &node) >= 0) {
+        readCacheState(node);
+        mpv_free_node_contents(&node);
+        end = m_state.bufferEnd;
+    }
+    if (end > 0)
+        seek(std::max(m_state.bufferStart, end - kLiveMargin));
+}
+
+void VideoPlayer::setBufferBytes(qint64 bytes)
+{
+    if (!m_mpv || bytes <= 0)
+        return;
+    setProperty(kOptionBackBufferBytes, QString::number(bytes));
+    setProperty(kOptionCacheBytes, QString::number(bytes));
+}
+
+bool VideoPlayer::startCacheDump(const QString &path, double fromSeconds)
+{
+    if (!m_mpv || m_dumping || path.isEmpty())
+        return false;
+    const QByteArray file = path.toUtf8();
+    const QByteArray start = QByteArray::number(std::max(0.0, fromSeconds), 'f', 3);
+    // An end of "no" keeps the dump going with every packet that arrives.
+    const char *args[] = {kCommandDumpCache, start.constData(), "no", file.constData(), nullptr};
+    if (mpv_command_async(m_mpv, kDumpReply, args) < 0)
+        return false;
+    m_dumping = true;
+    m_dumpStopped = false;
+    return true;
+}
+
+void VideoPlayer::stopCacheDump()
+{
+    if (!m_mpv || !m_dumping)
+        return;
+    m_dumpStopped = true;
+    // Aborting ends the dump and closes the file properly; the reply follows.
+    mpv_abort_async_command(m_mpv, kDumpReply);
 }
 
 void VideoPlayer::setVolume(double volume)
@@ -498,6 +579,13 @@ void VideoPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_SET_PROPERTY_REPLY:
         settled(event.reply_userdata);
         break;
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata == kDumpReply && m_dumping) {
+            m_dumping = false;
+            const bool ok = m_dumpStopped || event.error >= 0;
+            emit cacheDumpEnded(ok, ok ? QString() : QString::fromUtf8(mpv_error_string(event.error)));
+        }
+        break;
     case MPV_EVENT_START_FILE:
         m_opening = true;
         setBuffering(true);
@@ -612,6 +700,10 @@ void VideoPlayer::handleProperty(int index, const void *data, int format)
         if (has && format == MPV_FORMAT_NODE)
             readTrackList(*static_cast<const mpv_node *>(data));
         break;
+    case CacheState:
+        if (has && format == MPV_FORMAT_NODE)
+            readCacheState(*static_cast<const mpv_node *>(data));
+        break;
     default:
         break;
     }
@@ -724,6 +816,50 @@ void VideoPlayer::readTrackList(const mpv_node &node)
     m_state.audioTrack = current(audio, selectedAudio, m_audioChoice);
     m_state.subtitleTrack = current(subtitles, selectedSubtitle, m_subtitleChoice);
     emit tracksChanged();
+}
+
+void VideoPlayer::readCacheState(const mpv_node &node)
+{
+    double start = 0, end = 0;
+    qint64 bytes = 0;
+    if (node.format == MPV_FORMAT_NODE_MAP) {
+        const mpv_node_list *map = node.u.list;
+        for (int k = 0; k < map->num; ++k) {
+            const QByteArray key(map->keys[k]);
+            const mpv_node &value = map->values[k];
+            if (key == kCacheFileBytes && value.format == MPV_FORMAT_INT64) {
+                bytes = value.u.int64;
+            } else if (key == kCacheRanges && value.format == MPV_FORMAT_NODE_ARRAY) {
+                // Several ranges after a seek outside the cache; the newest one is the live one.
+                for (int i = 0; i < value.u.list->num; ++i) {
+                    const mpv_node &range = value.u.list->values[i];
+                    if (range.format != MPV_FORMAT_NODE_MAP)
+                        continue;
+                    double from = 0, to = 0;
+                    for (int r = 0; r < range.u.list->num; ++r) {
+                        const QByteArray name(range.u.list->keys[r]);
+                        const mpv_node &number = range.u.list->values[r];
+                        if (number.format != MPV_FORMAT_DOUBLE)
+                            continue;
+                        if (name == kCacheRangeStart)
+                            from = number.u.double_;
+                        else if (name == kCacheRangeEnd)
+                            to = number.u.double_;
+                    }
+                    if (to >= end) {
+                        start = from;
+                        end = to;
+                    }
+                }
+            }
+        }
+    }
+    if (start == m_state.bufferStart && end == m_state.bufferEnd && bytes == m_state.bufferBytes)
+        return;
+    m_state.bufferStart = start;
+    m_state.bufferEnd = end;
+    m_state.bufferBytes = bytes;
+    emit bufferChanged();
 }
 
 void VideoPlayer::applyCurrentTracks()
@@ -865,6 +1001,22 @@ void VideoPlayer::loadFile(const QString &url, double startSeconds, const Stream
         if (options->backBufferBytes >= 0) {
             optionKeys.push_back(const_cast<char *>(kOptionBackBufferBytes));
             storage.push_back(QByteArray::number(options->backBufferBytes));
+        }
+        if (!options->bufferFolder.isEmpty() && options->bufferBytes > 0) {
+            const QByteArray bytes = QByteArray::number(options->bufferBytes);
+            const std::pair<const char *, QByteArray> buffer[] = {
+                {kFileOptionCache, "yes"},
+                {kFileOptionCacheOnDisk, "yes"},
+                {kFileOptionCacheFolder, options->bufferFolder.toUtf8()},
+                {kFileOptionCacheUnlink, "whendone"},
+                {kFileOptionSeekableCache, "yes"},
+                {kOptionBackBufferBytes, bytes},
+                {kOptionCacheBytes, bytes},
+            };
+            for (const auto &[name, value] : buffer) {
+                optionKeys.push_back(const_cast<char *>(name));
+                storage.push_back(value);
+            }
         }
     }
     if (startSeconds > 0) {

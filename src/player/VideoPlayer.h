@@ -50,6 +50,11 @@ struct PlayerState {
     QStringList playlist;
     int playlistIndex = -1;
     PlaylistMode playlistMode = PlaylistMode::none;
+    // The span of the stream the cache holds and can seek in (seconds on the position's clock);
+    // both 0 while there is none. bufferBytes: what the cache keeps on disk.
+    double bufferStart = 0;
+    double bufferEnd = 0;
+    qint64 bufferBytes = 0;
 };
 
 // A media player over one libmpv handle. Commands go in from the UI thread; libmpv's events come
@@ -82,6 +87,15 @@ public:
     void pause();
     void playOrPause();
     void seek(double seconds);
+    // To the newest picture the cache holds (the live edge of a stream kept on disk).
+    void seekToLive();
+    // Changes the disk window of the stream playing now (see StreamOptions::bufferBytes).
+    void setBufferBytes(qint64 bytes);
+    // Writes what the cache holds from fromSeconds on to path as MPEG-TS, and goes on writing
+    // what arrives until stopCacheDump(). One at a time; cacheDumpEnded reports the end.
+    bool startCacheDump(const QString &path, double fromSeconds);
+    void stopCacheDump();
+    bool isDumpingCache() const { return m_dumping; }
     // Unmutes first. The scale goes to 200.
     void setVolume(double volume);
     void setRate(double rate);
@@ -144,6 +158,10 @@ signals:
     // The file ended well before its length: the connection dropped at position seconds. Sent
     // before the matching errorOccurred; the position stays where the picture stopped.
     void streamCut(double position);
+    // The span or size of the cache changed (state().bufferStart, bufferEnd, bufferBytes).
+    void bufferChanged();
+    // A cache dump ended: ok after stopCacheDump(), otherwise with the reason it stopped.
+    void cacheDumpEnded(bool ok, const QString &error);
     // Emitted (directly) before libmpv is released, so a render context can be freed first.
     void aboutToDispose();
 
@@ -152,6 +170,7 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(int index, const void *data, int format);
     void readTrackList(const mpv_node &node);
+    void readCacheState(const mpv_node &node);
     void refreshEof();
     void applyEof(bool reached);
     void applyCurrentTracks();
@@ -188,4 +207,6 @@ private:
     double m_reportedPosition = -1;
     int m_volumeSets = 0; // volume sets sent and not yet answered
     int m_speedSets = 0;
+    bool m_dumping = false;
+    bool m_dumpStopped = false;
 };

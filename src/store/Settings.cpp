@@ -234,6 +234,21 @@ void Settings::setPipCorner(int corner)
         emit pipCornerChanged(corner);
 }
 
+int Settings::timeShiftSizeMb() const
+{
+    bool ok = false;
+    const int megabytes = core(StorageKeys::timeShiftSize).trimmed().toInt(&ok);
+    return ok && megabytes >= 0 ? megabytes : kDefaultTimeShiftSizeMb;
+}
+
+void Settings::setTimeShiftSizeMb(int megabytes)
+{
+    if (megabytes < 0)
+        return;
+    if (putCore(StorageKeys::timeShiftSize, QString::number(megabytes)))
+        emit timeShiftSizeMbChanged(megabytes);
+}
+
 QString Settings::languageCode() const
 {
     return core(StorageKeys::languageCode);

@@ -73,6 +73,12 @@ public:
     int pipCorner() const;
     void setPipCorner(int corner);
 
+    // Largest size of a live channel's back buffer on disk, in MiB (2048 unless set); 0: no
+    // time-shift.
+    int timeShiftSizeMb() const;
+    void setTimeShiftSizeMb(int megabytes);
+    static constexpr int kDefaultTimeShiftSizeMb = 2048;
+
     // The interface language ("en", ...) and the languages the service offers (its JSON list).
     QString languageCode() const;
     void setLanguageCode(const QString &code);
@@ -112,6 +118,7 @@ signals:
     void subtitleBackgroundChanged(quint32 argb);
     void pipSizeChanged(double width);
     void pipCornerChanged(int corner);
+    void timeShiftSizeMbChanged(int megabytes);
     void languageCodeChanged(const QString &code);
     void lockCodeChanged();
     void hiddenCategoriesChanged(Settings::Catalogue catalogue);

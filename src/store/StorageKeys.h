@@ -32,6 +32,8 @@ inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-
 // Streams at once per playlist, set by the user where a provider states a wrong limit: a JSON
 // object of playlist id to a whole number.
 inline constexpr QLatin1StringView connectionLimits{"connection-limits"};
+// Largest size of a live channel's back buffer on disk, in MiB (decimal); 0 turns it off.
+inline constexpr QLatin1StringView timeShiftSize{"time-shift-size"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};

@@ -63,6 +63,9 @@ private:
     const Account *account(const std::string &user, const std::string &password) const;
     QByteArray loginAnswer(const Account &account) const;
     void streamLive(int channelId, httplib::Response &res);
+    // Sends clip as an endless live MPEG-TS: at its own pace, or (paced false) as fast as the
+    // client reads, with the timestamps rising across loops either way.
+    void streamClip(const QString &clip, bool paced, httplib::Response &res);
     void serveFile(const QString &path, const std::string &contentType, httplib::Response &res,
                    const QString &endpoint);
     QString captionOf(int channelId) const;

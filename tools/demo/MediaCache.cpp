@@ -120,6 +120,25 @@ std::optional<QString> MediaCache::liveClip(int channelId, const QString &captio
     return m_dir + QLatin1Char('/') + name;
 }
 
+std::optional<QString> MediaCache::rateClip(int kbps)
+{
+    const QString name = QStringLiteral("rate-%1k.ts").arg(kbps);
+    std::lock_guard lock(m_encodeMutex);
+    const std::string rate = std::to_string(kbps) + "k";
+    // The stream clock is drawn into the picture; filler data holds the rate up on a simple
+    // picture, as a broadcaster's constant-rate encoder does.
+    const bool ok = encode(name, {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=10", "-f", "lavfi",
+                                  "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-vf",
+                                  "drawtext=fontfile=" + fontFile() +
+                                      ":text='%{pts\\:hms}':fontsize=40:fontcolor=white:x=20:y=20",
+                                  "-threads", "1", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-b:v", rate,
+                                  "-minrate", rate, "-maxrate", rate, "-bufsize", rate, "-x264-params", "nal-hrd=cbr",
+                                  "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "96k", "-ac", "2", "-f", "mpegts"});
+    if (!ok)
+        return std::nullopt;
+    return m_dir + QLatin1Char('/') + name;
+}
+
 std::optional<int> MediaCache::hlsSegments(int channelId, const QString &caption)
 {
     const auto clip = liveClip(channelId, caption);

@@ -22,6 +22,9 @@ public:
 
     // Path of the live clip of a channel (made if missing); nullopt when ffmpeg failed.
     std::optional<QString> liveClip(int channelId, const QString &caption);
+    // A ten-second live clip at a constant video bit rate of kbps (padded to it), made if
+    // missing; nullopt when ffmpeg failed.
+    std::optional<QString> rateClip(int kbps);
     // Number of two-second HLS segments of a channel's clip (cut if missing), or nullopt.
     std::optional<int> hlsSegments(int channelId, const QString &caption);
     QString hlsSegmentPath(int channelId, int index) const;

@@ -41,14 +41,23 @@ void DemoServer::streamLive(int channelId, httplib::Response &res)
     if (const auto fault = m_faults.faultFor(QStringLiteral("live")); fault) {
         return m_faults.respond(QStringLiteral("live"), res, std::string(188 * 64, '\xff'), "video/mp2t");
     }
+    streamClip(*clip, true, res);
+}
+
+void DemoServer::streamClip(const QString &clip, bool paced, httplib::Response &res)
+{
     // ffmpeg replays the clip at its own pace, forever, copying (not re-encoding) the packets and
     // keeping timestamps rising across loops. The stream stops when the client goes away.
+    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostdin"};
+    if (paced)
+        args.push_back("-re");
+    for (const char *arg : {"-stream_loop", "-1", "-i"})
+        args.push_back(arg);
+    args.push_back(clip.toStdString());
+    for (const char *arg : {"-c", "copy", "-f", "mpegts", "-muxdelay", "0", "pipe:1"})
+        args.push_back(arg);
     auto child = std::make_shared<ChildProcess>();
-    const bool started = child->start("ffmpeg",
-                                      {"-hide_banner", "-loglevel", "error", "-nostdin", "-re", "-stream_loop", "-1",
-                                       "-i", clip->toStdString(), "-c", "copy", "-f", "mpegts", "-muxdelay", "0",
-                                       "pipe:1"},
-                                      true);
+    const bool started = child->start("ffmpeg", args, true);
     if (!started)
         return refuse(res, 500, "cannot start the stream");
     ++m_liveStreams;
@@ -100,6 +109,17 @@ void DemoServer::routeStreams()
                      }
                      m_faults.respond(QStringLiteral("live"), res, list, "application/vnd.apple.mpegurl");
                  });
+    // A live channel at a chosen video bit rate (kbit/s), for measuring what a stream of that rate
+    // costs; "?fast=1" sends it as fast as it is read.
+    m_server.Get(R"(^/rate/([0-9]{2,5})/live\.ts$)", [this](const httplib::Request &req, httplib::Response &res) {
+        const int kbps = std::stoi(req.matches[1]);
+        if (kbps < 50 || kbps > 20000)
+            return refuse(res, 404, "no such rate");
+        const auto clip = m_media->rateClip(kbps);
+        if (!clip)
+            return refuse(res, 500, "media unavailable");
+        streamClip(*clip, req.get_param_value("fast") != "1", res);
+    });
     m_server.Get(R"(^/live/([^/]+)/([^/]+)/([0-9]{1,9})/([0-9]{1,12})\.ts$)",
                  [this](const httplib::Request &req, httplib::Response &res) {
                      if (!account(req.matches[1], req.matches[2]))

@@ -336,6 +336,14 @@ void CatchUpScreen::openProgram(int index)
     const auto program = m_dayPrograms.value(index);
     if (!program || m_left)
         return;
+    // A programme still to come is offered for recording; the guide grid can offer the same
+    // through PlaybackService::scheduleRecording.
+    const qint64 start = program->startTimestamp.toLongLong();
+    const qint64 stop = program->stopTimestamp.toLongLong();
+    if (start > QDateTime::currentSecsSinceEpoch() && stop > start && m_services.playback && m_channel) {
+        offerRecording(program);
+        return;
+    }
     if (!program->hasArchive) {
         Popups::showToast(this, QString::fromLatin1(ChannelPlayer::kUnavailableText));
         return;
@@ -351,6 +359,28 @@ void CatchUpScreen::openProgram(int index)
         if (self)
             self->m_canOpen = true;
     });
+}
+
+void CatchUpScreen::offerRecording(const std::shared_ptr<ProgramModel> &program)
+{
+    PlaybackItem item;
+    item.kind = ContentsType::channel;
+    item.channel = m_channel;
+    const QString url = m_services.playback->streamUrl(item);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(program->startTimestamp.toLongLong());
+    const QDateTime end = QDateTime::fromSecsSinceEpoch(program->stopTimestamp.toLongLong());
+    QPointer<CatchUpScreen> self(this);
+    Popups::showYesNoAlertDialog(
+        this, UtilRepository::getText(QStringLiteral("record"), QStringLiteral("Record")),
+        UtilRepository::getText(QStringLiteral("record_programme_description"),
+                                QStringLiteral("Record \"%1\" at its time? The program must be running then."))
+            .arg(program->title),
+        250, [self, url, start, end, title = program->title] {
+            if (!self || !self->m_services.playback || !self->m_channel)
+                return;
+            Popups::showToast(
+                self, self->m_services.playback->scheduleRecording(self->m_channel->title, url, title, start, end));
+        });
 }
 
 void CatchUpScreen::goBack()

@@ -84,6 +84,8 @@ private:
     void onState(const ContentState &state);
     void showDay(int index);
     void openProgram(int index);
+    // Asks whether a programme still to come is recorded at its time.
+    void offerRecording(const std::shared_ptr<ProgramModel> &program);
     void focusRow(QListView *list, int row);
     QWidget *buildDays();
     QWidget *buildPrograms();

@@ -3,6 +3,7 @@
 #include "blocs/content/ContentBloc.h"
 #include "core/AppValues.h"
 #include "models/ChannelModel.h"
+#include "player/LiveRecording.h"
 #include "player/LiveRecovery.h"
 #include "player/OtherSources.h"
 #include "player/PlaybackService.h"
@@ -11,9 +12,12 @@
 #include "player/StreamOptions.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
+#include "repositories/util/UtilRepository.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/widgets/Popups.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +51,19 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
         LiveRecovery::Config recovery;
         recovery.retryLimit = m_options.reconnectLimit;
         m_recovery = new LiveRecovery(m_player, recovery, this);
+        // The channel page's player keeps a back buffer on disk (no other player does), and every
+        // open of the channel goes through the playback service, which gives it the buffer.
+        PlaybackService *playback = m_services.playback.get();
+        const TimeShiftConfig *timeShift = playback ? &playback->timeShift() : nullptr;
+        m_timeShift = timeShift && timeShift->enabled && !timeShift->folder.isEmpty();
+        if (m_timeShift)
+            playback->enableTimeShift(m_player);
+        if (playback) {
+            m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind) {
+                if (m_services.playback)
+                    m_services.playback->open(player, url, ContentsType::channel);
+            });
+        }
         // The recovery reopens the channel; the session only says why it failed once it gives up.
         m_session->setRecoveredElsewhere(true);
         connect(m_recovery, &LiveRecovery::stateChanged, this, [this] {
@@ -70,6 +87,9 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     bar.onBack = [this] { backAction(); };
     bar.onSkip = [this](bool next) { skipAction(next); };
     bar.session = m_session;
+    bar.timeShift = m_timeShift;
+    if (m_timeShift)
+        bar.onRecord = [this] { toggleRecording(); };
     m_controlBar = new PlayerControlBar(bar, m_services);
     m_view->setControls(m_controlBar);
     // Video output needs the view's drawing context; a stream opened before the view is on screen
@@ -90,6 +110,10 @@ ChannelPlayer::~ChannelPlayer()
     // The channel is left: nothing is reopened for it any more.
     if (m_recovery)
         m_recovery->stop();
+    // A recording of the page's player ends with it (a switch asked first; leaving the page
+    // ends what plays on it).
+    if (m_recording)
+        m_recording->stop();
     // The view frees its render context before an owned player goes away.
     delete m_view;
     m_view = nullptr;
@@ -97,9 +121,21 @@ ChannelPlayer::~ChannelPlayer()
         m_player->dispose();
         delete m_player.data();
     }
+    // With its stream closed, the channel's buffer goes from the disk.
+    if (m_timeShift && m_services.playback)
+        m_services.playback->clearTimeShift();
 }
 
 void ChannelPlayer::setChannel(const std::shared_ptr<ChannelModel> &channel)
+{
+    if (channel != m_options.channel && m_recording && m_recording->isRecording()) {
+        confirmSwitchWhileRecording(channel);
+        return;
+    }
+    applyChannel(channel);
+}
+
+void ChannelPlayer::applyChannel(const std::shared_ptr<ChannelModel> &channel)
 {
     if (channel != m_options.channel)
         m_source.reset();
@@ -338,4 +374,98 @@ void ChannelPlayer::onRoundFailed(int rounds)
         m_controlBar->setOtherSourceOffered(true);
     else if (rounds == 2)
         switchToOtherSource();
+}
+
+LiveRecording *ChannelPlayer::recording() const
+{
+    return m_recording;
+}
+
+void ChannelPlayer::toggleRecording()
+{
+    if (m_recording && m_recording->isRecording()) {
+        m_recording->stop();
+        return;
+    }
+    if (!m_player || (!m_player->state().playing && m_player->state().bufferEnd <= 0))
+        return;
+    const PlayerState &state = m_player->state();
+    // With more than a moment held, the viewer chooses where the recording starts.
+    constexpr double kWorthAsking = 10;
+    if (state.bufferEnd - state.bufferStart < kWorthAsking) {
+        startRecording(false);
+        return;
+    }
+    QPointer<ChannelPlayer> self(this);
+    Popups::showYesNoAlertDialog(
+        this, UtilRepository::getText(QStringLiteral("record_from_start"), QStringLiteral("Record from the start?")),
+        UtilRepository::getText(QStringLiteral("record_from_start_description"),
+                                QStringLiteral("Click YES to record from the start of the buffer. Click NO to record "
+                                               "from now")),
+        250,
+        [self] {
+            if (self)
+                self->startRecording(true);
+        },
+        [self] {
+            if (self)
+                self->startRecording(false);
+        });
+}
+
+void ChannelPlayer::startRecording(bool fromBufferStart)
+{
+    const auto channel = m_options.channel;
+    if (!m_player || !m_services.playback || !channel || (m_recording && m_recording->isRecording()))
+        return;
+    m_recording =
+        m_services.playback->startRecording(*m_player, channel->title, fromBufferStart, QDateTime::currentDateTime());
+    if (!m_recording) {
+        Popups::showToast(this, UtilRepository::getText(QStringLiteral("record_unavailable"),
+                                                        QStringLiteral("This channel cannot be recorded now")));
+        return;
+    }
+    QPointer<ChannelPlayer> self(this);
+    connect(m_recording, &LiveRecording::ended, this, [self, recording = m_recording] {
+        if (!self || !recording)
+            return;
+        // A recording that stopped by itself says why; what was written is kept.
+        if (!recording->message().isEmpty())
+            Popups::showToast(self, recording->message());
+        else
+            Popups::showToast(self, UtilRepository::getText(QStringLiteral("recording_saved"),
+                                                            QStringLiteral("Recording saved in %1"))
+                                        .arg(QFileInfo(recording->path()).absolutePath()));
+    });
+    m_controlBar->setRecording(m_recording);
+}
+
+void ChannelPlayer::confirmSwitchWhileRecording(const std::shared_ptr<ChannelModel> &channel)
+{
+    if (m_confirmingSwitch)
+        return;
+    m_confirmingSwitch = true;
+    QPointer<ChannelPlayer> self(this);
+    const auto answer = [self, channel](bool keep) {
+        if (!self)
+            return;
+        self->m_confirmingSwitch = false;
+        if (self->m_recording && self->m_recording->isRecording()) {
+            if (keep && self->m_services.playback)
+                self->m_services.playback->continueRecording(
+                    self->m_recording, self->streamUrl(),
+                    self->m_options.channel ? self->m_options.channel->title : QString(), QDateTime::currentDateTime());
+            else
+                self->m_recording->stop();
+        }
+        self->m_controlBar->setRecording(nullptr);
+        self->m_recording = nullptr;
+        self->applyChannel(channel);
+    };
+    Popups::showYesNoAlertDialog(
+        this, UtilRepository::getText(QStringLiteral("keep_recording"), QStringLiteral("Keep recording?")),
+        UtilRepository::getText(QStringLiteral("keep_recording_description"),
+                                QStringLiteral("The recording goes on after the switch and keeps one connection to "
+                                               "the provider busy. Click YES to keep it, NO to stop it")),
+        250, [answer] { answer(true); }, [answer] { answer(false); });
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class PlaybackSession;
+class LiveRecording;
 class LiveRecovery;
 class PlayerControlBar;
 class VideoPlayer;
@@ -62,6 +63,13 @@ public:
     PlayerControlBar *controlBar() const { return m_controlBar; }
     // Keeps a live channel going; null for catch-up.
     LiveRecovery *recovery() const { return m_recovery; }
+    // A live channel kept on disk (pause, rewind, record).
+    bool hasTimeShift() const { return m_timeShift; }
+    // Starts recording the channel (from the start of the buffer, or from now), or stops the
+    // recording under way.
+    void toggleRecording();
+    void startRecording(bool fromBufferStart);
+    LiveRecording *recording() const;
     // The entry whose stream plays: the channel, or another source of it after a switch.
     std::shared_ptr<ChannelModel> source() const { return m_source ? m_source : m_options.channel; }
     // Plays the next other source of the channel (same name or guide id in the playlist); false
@@ -92,6 +100,9 @@ private:
     void onProgramSkip(bool next);
     QList<std::shared_ptr<ChannelModel>> otherSources() const;
     void onRoundFailed(int rounds);
+    // Asks whether the recording goes on after the switch to channel, then switches.
+    void confirmSwitchWhileRecording(const std::shared_ptr<ChannelModel> &channel);
+    void applyChannel(const std::shared_ptr<ChannelModel> &channel);
 
     Options m_options;
     PlayerServices m_services;
@@ -105,4 +116,7 @@ private:
     bool m_backSent = false;
     bool m_waitingForView = false;
     bool m_preview = false;
+    bool m_timeShift = false;
+    QPointer<LiveRecording> m_recording;
+    bool m_confirmingSwitch = false;
 };

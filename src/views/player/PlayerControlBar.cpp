@@ -9,6 +9,7 @@
 #include "player/PlaybackService.h"
 #include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
+#include "player/TimeShift.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
@@ -20,6 +21,7 @@
 #include "views/player/PlayerSettingsDrawer.h"
 #include "views/player/ProgramBanner.h"
 #include "views/player/SeekBar.h"
+#include "views/player/TimeShiftBar.h"
 #include "views/player/TrackChooser.h"
 #include "views/player/VolumeColumn.h"
 #include "views/theme/AppColors.h"
@@ -202,6 +204,15 @@ void PlayerControlBar::buildLayers()
     column->setSpacing(0);
     column->addWidget(buildTopBar());
     column->addWidget(buildMiddleBar(), 1);
+    if (m_options.timeShift && m_player) {
+        m_timeShiftBar = new TimeShiftBar(m_player, m_controls);
+        connect(m_timeShiftBar, &TimeShiftBar::recordClicked, this, [this] {
+            if (m_options.onRecord)
+                m_options.onRecord();
+        });
+        m_timeShiftBar->recordButton()->setVisible(bool(m_options.onRecord));
+        column->addWidget(m_timeShiftBar);
+    }
     column->addWidget(buildBottomBar());
 
     m_drawer = new PlayerSettingsDrawer(this);
@@ -548,10 +559,25 @@ void PlayerControlBar::handleKeyboard(int key, Qt::KeyboardModifiers modifiers)
         m_player->playOrPause();
         break;
     case Qt::Key_Right:
-        PlayerRepository::seekForward(*m_player);
+    case Qt::Key_Left: {
+        // A live channel kept on disk steps inside its buffer, never past the live edge.
+        const double step = key == Qt::Key_Right ? kTimeShiftStep : -kTimeShiftStep;
+        const double target = m_options.timeShift ? TimeShift::stepTarget(m_player->state(), step) : -1;
+        if (target >= 0)
+            m_player->seek(target);
+        else if (key == Qt::Key_Right)
+            PlayerRepository::seekForward(*m_player);
+        else
+            PlayerRepository::seekPreview(*m_player);
         break;
-    case Qt::Key_Left:
-        PlayerRepository::seekPreview(*m_player);
+    }
+    case Qt::Key_End:
+        if (m_options.timeShift)
+            m_player->seekToLive();
+        break;
+    case Qt::Key_R:
+        if (m_options.timeShift && m_options.onRecord && !typing && !m_pictureMode)
+            m_options.onRecord();
         break;
     case Qt::Key_Up:
         if (m_player->state().volume < 200)
@@ -578,6 +604,12 @@ void PlayerControlBar::handleKeyboard(int key, Qt::KeyboardModifiers modifiers)
     default:
         break;
     }
+}
+
+void PlayerControlBar::setRecording(LiveRecording *recording)
+{
+    if (m_timeShiftBar)
+        m_timeShiftBar->setRecording(recording);
 }
 
 // ---- leaving ------------------------------------------------------------------------------

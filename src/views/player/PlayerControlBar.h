@@ -16,7 +16,9 @@
 
 struct TrackChooserUi;
 
+class LiveRecording;
 class LiveRecovery;
+class TimeShiftBar;
 class LoadingWidget;
 class NosignalWidget;
 class PlayerBottomBar;
@@ -56,6 +58,10 @@ public:
         LiveRecovery *recovery = nullptr;
         // Switches to another source of the channel; may be empty.
         std::function<void()> onOtherSource;
+        // A live channel kept on disk: the time-shift row, Left/Right step inside the buffer,
+        // End goes to the live edge, R (and the record button) call onRecord.
+        bool timeShift = false;
+        std::function<void()> onRecord;
     };
 
     static constexpr int kHideMs = 7000;
@@ -65,6 +71,8 @@ public:
     static constexpr int kFourThreeWidth = 1080;
     static constexpr int kFourThreeHeight = 800;
     static constexpr double kRates[] = {0.2, 0.5, 1.0, 2.0, 5.0};
+    // Seconds a Left or Right key steps inside a live channel's buffer.
+    static constexpr double kTimeShiftStep = 10;
 
     PlayerControlBar(const Options &options, PlayerServices services, QWidget *parent = nullptr);
     ~PlayerControlBar() override;
@@ -113,6 +121,9 @@ public:
     bool isOtherSourceOffered() const { return m_otherSourceOffered; }
     // The reconnect text over the picture; empty while none is shown.
     QString reconnectText() const;
+    // The recording the time-shift row shows (null: none).
+    void setRecording(LiveRecording *recording);
+    TimeShiftBar *timeShiftBar() const { return m_timeShiftBar; }
     // While off, the bar's keys are left to whatever holds the focus (a list shown over the video).
     void setKeyboardEnabled(bool enabled) { m_keyboardEnabled = enabled; }
     bool isKeyboardEnabled() const { return m_keyboardEnabled; }
@@ -186,5 +197,6 @@ private:
     VolumeColumn *m_volume = nullptr;
     ProgramBanner *m_banner = nullptr;
     PlayerBottomBar *m_bottomBar = nullptr;
+    TimeShiftBar *m_timeShiftBar = nullptr;
     PlayerSettingsDrawer *m_drawer = nullptr;
 };

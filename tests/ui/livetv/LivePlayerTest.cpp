@@ -12,11 +12,13 @@
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentsScreen.h"
 #include "views/player/PlayerControlBar.h"
+#include "views/player/TimeShiftBar.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The contents screen with its real video area: the preview and full screen are channel players
@@ -39,7 +41,7 @@ class LivePlayerTest : public QObject {
     }
 
     // The live contents screen on the loaded catalogue, with a silent player, shown at 1280x720.
-    ContentsScreen *showLiveScreen()
+    ContentsScreen *showLiveScreen(const TimeShiftConfig &timeShift = {false, 0, 0, {}})
     {
         auto util = std::make_shared<UtilRepository>(m_world->storage);
         ContentsScreen::Services services;
@@ -52,6 +54,7 @@ class LivePlayerTest : public QObject {
         config.audioOutput = QStringLiteral("null");
         services.playback =
             std::make_shared<PlaybackService>(std::make_shared<PlayerRepository>(util, m_world->settings), config);
+        services.playback->setTimeShift(timeShift);
         auto *screen = new ContentsScreen(ContentsType::channel, services);
         m_stack->resize(1280, 720);
         m_stack->push(screen);
@@ -185,6 +188,48 @@ private slots:
         QPointer<VideoPlayer> watch(player);
         m_stack->remove(screen);
         QTRY_VERIFY(!watch);
+    }
+
+    // On the channel's page the time-shift row shows the buffered window; Space pauses, Left
+    // steps back inside the buffer (the row then says how far behind live), End returns to live.
+    void timeShiftRowOnTheChannelPage()
+    {
+        QTemporaryDir dir;
+        m_world->load();
+        ContentsScreen *screen =
+            showLiveScreen(TimeShiftConfig{true, 1800, qint64(1) << 30, dir.filePath(QStringLiteral("timeshift"))});
+        QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
+        m_stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_stack.get()));
+        VideoPlayer *player = screen->videoPlayer();
+        QTRY_VERIFY(shownPlayer(screen));
+        QTest::mouseClick(shownPlayer(screen), Qt::LeftButton);
+        QTRY_VERIFY(screen->channelsScreen()->isPlayerFullScreen());
+        ChannelPlayer *full = shownPlayer(screen);
+        QVERIFY(full->hasTimeShift());
+        TimeShiftBar *row = full->controlBar()->timeShiftBar();
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().playing && player->state().position > 3, 20000);
+        QVERIFY(!QDir(dir.filePath(QStringLiteral("timeshift"))).isEmpty());
+
+        QTest::keyClick(focused(screen), Qt::Key_Space);
+        QTRY_VERIFY(!player->state().playing);
+        const double pausedAt = player->state().position;
+        QTest::keyClick(focused(screen), Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().position < pausedAt - 2, 10000);
+        QTRY_VERIFY(!row->isAtLive());
+        QVERIFY(row->behindText().startsWith(QLatin1String("-00:")));
+        QVERIFY(row->liveButton()->isEnabled());
+        full->controlBar()->showControls();
+        QTRY_VERIFY(row->isVisible());
+        const QString folder = TestEnv::binDir() + QStringLiteral("/screenshots/livetv");
+        QDir().mkpath(folder);
+        m_stack->grab().save(folder + QStringLiteral("/live-time-shift.png"));
+
+        QTest::keyClick(focused(screen), Qt::Key_End);
+        QTest::keyClick(focused(screen), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(player->state().position > pausedAt - 1, 10000);
+        QVERIFY(player->state().bufferEnd - player->state().position < 3);
     }
 
     // A channel whose server is gone is opened again and again with "Reconnecting (n)" over it;

@@ -235,6 +235,8 @@ private slots:
              [&] { s.setPipSize(300); }},
             {"pip corner", QMetaMethod::fromSignal(&Settings::pipCornerChanged), [&] { s.setPipCorner(2); },
              [&] { s.setPipCorner(2); }},
+            {"time-shift size", QMetaMethod::fromSignal(&Settings::timeShiftSizeMbChanged),
+             [&] { s.setTimeShiftSizeMb(512); }, [&] { s.setTimeShiftSizeMb(512); }},
             {"lock code", QMetaMethod::fromSignal(&Settings::lockCodeChanged),
              [&] { s.setLockCode(QStringLiteral("1111")); }, [&] { s.setLockCode(QStringLiteral("1111")); }},
             {"hidden", QMetaMethod::fromSignal(&Settings::hiddenCategoriesChanged),
@@ -254,6 +256,12 @@ private slots:
         QCOMPARE(s.subtitleSize(), 44.0);
         QCOMPARE(m_storage->getCoreData(StorageKeys::subtitleSize), QStringLiteral("44.0"));
         QCOMPARE(m_storage->getStringData(StorageKeys::lockedSeries), QStringLiteral("\"a,b\""));
+        // The buffer's size in MiB: 0 turns time-shift off, a negative size is refused.
+        QCOMPARE(m_storage->getCoreData(StorageKeys::timeShiftSize), QStringLiteral("512"));
+        s.setTimeShiftSizeMb(-1);
+        QCOMPARE(s.timeShiftSizeMb(), 512);
+        s.setTimeShiftSizeMb(0);
+        QCOMPARE(s.timeShiftSizeMb(), 0);
     }
 
     // Four wrong PINs cost nothing; the fifth waits 30 s, each further one twice as long up to

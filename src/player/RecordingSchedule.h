@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class LiveRecording;
+class PlaybackService;
+
+// A future programme to record from a live channel at its time.
+struct ScheduledRecording {
+    enum class State { waiting, recording, done, failed };
+    QString id;
+    QString channel;   // the channel's name (the file is named after it)
+    QString url;       // the channel's live stream
+    QString programme; // the programme's title, shown in the list
+    QDateTime start;
+    QDateTime end;
+    State state = State::waiting;
+    // Why a recording failed (or what it wrote to), for the list.
+    QString note;
+    QString path;
+};
+
+// The recordings the viewer asked for ahead of time. While the program runs, each starts at its
+// programme's start on a player of its own (one more connection to the provider) and stops at its
+// end. A recording that would need more connections than the account allows (the one the viewer
+// watches on counted) is marked as a clash in the list; it is still tried at its time, never
+// dropped silently. Widget-free; the clock is given, so the schedule can be tested at any hour.
+class RecordingSchedule final : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    RecordingSchedule(PlaybackService *playback, Clock clock, QObject *parent = nullptr);
+
+    // The account's connection limit; 0 while unknown (no clash is shown).
+    void setConnectionLimit(int connections);
+    int connectionLimit() const { return m_limit; }
+
+    // Adds a recording; its id (empty when it is already over or has no stream).
+    QString add(ScheduledRecording recording);
+    // Cancels a waiting recording, or stops one under way.
+    void remove(const QString &id);
+    const QList<ScheduledRecording> &entries() const { return m_entries; }
+    // Scheduled recordings whose time overlaps recording's (itself not counted).
+    int overlapping(const ScheduledRecording &recording) const;
+    // More connections at once than the account allows: the overlapping recordings, this one and
+    // the channel being watched.
+    bool clashes(const ScheduledRecording &recording) const;
+    // "Exceeds the account's 2 connections" for a clash, otherwise empty.
+    QString clashText(const ScheduledRecording &recording) const;
+
+    // Starts what is due and stops what is over (every second by itself).
+    void tick();
+
+signals:
+    void changed();
+
+private:
+    ScheduledRecording *find(const QString &id);
+    void begin(ScheduledRecording &entry);
+    void finish(const QString &id);
+
+    QPointer<PlaybackService> m_playback;
+    Clock m_clock;
+    int m_limit = 0;
+    int m_nextId = 1;
+    QList<ScheduledRecording> m_entries;
+    QList<QPair<QString, QPointer<LiveRecording>>> m_running;
+    QTimer m_timer;
+};
