@@ -229,8 +229,8 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     if (m_playlist && m_services.settings) {
         // Some providers state fewer (or more) connections than they allow: the user's number
         // then rules, for this playlist only.
-        m_limitField = new NormalInputWidget(text("connection_limit", "Streams at once"),
-                                             text("connection_limit_hint", "As the provider says"), false, box);
+        m_limitField = new NormalInputWidget(uiText("connection_limit", "Streams at once"),
+                                             uiText("connection_limit_hint", "As the provider says"), false, box);
         m_limitField->setObjectName(QStringLiteral("connectionLimitField"));
         const int own = m_services.settings->connectionLimit(m_playlist->id);
         if (own > 0)
@@ -392,7 +392,7 @@ void EditPlaylistScreen::submit()
     if (m_limitField) {
         const int limit = parseConnectionLimit(m_limitField->text());
         if (limit < 0) {
-            m_limitField->setError(text("connection_limit_wrong", "A whole number from 1 to 99, or empty"));
+            m_limitField->setError(uiText("connection_limit_wrong", "A whole number from 1 to 99, or empty"));
             return;
         }
         // Kept on this device whatever the service answers: it is no part of the playlist there.
