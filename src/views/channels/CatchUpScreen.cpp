@@ -230,6 +230,11 @@ QList<std::shared_ptr<ProgramModel>> CatchUpScreen::dayPrograms(const QList<std:
     return shown;
 }
 
+QDateTime CatchUpScreen::now() const
+{
+    return m_services.now ? m_services.now() : QDateTime::currentDateTime();
+}
+
 QCoro::Task<> CatchUpScreen::load()
 {
     if (!m_services.catalogue || !m_channel) {
@@ -247,7 +252,7 @@ QCoro::Task<> CatchUpScreen::load()
     m_allPrograms = table.programs.value_or(QList<std::shared_ptr<ProgramModel>>{});
     m_currentProgram = table.currentProgram;
     m_days = guideDays(m_allPrograms);
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = now().date().toString(QStringLiteral("yyyy-MM-dd"));
     m_selectedDay = std::max<int>(0, int(m_days.indexOf(today)));
     m_dayModel->setDays(m_days);
     m_dayModel->setSelected(m_days.isEmpty() ? -1 : m_selectedDay);
@@ -262,7 +267,7 @@ void CatchUpScreen::showDay(int index)
 {
     const QString day = m_days.value(index);
     m_dayPrograms = day.isEmpty() ? QList<std::shared_ptr<ProgramModel>>{}
-                                  : dayPrograms(m_allPrograms, day, QDateTime::currentSecsSinceEpoch());
+                                  : dayPrograms(m_allPrograms, day, now().toSecsSinceEpoch());
     m_programModel->setPrograms(m_dayPrograms, m_currentProgram ? m_currentProgram->id : QString());
     m_selectedProgram = -1;
     m_programModel->setSelected(-1);
