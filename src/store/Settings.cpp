@@ -4,6 +4,8 @@
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
+#include <algorithm>
+
 namespace {
 
 // The stored words of each setting. Readers accept what older versions wrote: anything that is
@@ -229,6 +231,22 @@ void Settings::setPipCorner(int corner)
     putCore(StorageKeys::pipPosition, QString::number(corner));
     if (before != corner)
         emit pipCornerChanged(corner);
+}
+
+int Settings::reconnectLimit() const
+{
+    bool ok = false;
+    const int reopens = core(StorageKeys::liveReconnectLimit).trimmed().toInt(&ok);
+    return ok && reopens > 0 ? reopens : 0;
+}
+
+void Settings::setReconnectLimit(int reopens)
+{
+    reopens = std::max(reopens, 0);
+    const int before = reconnectLimit();
+    putCore(StorageKeys::liveReconnectLimit, QString::number(reopens));
+    if (before != reopens)
+        emit reconnectLimitChanged(reopens);
 }
 
 QString Settings::languageCode() const

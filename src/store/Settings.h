@@ -73,6 +73,11 @@ public:
     int pipCorner() const;
     void setPipCorner(int corner);
 
+    // Reopens in a row after which a watched live channel is given up (the no-signal picture);
+    // 0: it is reopened for as long as it stays selected.
+    int reconnectLimit() const;
+    void setReconnectLimit(int reopens);
+
     // The interface language ("en", ...) and the languages the service offers (its JSON list).
     QString languageCode() const;
     void setLanguageCode(const QString &code);
@@ -104,6 +109,7 @@ signals:
     void subtitleBackgroundChanged(quint32 argb);
     void pipSizeChanged(double width);
     void pipCornerChanged(int corner);
+    void reconnectLimitChanged(int reopens);
     void languageCodeChanged(const QString &code);
     void lockCodeChanged();
     void hiddenCategoriesChanged(Settings::Catalogue catalogue);

@@ -29,6 +29,8 @@ inline constexpr QLatin1StringView subtitleEnabled{"subtitle-enabled"};
 inline constexpr QLatin1StringView subtitleSize{"subtitle-size"};
 inline constexpr QLatin1StringView subtitleColor{"subtitle-color"};
 inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-color"};
+// Reopens in a row after which a live channel is given up (decimal); "0" or none: never.
+inline constexpr QLatin1StringView liveReconnectLimit{"live-reconnect-limit"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};

@@ -11,6 +11,7 @@
 #include "player/StreamOptions.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
+#include "store/Settings.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/widgets/Popups.h"
 
@@ -45,8 +46,11 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
 
     if (!isCatchUp()) {
         LiveRecovery::Config recovery;
-        recovery.retryLimit = m_options.reconnectLimit;
+        const Settings *settings = m_services.settings.get();
+        recovery.retryLimit = m_options.reconnectLimit.value_or(settings ? settings->reconnectLimit() : 0);
         m_recovery = new LiveRecovery(m_player, recovery, this);
+        if (!m_options.reconnectLimit && settings)
+            connect(settings, &Settings::reconnectLimitChanged, m_recovery, &LiveRecovery::setRetryLimit);
         // The recovery reopens the channel; the session only says why it failed once it gives up.
         m_session->setRecoveredElsewhere(true);
         connect(m_recovery, &LiveRecovery::stateChanged, this, [this] {

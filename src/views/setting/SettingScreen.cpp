@@ -259,6 +259,8 @@ void SettingScreen::onClick(int index)
         return setSubtitle();
     case PipSettings:
         return setPicture();
+    case LiveReconnect:
+        return setReconnectLimit();
     default:
         return;
     }
@@ -360,6 +362,11 @@ void SettingScreen::setStreamFormat()
 void SettingScreen::setUpdatePeriod()
 {
     show(text("automatic", "Automatic"), new SettingAutomaticWidget(m_services.settings), 350, 600, {});
+}
+
+void SettingScreen::setReconnectLimit()
+{
+    show(text("live_reconnect", "Live Reconnect"), new SettingReconnectWidget(m_services.settings), 400, 600, {});
 }
 
 void SettingScreen::setTimeFormat()
