@@ -15,6 +15,7 @@
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItemModel.h"
@@ -516,7 +517,9 @@ void BM_ScreenUiStallFromDemo(benchmark::State &state)
             state.SkipWithError("the store did not open");
             return;
         }
-        auto repository = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        auto repository =
+            std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage),
+                                                std::make_shared<Settings>(storage), &AppValues::instance());
         auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
         auto bloc =
             std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history, storage);

@@ -175,7 +175,9 @@ struct World {
         if (!QCoro::waitFor(storage->initCoreStorage()) ||
             !QCoro::waitFor(storage->initDataStroage(QStringLiteral("bench"))))
             return;
-        auto repository = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        auto repository =
+            std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage),
+                                                std::make_shared<Settings>(storage), &AppValues::instance());
         auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
         bloc = std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history, storage);
         ready = true;

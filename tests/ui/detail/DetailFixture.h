@@ -135,13 +135,14 @@ struct DetailWorld {
             !QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))))
             qFatal("store did not open");
         settings = std::make_shared<Settings>(storage);
-        catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage), settings,
+                                                        &AppValues::instance());
         auto marks = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
         std::shared_ptr<ContentSource> lists = source;
         if (useDemo)
             lists = std::make_shared<RepositoryContentSource>(catalogue);
         content = std::make_shared<ContentBloc>(lists, marks, storage);
-        episods = std::make_shared<EpisodsBloc>(content.get(), marks, storage);
+        episods = std::make_shared<EpisodsBloc>(content.get(), marks, storage, &AppValues::instance());
     }
 
     // Loads the catalogue into the content controller and waits for it.
