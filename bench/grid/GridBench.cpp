@@ -20,6 +20,7 @@
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
+#include "views/images/ImageCache.h"
 #include "views/shell/MyApp.h"
 
 #include <benchmark/benchmark.h>
@@ -350,6 +351,9 @@ void measureScreen(benchmark::State &state, const std::shared_ptr<ContentBloc> &
         app.resize(1280, 720);
         ContentScreen::Services services;
         services.content = bloc;
+        // The program's own picture cache, as the screen has it in the program.
+        ImageCache images(ImageCache::programConfig());
+        services.images = &images;
         auto *screen = new ContentScreen(ContentsType::movie, services, {});
         app.push(screen);
         app.show();

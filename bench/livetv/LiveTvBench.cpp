@@ -5,6 +5,7 @@
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/ChannelsScreen.h"
+#include "views/images/ImageCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -140,6 +141,9 @@ void BM_OpenLive(benchmark::State &state)
         ScreenStack stack;
         stack.resize(1280, 720);
         ChannelsScreen::Services services{world().bloc, nullptr, nullptr, nullptr, nullptr, {}, {}};
+        // The program's own picture cache, as the screen has it in the program.
+        ImageCache images(ImageCache::programConfig());
+        services.images = &images;
         stack.push(new ChannelsScreen(services, {}));
         stack.show();
         spin(300);

@@ -18,6 +18,7 @@
 #include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "views/base/ScreenStack.h"
+#include "views/images/ImageCache.h"
 #include "views/search/SearchIndex.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
@@ -318,6 +319,9 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
         stack.resize(1280, 720);
         SearchScreen::Services services;
         services.content = w.bloc;
+        // The program's own picture cache, as the screen has it in the program.
+        ImageCache images(ImageCache::programConfig());
+        services.images = &images;
         services.settings = std::make_shared<Settings>(w.storage);
         auto *screen = new SearchScreen(services);
         stack.push(screen);

@@ -20,6 +20,7 @@
 #include "store/PinGuard.h"
 #include "store/Settings.h"
 #include "store/StorageRepository.h"
+#include "views/images/ImageCache.h"
 #include "views/shell/MyApp.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.settings = registry.get<Settings>();
     c.pinGuard = std::make_shared<PinGuard>(c.settings);
     c.history = std::make_shared<ViewingHistory>(c.storage);
+    c.images = std::make_shared<ImageCache>(ImageCache::programConfig());
 
     c.localization = std::make_shared<LocalizationBloc>(c.settings);
     c.playList = std::make_shared<PlayListBloc>(

@@ -77,7 +77,10 @@ public:
                 stack->remove(this);
         };
         m_view = new ChannelPlayer(
-            options, PlayerServices{services.playback, services.settings, services.content, {}, services.values}, this);
+            options,
+            PlayerServices{
+                services.playback, services.settings, services.content, {}, services.values, services.images},
+            this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
@@ -172,7 +175,7 @@ QWidget *CatchUpScreen::buildPrograms()
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->addStretch(1);
-    auto *logo = new NetworkImage(pane);
+    auto *logo = new NetworkImage(pane, m_services.images);
     logo->setFixedSize(60, 60);
     if (m_channel && !m_channel->icon.isEmpty())
         logo->setUrl(QUrl(m_channel->icon.toString()));

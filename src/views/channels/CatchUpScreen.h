@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ImageCache;
 class CatchUpDayModel;
 class CatchUpProgramModel;
 class ContentBloc;
@@ -44,6 +45,8 @@ public:
         // Now, in local time: which day is today and which programme is on air. Null: the
         // system clock.
         std::function<QDateTime()> now;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     static constexpr int kFocusDelayMs = 50;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class ImageCache;
 class CategoryListModel;
 class ChannelPreviewPanel;
 class ChannelListModel;
@@ -42,6 +43,8 @@ public:
         LiveVideoSlot::Factory makeVideo;        // null: no video is shown
         // Opens the catch-up page for the channel and calls `closed` when it goes; null: none yet.
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
     struct Inputs {
         VideoPlayer *player = nullptr;

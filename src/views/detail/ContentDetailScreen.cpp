@@ -87,7 +87,7 @@ ContentDetailScreen::ContentDetailScreen(ContentsType kind, std::shared_ptr<Cont
     connect(m_back, &BackRow::clicked, this, &ContentDetailScreen::goBack);
     buildPanel();
 
-    m_poster = new PosterCard(this);
+    m_poster = new PosterCard(m_services.images, this);
     m_poster->setObjectName(QStringLiteral("cardImageView"));
     m_poster->setProperty("transitionTag", transitionTag());
     m_poster->setUrl(m_posterUrl);
@@ -173,7 +173,7 @@ void ContentDetailScreen::buildPanel()
     m_castRow = new HorizontalRow(m_castView);
     m_castRow->setObjectName(QStringLiteral("castRow"));
     m_castModel = new CastListModel(this);
-    m_castDelegate = new CastItemDelegate(m_castRow->viewport(), m_castRow);
+    m_castDelegate = new CastItemDelegate(m_services.images, m_castRow->viewport(), m_castRow);
     m_castRow->setModel(m_castModel);
     m_castRow->setItemDelegate(m_castDelegate);
     castColumn->addWidget(m_castRow, 1);
@@ -294,18 +294,18 @@ void ContentDetailScreen::loadCover()
     m_cover = QImage();
     m_coverPage = QPixmap();
     update();
-    if (m_coverUrl.isEmpty())
+    if (m_coverUrl.isEmpty() || !m_services.images)
         return;
     QPointer<ContentDetailScreen> self(this);
-    ImageCache::instance().load(QUrl(m_coverUrl), size() * devicePixelRatioF(), this,
-                                [self, generation](const QImage &image) {
-                                    // A failed load leaves the page without a cover.
-                                    if (!self || generation != self->m_coverGeneration)
-                                        return;
-                                    self->m_cover = image;
-                                    self->m_coverPage = QPixmap();
-                                    self->update();
-                                });
+    m_services.images->load(QUrl(m_coverUrl), size() * devicePixelRatioF(), this,
+                            [self, generation](const QImage &image) {
+                                // A failed load leaves the page without a cover.
+                                if (!self || generation != self->m_coverGeneration)
+                                    return;
+                                self->m_cover = image;
+                                self->m_coverPage = QPixmap();
+                                self->update();
+                            });
 }
 
 QCoro::Task<> ContentDetailScreen::loadDetails()

@@ -14,6 +14,7 @@
 #include <memory>
 
 struct AppValues;
+class ImageCache;
 class BackRow;
 class CastItemDelegate;
 class CastListModel;
@@ -47,6 +48,8 @@ public:
         std::function<QWidget *(const QString &personId)> makeCastMovies;
         // Opens a web page; null uses the system browser.
         std::function<bool(const QString &url)> openBrowser;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     static constexpr const char *kWatchPage = "https://www.youtube.com/watch";

@@ -43,6 +43,7 @@ ContentDetailScreen::Services services(DetailWorld &world, Opened &opened, QStri
 {
     ContentDetailScreen::Services s;
     s.values = &AppValues::instance();
+    s.images = world.images.get();
     s.catalogue = world.catalogue;
     s.content = world.content;
     s.episods = world.episods;

@@ -15,6 +15,7 @@
 #include "support/MemoryCatalogue.h"
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
+#include "views/images/ImageCache.h"
 #include "views/widgets/Toast.h"
 
 #include <QBuffer>
@@ -101,9 +102,12 @@ struct DetailWorld {
     std::shared_ptr<MemorySource> source = std::make_shared<MemorySource>();
     std::shared_ptr<ContentBloc> content;
     std::shared_ptr<EpisodsBloc> episods;
+    // The pages' pictures, cached under the world's own folder.
+    std::unique_ptr<ImageCache> images;
 
     explicit DetailWorld(bool useDemo = false)
     {
+        images = std::make_unique<ImageCache>(ImageCache::Config{.diskFolder = dir.filePath(QStringLiteral("images"))});
         AppValues &values = AppValues::instance();
         values.localDataPath = dir.filePath(QStringLiteral("localData"));
         QDir().mkpath(values.localDataPath);
