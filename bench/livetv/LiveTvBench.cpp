@@ -5,6 +5,7 @@
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/ChannelsScreen.h"
+#include "views/images/ImageCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,6 +142,9 @@ void BM_OpenLive(benchmark::State &state)
         stack.resize(1280, 720);
         ChannelsScreen::Services services;
         services.content = world().bloc;
+        // The program's own picture cache, as the screen has it in the program.
+        ImageCache images(ImageCache::programConfig());
+        services.images = &images;
         stack.push(new ChannelsScreen(services, {}));
         stack.show();
         spin(300);

@@ -63,8 +63,8 @@ PlaybackSession *PlaybackService::makeSession(VideoPlayer *player, QObject *pare
 
 QString PlaybackService::streamUrl(const PlaybackItem &item) const
 {
-    const bool m3u = AppValues::instance().isM3uPlaylist;
     const PlayerRepository *repository = m_repository.get();
+    const bool m3u = repository && repository->values().isM3uPlaylist;
     switch (item.kind) {
     case ContentsType::file:
         return item.filePath;

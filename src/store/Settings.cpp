@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -247,6 +248,20 @@ void Settings::setTimeShiftSizeMb(int megabytes)
         return;
     if (putCore(StorageKeys::timeShiftSize, QString::number(megabytes)))
         emit timeShiftSizeMbChanged(megabytes);
+int Settings::reconnectLimit() const
+{
+    bool ok = false;
+    const int reopens = core(StorageKeys::liveReconnectLimit).trimmed().toInt(&ok);
+    return ok && reopens > 0 ? reopens : 0;
+}
+
+void Settings::setReconnectLimit(int reopens)
+{
+    reopens = std::max(reopens, 0);
+    const int before = reconnectLimit();
+    putCore(StorageKeys::liveReconnectLimit, QString::number(reopens));
+    if (before != reopens)
+        emit reconnectLimitChanged(reopens);
 }
 
 QString Settings::languageCode() const

@@ -78,6 +78,10 @@ public:
     int timeShiftSizeMb() const;
     void setTimeShiftSizeMb(int megabytes);
     static constexpr int kDefaultTimeShiftSizeMb = 2048;
+    // Reopens in a row after which a watched live channel is given up (the no-signal picture);
+    // 0: it is reopened for as long as it stays selected.
+    int reconnectLimit() const;
+    void setReconnectLimit(int reopens);
 
     // The interface language ("en", ...) and the languages the service offers (its JSON list).
     QString languageCode() const;
@@ -119,6 +123,7 @@ signals:
     void pipSizeChanged(double width);
     void pipCornerChanged(int corner);
     void timeShiftSizeMbChanged(int megabytes);
+    void reconnectLimitChanged(int reopens);
     void languageCodeChanged(const QString &code);
     void lockCodeChanged();
     void hiddenCategoriesChanged(Settings::Catalogue catalogue);

@@ -34,6 +34,8 @@ inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-
 inline constexpr QLatin1StringView connectionLimits{"connection-limits"};
 // Largest size of a live channel's back buffer on disk, in MiB (decimal); 0 turns it off.
 inline constexpr QLatin1StringView timeShiftSize{"time-shift-size"};
+// Reopens in a row after which a live channel is given up (decimal); "0" or none: never.
+inline constexpr QLatin1StringView liveReconnectLimit{"live-reconnect-limit"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QString>
 
@@ -48,6 +49,12 @@ public:
     // Live MPEG-TS streams being sent right now.
     int activeLiveStreams() const { return m_liveStreams.load(); }
 
+    // The moment the guide is made for (its programmes, which of them are archived): the
+    // system clock unless set; an invalid time goes back to the clock. Tests stand at a chosen
+    // hour this way.
+    void setGuideNow(const QDateTime &utc);
+    QDateTime guideNow() const;
+
     static const QList<Account> &accounts();
     // Server clock offset from UTC, in seconds (the provider's time zone is not UTC).
     static constexpr int kServerUtcOffset = 3 * 3600;
@@ -81,4 +88,5 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::atomic<int> m_liveStreams{0};
+    std::atomic<qint64> m_guideNowMs{0}; // 0: the system clock
 };

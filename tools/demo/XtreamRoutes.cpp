@@ -84,7 +84,7 @@ void DemoServer::routeXtream()
                 res.status = 400;
                 return res.set_content(R"({"error":"stream_id must be a number"})", kJson);
             }
-            body = m_catalogue.guide(*id, QDateTime::currentDateTimeUtc(), kServerUtcOffset);
+            body = m_catalogue.guide(*id, guideNow(), kServerUtcOffset);
         } else if (action == "get_vod_info") {
             const auto id = numberParam(req, "vod_id");
             if (!id) {
@@ -142,7 +142,17 @@ void DemoServer::routeXtream()
             res.status = 401;
             return res.set_content("", "text/plain");
         }
-        m_faults.respond(QStringLiteral("xmltv.php"), res,
-                         m_catalogue.xmltv(QDateTime::currentDateTimeUtc()).toStdString(), "text/xml");
+        m_faults.respond(QStringLiteral("xmltv.php"), res, m_catalogue.xmltv(guideNow()).toStdString(), "text/xml");
     });
+}
+
+void DemoServer::setGuideNow(const QDateTime &utc)
+{
+    m_guideNowMs = utc.isValid() ? utc.toMSecsSinceEpoch() : 0;
+}
+
+QDateTime DemoServer::guideNow() const
+{
+    const qint64 ms = m_guideNowMs.load();
+    return ms ? QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC) : QDateTime::currentDateTimeUtc();
 }

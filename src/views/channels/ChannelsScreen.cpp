@@ -107,7 +107,7 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
         });
     });
 
-    m_channelModel = new ChannelListModel(this);
+    m_channelModel = new ChannelListModel(m_services.images, this);
     m_channelView = new KeyPassListView(m_channelPanel);
     m_channelView->setModel(m_channelModel);
     m_channelView->setItemDelegate(new ChannelItemDelegate(m_channelView));

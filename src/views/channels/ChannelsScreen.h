@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class ImageCache;
 class CategoryListModel;
 class ChannelPreviewPanel;
 class ChannelListModel;
@@ -45,6 +46,8 @@ public:
         // Opens the multiview page with the channel added and calls `closed` when it goes; null:
         // no multiview.
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openMultiview;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
     struct Inputs {
         VideoPlayer *player = nullptr;

@@ -50,7 +50,7 @@ CastMoviesScreen::CastMoviesScreen(QString personId, Services services, QWidget 
     auto *row = new QHBoxLayout(m_detailArea);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(50 - PosterCard::kShadow);
-    m_poster = new PosterCard(m_detailArea);
+    m_poster = new PosterCard(m_services.images, m_detailArea);
     row->addWidget(m_poster, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, PosterCard::kShadow, 0, PosterCard::kShadow);
@@ -91,7 +91,7 @@ CastMoviesScreen::CastMoviesScreen(QString personId, Services services, QWidget 
     m_row = new HorizontalRow(this);
     m_row->setObjectName(QStringLiteral("castMoviesRow"));
     m_model = new CastMovieListModel(this);
-    m_delegate = new CastMovieItemDelegate(m_row->viewport(), m_row);
+    m_delegate = new CastMovieItemDelegate(m_services.images, m_row->viewport(), m_row);
     m_row->setModel(m_model);
     m_row->setItemDelegate(m_delegate);
     connect(m_row, &HorizontalRow::rowHovered, this, [this](int index) { selectMovie(index); });

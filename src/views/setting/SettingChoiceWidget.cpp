@@ -130,3 +130,27 @@ SettingAutomaticWidget::SettingAutomaticWidget(const std::shared_ptr<Settings> &
 {
     setObjectName(QStringLiteral("settingAutomaticWidget"));
 }
+
+namespace {
+
+QList<SettingChoiceWidget::Option> reconnectOptions()
+{
+    QList<SettingChoiceWidget::Option> options{{text("reconnect_never", "Never give up"), 0}};
+    for (const int reopens : SettingReconnectWidget::kLimits)
+        options.append({text("reconnect_after", "Give up after %1 reopens").arg(reopens), reopens});
+    return options;
+}
+
+} // namespace
+
+SettingReconnectWidget::SettingReconnectWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget(
+          reconnectOptions(), settings ? settings->reconnectLimit() : 0,
+          [settings](int reopens) {
+              if (settings)
+                  settings->setReconnectLimit(reopens);
+          },
+          parent)
+{
+    setObjectName(QStringLiteral("settingReconnectWidget"));
+}

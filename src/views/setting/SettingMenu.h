@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The sixteen items of the settings menu, in their fixed order, and the keyboard moves over
+// The seventeen items of the settings menu, in their fixed order, and the keyboard moves over
 // their grid of four columns.
 namespace SettingMenu {
 
@@ -25,6 +25,7 @@ enum Index {
     TimeFormat,
     SubtitleSettings,
     PipSettings,
+    LiveReconnect,
     Count
 };
 inline constexpr int kColumns = 4;

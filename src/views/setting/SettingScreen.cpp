@@ -255,6 +255,8 @@ void SettingScreen::onClick(int index)
         return setSubtitle();
     case PipSettings:
         return setPicture();
+    case LiveReconnect:
+        return setReconnectLimit();
     default:
         return;
     }
@@ -356,6 +358,11 @@ void SettingScreen::setStreamFormat()
 void SettingScreen::setUpdatePeriod()
 {
     show(uiText("automatic", "Automatic"), new SettingAutomaticWidget(m_services.settings), 350, 600, {});
+}
+
+void SettingScreen::setReconnectLimit()
+{
+    show(text("live_reconnect", "Live Reconnect"), new SettingReconnectWidget(m_services.settings), 400, 600, {});
 }
 
 void SettingScreen::setTimeFormat()

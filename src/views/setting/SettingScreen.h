@@ -70,6 +70,7 @@ public:
     void setStreamFormat();
     void setUpdatePeriod();
     void setTimeFormat();
+    void setReconnectLimit();
     void setSubtitle();
     void setPicture();
 

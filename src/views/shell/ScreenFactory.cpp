@@ -82,6 +82,7 @@ ContentsScreen::Services contentsServices(const AppContext &context)
     services.pinGuard = context.pinGuard;
     services.values = context.values;
     services.playback = context.playback;
+    services.images = context.images.get();
     return services;
 }
 
@@ -155,6 +156,7 @@ QWidget *ScreenFactory::detail(ContentsType kind, const std::shared_ptr<ContentM
 {
     ContentDetailScreen::Services services;
     services.values = m_context.values;
+    services.images = m_context.images.get();
     services.catalogue = m_context.catalogue;
     services.content = m_context.content;
     services.episods = m_context.episods;
@@ -172,6 +174,7 @@ QWidget *ScreenFactory::castMovies(const QString &personId)
 {
     CastMoviesScreen::Services services;
     services.catalogue = m_context.catalogue;
+    services.images = m_context.images.get();
     services.content = m_context.content;
     services.makeSearch = [this] { return search(); };
     return new CastMoviesScreen(personId, std::move(services));
@@ -181,6 +184,7 @@ QWidget *ScreenFactory::search()
 {
     SearchScreen::Services services;
     services.content = m_context.content;
+    services.images = m_context.images.get();
     services.episods = m_context.episods;
     services.settings = m_context.settings;
     services.pinGuard = m_context.pinGuard;
@@ -196,6 +200,7 @@ QWidget *ScreenFactory::player(ContentsType kind, const PlayerContent &content)
 {
     PlayerScreen::Services services;
     services.content = m_context.content;
+    services.images = m_context.images.get();
     services.episods = m_context.episods;
     services.playback = m_context.playback;
     services.settings = m_context.settings;
@@ -207,6 +212,7 @@ QWidget *ScreenFactory::seriesSeason(const std::shared_ptr<ContentModel> &series
 {
     SeriesSeasonScreen::Services services;
     services.episods = m_context.episods;
+    services.images = m_context.images.get();
     services.makePlayer = [this](const std::shared_ptr<EpisodModel> &episod) -> QWidget * {
         return episod ? player(ContentsType::episod, PlayerContent{nullptr, nullptr, episod, QString()}) : nullptr;
     };
@@ -217,6 +223,7 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
 {
     CatchUpScreen::Services services;
     services.content = m_context.content;
+    services.images = m_context.images.get();
     services.catalogue = m_context.catalogue;
     services.playback = m_context.playback;
     services.settings = m_context.settings;

@@ -89,16 +89,16 @@ class PlaylistScreensTest final : public QObject {
         c.storage->saveCoreData(QStringLiteral("device-id"), values.deviceId);
         c.util = std::make_shared<UtilRepository>(c.storage);
         c.encode = std::make_shared<DataEncodeRepository>();
-        c.playlists = std::make_shared<PlaylistRepository>(c.storage, c.util, c.encode);
-        c.playlists->setDelaysForTesting({std::chrono::milliseconds(50), std::chrono::milliseconds(300)});
-        c.catalogue = std::make_shared<ContentRepository>(c.storage, c.util);
         c.settings = std::make_shared<Settings>(c.storage, values.defaultLockCode);
+        c.playlists = std::make_shared<PlaylistRepository>(c.storage, c.util, c.encode, c.settings);
+        c.playlists->setDelaysForTesting({std::chrono::milliseconds(50), std::chrono::milliseconds(300)});
+        c.catalogue = std::make_shared<ContentRepository>(c.storage, c.util, c.settings, &values);
         c.pinGuard = std::make_shared<PinGuard>(c.settings);
         c.history = std::make_shared<ViewingHistory>(c.storage);
         c.values = &values;
-        c.player = std::make_shared<PlayerRepository>(c.util, c.settings);
+        c.player = std::make_shared<PlayerRepository>(c.util, c.settings, &values);
         c.playback = std::make_shared<PlaybackService>(c.player);
-        c.localization = std::make_shared<LocalizationBloc>(c.storage);
+        c.localization = std::make_shared<LocalizationBloc>(c.settings);
         c.playList = std::make_shared<PlayListBloc>(
             [playlists = std::weak_ptr<PlaylistRepository>(c.playlists)](QObject *context, QString id) {
                 return selectFor(playlists, context, std::move(id));
@@ -107,7 +107,7 @@ class PlaylistScreensTest final : public QObject {
         const auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(c.storage));
         c.content =
             std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(c.catalogue), history, c.storage);
-        c.episods = std::make_shared<EpisodsBloc>(c.content.get(), history, c.storage);
+        c.episods = std::make_shared<EpisodsBloc>(c.content.get(), history, c.storage, &values);
 
         m_app = std::make_unique<MyApp>(m_context);
         m_app->resize(1280, 720);
