@@ -248,6 +248,8 @@ void Settings::setTimeShiftSizeMb(int megabytes)
         return;
     if (putCore(StorageKeys::timeShiftSize, QString::number(megabytes)))
         emit timeShiftSizeMbChanged(megabytes);
+}
+
 int Settings::reconnectLimit() const
 {
     bool ok = false;
