@@ -135,9 +135,9 @@ namespace {
 
 QList<SettingChoiceWidget::Option> reconnectOptions()
 {
-    QList<SettingChoiceWidget::Option> options{{text("reconnect_never", "Never give up"), 0}};
+    QList<SettingChoiceWidget::Option> options{{uiText("reconnect_never", "Never give up"), 0}};
     for (const int reopens : SettingReconnectWidget::kLimits)
-        options.append({text("reconnect_after", "Give up after %1 reopens").arg(reopens), reopens});
+        options.append({uiText("reconnect_after", "Give up after %1 reopens").arg(reopens), reopens});
     return options;
 }
 

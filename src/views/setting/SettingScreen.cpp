@@ -362,7 +362,7 @@ void SettingScreen::setUpdatePeriod()
 
 void SettingScreen::setReconnectLimit()
 {
-    show(text("live_reconnect", "Live Reconnect"), new SettingReconnectWidget(m_services.settings), 400, 600, {});
+    show(uiText("live_reconnect", "Live Reconnect"), new SettingReconnectWidget(m_services.settings), 400, 600, {});
 }
 
 void SettingScreen::setTimeFormat()
