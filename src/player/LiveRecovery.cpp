@@ -64,11 +64,12 @@ QString LiveRecovery::stateName(State state)
     return {};
 }
 
-void LiveRecovery::play(const QString &url, StreamKind kind)
+void LiveRecovery::play(const QString &url, StreamKind kind, const StreamHeaders &headers)
 {
     m_reopenTimer.stop();
     m_url = url;
     m_kind = kind;
+    m_headers = headers;
     m_attempts = 0;
     m_totalReopens = 0;
     if (!m_player || m_player->isDisposed() || url.isEmpty()) {
@@ -102,7 +103,9 @@ void LiveRecovery::open()
     const bool reopen = m_attempts > 0;
     // A channel paused (or covered by another page) stays paused when it is opened again.
     const bool paused = reopen && m_player->isPaused();
-    m_player->open({m_url}, 0, streamOptionsFor(m_kind, m_url));
+    StreamOptions options = streamOptionsFor(m_kind, m_url);
+    options.headers = m_headers;
+    m_player->open({m_url}, 0, options);
     if (!m_player || m_player->isDisposed())
         return;
     if (paused)

@@ -40,7 +40,8 @@ public:
 
     // Opens url as a stream of kind and watches it. Live streams are recovered; other kinds only
     // report their state (an end is their real end).
-    void play(const QString &url, StreamKind kind = StreamKind::live);
+    // `headers` go with every open and reopen.
+    void play(const QString &url, StreamKind kind = StreamKind::live, const StreamHeaders &headers = {});
     // The channel was left: nothing is reopened any more. The player is not touched.
     void stop();
     void setRetryLimit(int reopens) { m_config.retryLimit = reopens; }
@@ -80,6 +81,7 @@ private:
     Config m_config;
     QString m_url;
     StreamKind m_kind = StreamKind::live;
+    StreamHeaders m_headers;
     State m_state = State::idle;
     int m_attempts = 0;
     int m_totalReopens = 0;

@@ -13,7 +13,10 @@
 #include "player/ScreenSaverInhibitor.h"
 #include "player/StreamOptions.h"
 
+#include "repositories/content/m3u/CatchupUrl.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 
 QString PlaybackItem::progressKey() const
 {
@@ -88,14 +91,36 @@ QString PlaybackService::streamUrl(const PlaybackItem &item) const
         if (!item.channel)
             return {};
         if (m3u)
-            return item.channel->m3uUrl.toString();
+            return m3uCatchUpUrl(item, QDateTime::currentSecsSinceEpoch());
         return repository && item.program ? repository->getProgramPlayUrl(item.channel->id, *item.program) : QString();
     default:
         return {};
     }
 }
 
-void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds)
+QString PlaybackService::m3uCatchUpUrl(const PlaybackItem &item, qint64 now)
+{
+    if (!item.channel || !item.program || !item.channel->stream)
+        return {};
+    bool startOk = false;
+    bool stopOk = false;
+    const qint64 start = item.program->startTimestamp.toLongLong(&startOk);
+    const qint64 stop = item.program->stopTimestamp.toLongLong(&stopOk);
+    if (!startOk || !stopOk)
+        return {};
+    return catchupAddress(item.channel->stream->catchup, item.channel->m3uUrl.toString(),
+                          CatchupProgramme{start, stop, item.program->catchupId}, now)
+        .url;
+}
+
+StreamHeaders PlaybackService::headersOf(const PlaybackItem &item)
+{
+    const bool channelKind = item.kind == ContentsType::channel || item.kind == ContentsType::program;
+    return channelKind && item.channel && item.channel->stream ? item.channel->stream->headers : StreamHeaders{};
+}
+
+void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds,
+                           const StreamHeaders &headers)
 {
     if (url.isEmpty())
         return;
@@ -108,10 +133,13 @@ void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType
         stream = StreamKind::catchUp;
     else if (kind == ContentsType::episod)
         stream = StreamKind::episode;
-    if (kind == ContentsType::file)
+    if (kind == ContentsType::file) {
         player.openAt({url}, 0, startSeconds);
-    else
-        player.openAt({url}, 0, startSeconds, streamOptionsFor(stream, url));
+    } else {
+        StreamOptions options = streamOptionsFor(stream, url);
+        options.headers = headers;
+        player.openAt({url}, 0, startSeconds, options);
+    }
     // Live and catch-up streams start without subtitles (the viewer may pick a track); files and
     // on-demand items show their own when they have any.
     const bool live = kind == ContentsType::channel || kind == ContentsType::program;

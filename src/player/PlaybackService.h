@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ChannelStream.h"
 #include "player/PlaybackItem.h"
 #include "player/SubtitleStyle.h"
 #include "player/VideoPlayer.h"
@@ -46,7 +47,14 @@ public:
     QString streamUrl(const PlaybackItem &item) const;
     // Opens the address on the player, startSeconds in. Live kinds start without subtitles,
     // on-demand kinds with the file's own choice.
-    void open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds = 0);
+    // `headers` go with the stream's requests (a channel's, see headersOf).
+    void open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds = 0,
+              const StreamHeaders &headers = {});
+    // The request headers of the item's stream: its channel's playlist entry's; none for others.
+    static StreamHeaders headersOf(const PlaybackItem &item);
+    // The catch-up address of the item's programme on an M3U channel at `now`; empty when the
+    // channel or programme has none.
+    static QString m3uCatchUpUrl(const PlaybackItem &item, qint64 now);
 
     // The subtitle look, applied at once to every live player (what plays is restyled).
     void setSubtitleStyle(const SubtitleStyle &style);

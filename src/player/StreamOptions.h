@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ChannelStream.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,6 +20,8 @@ struct StreamOptions {
     QList<QPair<QString, QString>> network;
     // Seconds without an answer before a read gives up; 0 leaves the player's default.
     double networkTimeout = 0;
+    // Request headers of the stream (its playlist's); none leaves the player's own user agent.
+    StreamHeaders headers;
 
     bool has(const QString &name) const;
     QString value(const QString &name) const;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+struct StreamHeaders;
 struct StreamOptions;
 
 struct mpv_handle;
@@ -154,6 +155,7 @@ private:
     void command(const QStringList &args);
     void openWith(const QStringList &playlist, int index, double startSeconds, const StreamOptions *options);
     void loadFile(const QString &url, double startSeconds, const StreamOptions *options);
+    void applyHeaders(const StreamHeaders *headers);
 
     mpv_handle *m_mpv = nullptr;
     PlayerState m_state;
@@ -172,4 +174,5 @@ private:
     double m_reportedPosition = -1;
     int m_volumeSets = 0; // volume sets sent and not yet answered
     int m_speedSets = 0;
+    QByteArray m_defaultUserAgent; // the player's own, for streams that name none
 };

@@ -29,6 +29,9 @@ inline constexpr QLatin1StringView subtitleEnabled{"subtitle-enabled"};
 inline constexpr QLatin1StringView subtitleSize{"subtitle-size"};
 inline constexpr QLatin1StringView subtitleColor{"subtitle-color"};
 inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-color"};
+// What the user set on each playlist beside its address, by address:
+// {"address": {"user-agent": "...", "referrer": "...", "catchup-utc": true}}.
+inline constexpr QLatin1StringView playlistOptions{"playlist-options"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};

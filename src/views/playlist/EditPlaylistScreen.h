@@ -13,6 +13,8 @@ class NormalBtn;
 class NormalInputWidget;
 class PlayListBloc;
 class PlaylistRepository;
+class QCheckBox;
+class Settings;
 class HeaderView;
 class ScreenContext;
 
@@ -34,6 +36,8 @@ public:
         std::function<std::shared_ptr<ScreenContext>(QWidget *screen)> screenContext;
         // The screen the program starts over with (the splash screen).
         std::function<QWidget *()> makeSplash;
+        // Where the playlist's own options (user agent, referrer, catch-up times) are kept.
+        std::shared_ptr<Settings> settings;
     };
     enum class Mode { M3u, Xtream };
     enum Field { Name, Url, User, Password };
@@ -52,6 +56,10 @@ public:
     bool isSubmitted() const { return m_submitted; }
     bool isBusy() const { return m_busy; }
     NormalInputWidget *field(Field which) const;
+    // The playlist's request headers and its catch-up time switch.
+    NormalInputWidget *userAgentField() const { return m_userAgent; }
+    NormalInputWidget *referrerField() const { return m_referrer; }
+    QCheckBox *catchupUtcBox() const { return m_catchupUtc; }
     QWidget *tab(Mode mode) const;
     NormalBtn *submitButton() const { return m_submit; }
     QString title() const;
@@ -68,6 +76,9 @@ private:
     QWidget *lastField() const;
     void onEntered(Field which);
     QCoro::Task<> send(QString name, QString url, QString type);
+    // The row of the playlist's stream options; further option rows go beside it in `rows`.
+    QWidget *buildStreamOptions(QWidget *box);
+    void saveStreamOptions(const QString &url);
 
     std::shared_ptr<PlayListModel> m_playlist;
     Services m_services;
@@ -78,5 +89,8 @@ private:
     QWidget *m_tabs[2] = {nullptr, nullptr};
     NormalInputWidget *m_fields[4] = {nullptr, nullptr, nullptr, nullptr};
     QWidget *m_xtreamRow = nullptr;
+    NormalInputWidget *m_userAgent = nullptr;
+    NormalInputWidget *m_referrer = nullptr;
+    QCheckBox *m_catchupUtc = nullptr;
     NormalBtn *m_submit = nullptr;
 };

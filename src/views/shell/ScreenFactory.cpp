@@ -247,5 +247,6 @@ QWidget *ScreenFactory::editPlaylist(const std::shared_ptr<PlayListModel> &playl
     services.playlists = m_context.playlists;
     services.screenContext = sessionContext;
     services.makeSplash = [this] { return splash(); };
+    services.settings = m_context.settings;
     return new EditPlaylistScreen(playlist, std::move(services));
 }

@@ -257,7 +257,7 @@ CatchupAddress catchupAddress(const ChannelCatchup &catchup, const QString &stre
     if (!inCatchupWindow(catchup.days, programme.start, now))
         return {{}, QStringLiteral("the programme is older than the channel's %1 days of catch-up").arg(catchup.days)};
 
-    const QString mode = catchup.mode.isEmpty() ? QStringLiteral("default") : catchup.mode;
+    const QString mode = catchup.mode.isEmpty() ? QStringLiteral("default") : catchup.mode.trimmed().toLower();
     QString pattern;
     if (mode == QLatin1String("default") || mode == QLatin1String("append")) {
         if (catchup.source.isEmpty())

@@ -164,6 +164,11 @@ M3uPlaylistStream readM3uPlaylistStream(std::string_view header, const M3uUserSe
     return playlist;
 }
 
+M3uPlaylistStream readM3uPlaylistStreamOfText(std::string_view text, const M3uUserSettings &user)
+{
+    return readM3uPlaylistStream(headerLine(text), user);
+}
+
 std::string_view m3uAddressOf(std::string_view addressLine)
 {
     const size_t bar = addressLine.find('|');

@@ -24,6 +24,9 @@ struct M3uUserSettings final {
 // Reads the defaults of the "#EXTM3U" line (`header`, the line itself) over the user's settings.
 M3uPlaylistStream readM3uPlaylistStream(std::string_view header, const M3uUserSettings &user);
 
+// The same for a whole playlist text (its "#EXTM3U" line, when it has one).
+M3uPlaylistStream readM3uPlaylistStreamOfText(std::string_view text, const M3uUserSettings &user);
+
 // The stream fields of one channel entry.
 struct M3uEntryStream final {
     ChannelStream stream;
