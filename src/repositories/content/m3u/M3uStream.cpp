@@ -50,48 +50,48 @@ void setHeader(StreamHeaders &headers, const QByteArray &name, const QByteArray 
         headers.set(name, value);
 }
 
-// Reads the catch-up attributes of a line (the header or an entry) over `catchup`; true when the
-// line had any.
-bool readCatchup(Bytes line, ChannelCatchup &catchup)
-{
-    bool any = false;
+// Catch-up attributes as they are met on a line; finish() applies the older spellings of the days.
+struct CatchupReader final {
+    ChannelCatchup &catchup;
     bool ownDays = false;
     int recordDays = 0;
     int timeshiftDays = 0;
-    eachAttribute(line, [&](Bytes name, Bytes value) {
+
+    // True when the attribute is one of the catch-up ones.
+    bool take(Bytes name, Bytes value)
+    {
         if (name == "catchup" || name == "catchup-type") {
             catchup.mode = latin(trimmed(value)).toLower();
-            any = true;
         } else if (name == "catchup-source") {
             catchup.source = latin(trimmed(value));
-            any = true;
         } else if (name == "catchup-days") {
             catchup.days = leadingNumber(value, 0);
-            ownDays = any = true;
+            ownDays = true;
         } else if (name == "tvg-rec") {
             recordDays = leadingNumber(value, 0);
-            any = true;
         } else if (name == "timeshift") {
             timeshiftDays = leadingNumber(value, 0);
-            any = true;
         } else if (name == "catchup-correction") {
             catchup.correctionMinutes = guideShiftMinutes(view(value));
-            any = true;
         } else if (name == "tvg-shift") {
             catchup.shiftMinutes = guideShiftMinutes(view(value));
-            any = true;
+        } else {
+            return false;
         }
-    });
-    // The older spellings of the archive's length: "timeshift" days are shift mode.
-    if (!ownDays && recordDays > 0)
-        catchup.days = recordDays;
-    if (!ownDays && timeshiftDays > 0) {
-        catchup.days = timeshiftDays;
-        if (catchup.mode.isEmpty())
-            catchup.mode = QStringLiteral("shift");
+        return true;
     }
-    return any;
-}
+    // "timeshift" days are shift mode.
+    void finish()
+    {
+        if (!ownDays && recordDays > 0)
+            catchup.days = recordDays;
+        if (!ownDays && timeshiftDays > 0) {
+            catchup.days = timeshiftDays;
+            if (catchup.mode.isEmpty())
+                catchup.mode = QStringLiteral("shift");
+        }
+    }
+};
 
 // "#EXTVLCOPT:http-user-agent=..." (also "#EXTVLCOPT--http-user-agent=...") and "#EXTHTTP:{...}".
 void readOptionLine(Bytes line, StreamHeaders &headers)
@@ -147,14 +147,17 @@ void readAddressSuffix(Bytes suffix, StreamHeaders &headers)
 M3uPlaylistStream readM3uPlaylistStream(std::string_view header, const M3uUserSettings &user)
 {
     M3uPlaylistStream playlist;
-    readCatchup(header, playlist.catchup);
     playlist.catchup.utcTimes = user.catchupUtc;
+    CatchupReader catchup{playlist.catchup};
     eachAttribute(header, [&](Bytes name, Bytes value) {
+        if (catchup.take(name, value))
+            return;
         if (name == "user-agent" || name == "http-user-agent")
             setHeader(playlist.headers, QByteArrayLiteral("User-Agent"), bytesOf(trimmed(value)));
         else if (name == "referrer" || name == "http-referrer" || name == "referer")
             setHeader(playlist.headers, QByteArrayLiteral("Referer"), bytesOf(trimmed(value)));
     });
+    catchup.finish();
     StreamHeaders fromUser;
     if (!user.userAgent.isEmpty())
         setHeader(fromUser, QByteArrayLiteral("User-Agent"), user.userAgent);
@@ -180,9 +183,11 @@ M3uEntryStream readM3uEntryStream(std::string_view info, std::string_view option
 {
     M3uEntryStream entry;
     entry.stream.catchup = playlist.catchup;
-    readCatchup(info, entry.stream.catchup);
+    CatchupReader catchup{entry.stream.catchup};
     StreamHeaders &headers = entry.stream.headers;
     eachAttribute(info, [&](Bytes name, Bytes value) {
+        if (catchup.take(name, value))
+            return;
         if (name == "tvg-id") {
             if (entry.guideId.empty())
                 entry.guideId = trimmed(value);
@@ -193,6 +198,7 @@ M3uEntryStream readM3uEntryStream(std::string_view info, std::string_view option
             setHeader(headers, QByteArrayLiteral("User-Agent"), bytesOf(trimmed(value)));
         }
     });
+    catchup.finish();
     size_t next = 0;
     while (next != Bytes::npos && next < options.size()) {
         const Bytes line = trimmed(lineAt(options, next, next));
