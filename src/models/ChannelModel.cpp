@@ -4,6 +4,14 @@
 
 #include <QJsonArray>
 
+int ChannelModel::numberOf(const JsonRecord &json)
+{
+    // "num" arrives as a number or as text.
+    bool ok = false;
+    const int number = json.toTextOr("num", QString()).trimmed().toInt(&ok);
+    return ok && number > 0 ? number : 0;
+}
+
 std::shared_ptr<ChannelModel> ChannelModel::fromJson(const JsonRecord &json)
 {
     json.checkTextOrAbsent("stream_type");
@@ -18,6 +26,8 @@ std::shared_ptr<ChannelModel> ChannelModel::fromJson(const JsonRecord &json)
         .tvArchive = json.isNumberOne("tv_archive"),
         .categoryId = json.toTextOr("category_id", QStringLiteral(""), true),
         .m3uUrl = json.utf8TextOr("m3u_url"),
+        .guideId = json.utf8TextOr("epg_channel_id"),
+        .number = numberOf(json),
         .liked = json.boolOr("liked", false),
         .watched = json.boolOr("watched", false),
     });
@@ -28,7 +38,7 @@ QJsonObject ChannelModel::toJson() const
     QJsonArray programList;
     for (const auto &program : programs)
         programList.append(program->toJson());
-    return QJsonObject{{"id", id},
+    QJsonObject object{{"id", id},
                        {"title", title},
                        {"icon", icon.toString()},
                        {"containerExtension", containerExtension},
@@ -37,7 +47,23 @@ QJsonObject ChannelModel::toJson() const
                        {"m3uUrl", m3uUrl.toString()},
                        {"programs", programList},
                        {"liked", liked},
-                       {"watched", watched}};
+                       {"watched", watched},
+                       {"number", number},
+                       {"guideId", guideId.toString()}};
+    if (stream) {
+        QJsonObject headers;
+        for (const auto &field : stream->headers.fields)
+            headers.insert(QString::fromUtf8(field.first), QString::fromUtf8(field.second));
+        object.insert(QStringLiteral("headers"), headers);
+        const ChannelCatchup &catchup = stream->catchup;
+        object.insert(QStringLiteral("catchup"), QJsonObject{{"mode", catchup.mode},
+                                                             {"source", catchup.source},
+                                                             {"days", catchup.days},
+                                                             {"correctionMinutes", catchup.correctionMinutes},
+                                                             {"shiftMinutes", catchup.shiftMinutes},
+                                                             {"utcTimes", catchup.utcTimes}});
+    }
+    return object;
 }
 
 std::shared_ptr<ChannelModel> ChannelModel::fromJson(const QJsonObject &json)

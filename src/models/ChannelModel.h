@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ChannelStream.h"
 #include "models/ProgramModel.h"
 #include "models/Utf8Text.h"
 
@@ -12,7 +13,7 @@
 class JsonRecord;
 
 // A live channel. Shared by reference between states and screens; only `programs`, `liked` and
-// `watched` change after creation.
+// `watched` change after creation (and `number`, while its list is being built).
 struct ChannelModel final {
     const QString id{};
     const QString title{};
@@ -21,6 +22,12 @@ struct ChannelModel final {
     const bool tvArchive = false;
     const QString categoryId{};
     const Utf8Text m3uUrl{};
+    // The channel's id in the programme guide ("tvg-id", an account's "epg_channel_id").
+    const Utf8Text guideId{};
+    // Its number in the playlist: its own, or the one after the highest before it.
+    int number = 0;
+    // Headers and catch-up rules of its playlist entry; null when it has none.
+    std::shared_ptr<const ChannelStream> stream{};
     QList<std::shared_ptr<ProgramModel>> programs{};
     bool liked = false;
     bool watched = false;
@@ -28,4 +35,6 @@ struct ChannelModel final {
     static std::shared_ptr<ChannelModel> fromJson(const JsonRecord &json);
     static std::shared_ptr<ChannelModel> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
+    // The number an account's record asks for ("num", a number or a text); 0 when none.
+    static int numberOf(const JsonRecord &json);
 };

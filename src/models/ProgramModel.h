@@ -16,6 +16,8 @@ struct ProgramModel final {
     const QString stopTimestamp{};  // Unix seconds
     const QString description{};
     const bool hasArchive = false;
+    // The guide's id of the programme in the provider's archive ("catchup-id"); empty when none.
+    const QString catchupId{};
 
     static std::shared_ptr<ProgramModel> fromJson(const JsonRecord &json);
     static std::shared_ptr<ProgramModel> fromJson(const QJsonObject &json);

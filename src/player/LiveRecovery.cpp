@@ -64,11 +64,12 @@ QString LiveRecovery::stateName(State state)
     return {};
 }
 
-void LiveRecovery::play(const QString &url, StreamKind kind)
+void LiveRecovery::play(const QString &url, StreamKind kind, const StreamHeaders &headers)
 {
     m_reopenTimer.stop();
     m_url = url;
     m_kind = kind;
+    m_headers = headers;
     m_attempts = 0;
     m_totalReopens = 0;
     if (!m_player || m_player->isDisposed() || url.isEmpty()) {
@@ -102,10 +103,13 @@ void LiveRecovery::open()
     const bool reopen = m_attempts > 0;
     // A channel paused (or covered by another page) stays paused when it is opened again.
     const bool paused = reopen && m_player->isPaused();
-    if (m_opener)
-        m_opener(*m_player, m_url, m_kind);
-    else
-        m_player->open({m_url}, 0, streamOptionsFor(m_kind, m_url));
+    if (m_opener) {
+        m_opener(*m_player, m_url, m_kind, m_headers);
+    } else {
+        StreamOptions options = streamOptionsFor(m_kind, m_url);
+        options.headers = m_headers;
+        m_player->open({m_url}, 0, options);
+    }
     if (!m_player || m_player->isDisposed())
         return;
     if (paused)

@@ -42,14 +42,16 @@ public:
 
     // Opens url as a stream of kind and watches it. Live streams are recovered; other kinds only
     // report their state (an end is their real end).
-    void play(const QString &url, StreamKind kind = StreamKind::live);
+    // `headers` go with every open and reopen.
+    void play(const QString &url, StreamKind kind = StreamKind::live, const StreamHeaders &headers = {});
     // The channel was left: nothing is reopened any more. The player is not touched.
     void stop();
     void setRetryLimit(int reopens) { m_config.retryLimit = reopens; }
     // Opens the stream on the player, every time (the first open and each reopen); by default
     // with the options of its kind. A host that adds options of its own (a multiview tile's)
     // opens through its playback service here.
-    using Opener = std::function<void(VideoPlayer &player, const QString &url, StreamKind kind)>;
+    using Opener =
+        std::function<void(VideoPlayer &player, const QString &url, StreamKind kind, const StreamHeaders &headers)>;
     void setOpener(Opener opener) { m_opener = std::move(opener); }
 
     State state() const { return m_state; }
@@ -87,6 +89,7 @@ private:
     Config m_config;
     QString m_url;
     StreamKind m_kind = StreamKind::live;
+    StreamHeaders m_headers;
     State m_state = State::idle;
     int m_attempts = 0;
     int m_totalReopens = 0;

@@ -1,5 +1,7 @@
 #include "player/OtherSources.h"
 
+#include "models/ChannelModel.h"
+
 #include <QSet>
 
 namespace {
@@ -10,6 +12,11 @@ QString normalName(const QString &name)
 }
 
 } // namespace
+
+ChannelSourceKey channelSourceKey(const ChannelModel &channel, bool m3u)
+{
+    return {m3u ? channel.m3uUrl.toString() : channel.id, channel.guideId.toString(), channel.title};
+}
 
 QList<int> otherSourceIndexes(const QList<ChannelSourceKey> &channels, int current)
 {

@@ -12,6 +12,12 @@ struct ChannelSourceKey {
     QString name;
 };
 
+struct ChannelModel;
+
+// The key of a channel record: what it plays (its address in an M3U playlist, else its stream id),
+// its guide id and its title.
+ChannelSourceKey channelSourceKey(const ChannelModel &channel, bool m3u);
+
 // Indexes into channels of the other sources of channels[current], in playlist order, each
 // stream once. Empty when current is out of range.
 QList<int> otherSourceIndexes(const QList<ChannelSourceKey> &channels, int current);

@@ -14,7 +14,10 @@
 #include "player/ScreenSaverInhibitor.h"
 #include "player/StreamOptions.h"
 
+#include "repositories/content/m3u/CatchupUrl.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -94,15 +97,36 @@ QString PlaybackService::streamUrl(const PlaybackItem &item) const
         if (!item.channel)
             return {};
         if (m3u)
-            return item.channel->m3uUrl.toString();
+            return m3uCatchUpUrl(item, QDateTime::currentSecsSinceEpoch());
         return repository && item.program ? repository->getProgramPlayUrl(item.channel->id, *item.program) : QString();
     default:
         return {};
     }
 }
 
+QString PlaybackService::m3uCatchUpUrl(const PlaybackItem &item, qint64 now)
+{
+    if (!item.channel || !item.program || !item.channel->stream)
+        return {};
+    bool startOk = false;
+    bool stopOk = false;
+    const qint64 start = item.program->startTimestamp.toLongLong(&startOk);
+    const qint64 stop = item.program->stopTimestamp.toLongLong(&stopOk);
+    if (!startOk || !stopOk)
+        return {};
+    return catchupAddress(item.channel->stream->catchup, item.channel->m3uUrl.toString(),
+                          CatchupProgramme{start, stop, item.program->catchupId}, now)
+        .url;
+}
+
+StreamHeaders PlaybackService::headersOf(const PlaybackItem &item)
+{
+    const bool channelKind = item.kind == ContentsType::channel || item.kind == ContentsType::program;
+    return channelKind && item.channel && item.channel->stream ? item.channel->stream->headers : StreamHeaders{};
+}
+
 void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds,
-                           StreamView view)
+                           const StreamHeaders &headers, StreamView view)
 {
     if (url.isEmpty())
         return;
@@ -116,6 +140,7 @@ void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType
     else if (kind == ContentsType::episod)
         stream = StreamKind::episode;
     StreamOptions options = streamOptionsFor(stream, url, view);
+    options.headers = headers;
     // The one time-shifted channel player keeps a window of its live stream on disk.
     if (kind == ContentsType::channel) {
         if (TimeShiftBuffer *buffer = timeShiftOf(&player)) {

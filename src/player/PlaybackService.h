@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ChannelStream.h"
 #include "player/LiveRecording.h"
 #include "player/PlaybackItem.h"
 #include "player/StreamOptions.h"
@@ -51,10 +52,15 @@ public:
     // The address to play the item at; empty when it has none (no programme chosen, no account).
     QString streamUrl(const PlaybackItem &item) const;
     // Opens the address on the player, startSeconds in. Live kinds start without subtitles,
-    // on-demand kinds with the file's own choice. view sets the decoding and buffering (a
-    // multiview tile's).
+    // on-demand kinds with the file's own choice. `headers` go with the stream's requests (a
+    // channel's, see headersOf); view sets the decoding and buffering (a multiview tile's).
     void open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds = 0,
-              StreamView view = StreamView::single);
+              const StreamHeaders &headers = {}, StreamView view = StreamView::single);
+    // The request headers of the item's stream: its channel's playlist entry's; none for others.
+    static StreamHeaders headersOf(const PlaybackItem &item);
+    // The catch-up address of the item's programme on an M3U channel at `now`; empty when the
+    // channel or programme has none.
+    static QString m3uCatchUpUrl(const PlaybackItem &item, qint64 now);
     // A multiview tile gains or loses the focus: the sound moves with it at once; the hardware
     // decoding too once a player of this service has been seen decoding on the hardware (where
     // there is none, switching would only restart the decoders); the buffering changes with the

@@ -89,7 +89,7 @@ void PlaybackSession::play(const PlaybackItem &item, double startSeconds)
         setFailureText(QString::fromLatin1(kMissingText));
         return;
     }
-    m_service->open(*m_player, m_url, item.kind, startSeconds);
+    m_service->open(*m_player, m_url, item.kind, startSeconds, PlaybackService::headersOf(item));
     if (item.progressKey().isEmpty())
         m_saveTimer.stop();
     else
@@ -214,7 +214,7 @@ void PlaybackSession::reopen()
         return;
     // An on-demand item goes on where it stopped; a live one starts from now.
     const double start = m_item.isOnDemand() ? m_lastPosition : 0;
-    m_service->open(*m_player, m_url, m_item.kind, start);
+    m_service->open(*m_player, m_url, m_item.kind, start, PlaybackService::headersOf(m_item));
 }
 
 void PlaybackSession::setStatus(PlayerStatus status)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ChannelStream.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -36,6 +38,8 @@ struct StreamOptions {
     bool skipLoopFilter = false;   // H.264/HEVC: skip the in-loop deblocking (cheaper, slightly blockier)
     qint64 cacheBytes = 0;         // the demuxer's read-ahead; 0: the player's default
     qint64 backBufferBytes = -1;   // what the demuxer keeps behind the play position; -1: the default
+    // Request headers of the stream (its playlist's); none leaves the player's own user agent.
+    StreamHeaders headers;
 
     bool has(const QString &name) const;
     QString value(const QString &name) const;

@@ -158,6 +158,11 @@ constexpr const char *kFileOptionCacheFolder = "cache-dir";
 constexpr const char *kFileOptionCacheUnlink = "cache-unlink-files";
 constexpr const char *kFileOptionSeekableCache = "demuxer-seekable-cache";
 constexpr const char *kCommandDumpCache = "dump-cache";
+// Request headers, set before each file is loaded (the header list as a node list, so a comma
+// inside a value does not split it).
+constexpr const char *kHeaderUserAgent = "user-agent";
+constexpr const char *kHeaderReferrer = "referrer";
+constexpr const char *kHeaderFields = "http-header-fields";
 
 QString playerErrorText(int error)
 {
@@ -965,8 +970,44 @@ void VideoPlayer::command(const QStringList &args)
     mpv_command_async(m_mpv, 0, argv.data());
 }
 
+void VideoPlayer::applyHeaders(const StreamHeaders *headers)
+{
+    if (m_defaultUserAgent.isNull()) {
+        char *text = mpv_get_property_string(m_mpv, kHeaderUserAgent);
+        m_defaultUserAgent = QByteArray(text ? text : "");
+        mpv_free(text);
+    }
+    // Every file sets all three, so a stream never inherits the previous one's headers.
+    QByteArray userAgent = m_defaultUserAgent;
+    QByteArray referrer;
+    std::vector<QByteArray> fields;
+    if (headers) {
+        for (const auto &field : headers->fields) {
+            if (field.first.compare("User-Agent", Qt::CaseInsensitive) == 0)
+                userAgent = field.second;
+            else if (field.first.compare("Referer", Qt::CaseInsensitive) == 0)
+                referrer = field.second;
+            else
+                fields.push_back(field.first + ": " + field.second);
+        }
+    }
+    mpv_set_property_string(m_mpv, kHeaderUserAgent, userAgent.constData());
+    mpv_set_property_string(m_mpv, kHeaderReferrer, referrer.constData());
+    std::vector<mpv_node> items(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        items[i].format = MPV_FORMAT_STRING;
+        items[i].u.string = fields[i].data();
+    }
+    mpv_node_list list{static_cast<int>(items.size()), items.data(), nullptr};
+    mpv_node node{};
+    node.format = MPV_FORMAT_NODE_ARRAY;
+    node.u.list = &list;
+    mpv_set_property(m_mpv, kHeaderFields, MPV_FORMAT_NODE, &node);
+}
+
 void VideoPlayer::loadFile(const QString &url, double startSeconds, const StreamOptions *options)
 {
+    applyHeaders(options ? &options->headers : nullptr);
     // Named arguments (positions changed between libmpv versions); the per-file options as a
     // map, so a value holding commas stays one value.
     const QByteArray urlBytes = url.toUtf8();

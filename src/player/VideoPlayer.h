@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+struct StreamHeaders;
 struct StreamOptions;
 
 struct mpv_handle;
@@ -188,6 +189,7 @@ private:
     void command(const QStringList &args);
     void openWith(const QStringList &playlist, int index, double startSeconds, const StreamOptions *options);
     void loadFile(const QString &url, double startSeconds, const StreamOptions *options);
+    void applyHeaders(const StreamHeaders *headers);
 
     mpv_handle *m_mpv = nullptr;
     PlayerState m_state;
@@ -209,4 +211,5 @@ private:
     int m_speedSets = 0;
     bool m_dumping = false;
     bool m_dumpStopped = false;
+    QByteArray m_defaultUserAgent; // the player's own, for streams that name none
 };

@@ -1,5 +1,8 @@
 #include "store/Settings.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "core/IdList.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
@@ -354,4 +357,47 @@ void Settings::setConnectionLimit(const QString &playlistId, int limit)
 QString Settings::selectedPlaylistId() const
 {
     return core(StorageKeys::recentPlaylistId);
+}
+
+namespace {
+
+constexpr QLatin1StringView kOptionUserAgent{"user-agent"};
+constexpr QLatin1StringView kOptionReferrer{"referrer"};
+constexpr QLatin1StringView kOptionCatchupUtc{"catchup-utc"};
+
+} // namespace
+
+Settings::PlaylistOptions Settings::playlistOptions(const QString &address) const
+{
+    const QJsonObject all = QJsonDocument::fromJson(core(StorageKeys::playlistOptions).toUtf8()).object();
+    const QJsonObject own = all.value(address).toObject();
+    PlaylistOptions options;
+    options.userAgent = own.value(kOptionUserAgent).toString();
+    options.referrer = own.value(kOptionReferrer).toString();
+    options.catchupUtc = own.value(kOptionCatchupUtc).toBool();
+    return options;
+}
+
+void Settings::setPlaylistOptions(const QString &address, const PlaylistOptions &options)
+{
+    QJsonObject all = QJsonDocument::fromJson(core(StorageKeys::playlistOptions).toUtf8()).object();
+    // Other fields of the playlist's entry are left as they are.
+    QJsonObject own = all.value(address).toObject();
+    const auto put = [&own](QLatin1StringView key, const QJsonValue &value, bool keep) {
+        if (keep)
+            own.insert(key, value);
+        else
+            own.remove(key);
+    };
+    put(kOptionUserAgent, options.userAgent, !options.userAgent.isEmpty());
+    put(kOptionReferrer, options.referrer, !options.referrer.isEmpty());
+    put(kOptionCatchupUtc, true, options.catchupUtc);
+    if (own.isEmpty())
+        all.remove(address);
+    else
+        all.insert(address, own);
+    const QString words =
+        all.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    if (putCore(StorageKeys::playlistOptions, words))
+        emit playlistOptionsChanged(address);
 }

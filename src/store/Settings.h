@@ -32,6 +32,15 @@ public:
     Q_ENUM(UpdatePeriod)
     Q_ENUM(Catalogue)
 
+    // What the user sets on a playlist beside its address: request headers for its downloads and
+    // streams, and whether its catch-up addresses take UTC times. Kept by playlist address.
+    struct PlaylistOptions {
+        QString userAgent;
+        QString referrer;
+        bool catchupUtc = false;
+        bool operator==(const PlaylistOptions &other) const = default;
+    };
+
     // `defaultLockCode` is the PIN in force until the user sets one.
     explicit Settings(std::shared_ptr<StorageRepository> storage, QString defaultLockCode = QString(),
                       QObject *parent = nullptr);
@@ -98,6 +107,9 @@ public:
 
     // Wrong PINs in a row and the moment (ms since the epoch) before which no PIN is taken; kept
     // so that a restart does not reset the wait. PinGuard gives them their meaning.
+    PlaylistOptions playlistOptions(const QString &address) const;
+    void setPlaylistOptions(const QString &address, const PlaylistOptions &options);
+
     int pinFailures() const;
     qint64 pinLockedUntil() const;
     void setPinLockout(int failures, qint64 lockedUntilMs);
@@ -128,6 +140,7 @@ signals:
     void lockCodeChanged();
     void hiddenCategoriesChanged(Settings::Catalogue catalogue);
     void connectionLimitChanged(const QString &playlistId);
+    void playlistOptionsChanged(const QString &address);
 
 private:
     QString core(QLatin1StringView key) const;

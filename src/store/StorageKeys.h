@@ -36,6 +36,9 @@ inline constexpr QLatin1StringView connectionLimits{"connection-limits"};
 inline constexpr QLatin1StringView timeShiftSize{"time-shift-size"};
 // Reopens in a row after which a live channel is given up (decimal); "0" or none: never.
 inline constexpr QLatin1StringView liveReconnectLimit{"live-reconnect-limit"};
+// What the user set on each playlist beside its address, by address:
+// {"address": {"user-agent": "...", "referrer": "...", "catchup-utc": true}}.
+inline constexpr QLatin1StringView playlistOptions{"playlist-options"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};

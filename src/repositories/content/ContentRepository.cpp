@@ -3,6 +3,7 @@
 #include "core/AppValues.h"
 #include "core/IdList.h"
 #include "models/RecordList.h"
+#include "repositories/content/m3u/CatchupUrl.h"
 #include "repositories/content/m3u/M3uParser.h"
 #include "repositories/content/m3u/PlaylistFile.h"
 #include "repositories/content/xtream/XtreamMappers.h"
@@ -111,9 +112,11 @@ ContentRepository::~ContentRepository()
 }
 
 QCoro::Task<ContentRepository::Body> ContentRepository::fetch(QUrl url, HttpFetch::Limits limits,
-                                                              HttpFetch::HeadCheck headCheck)
+                                                              HttpFetch::HeadCheck headCheck, StreamHeaders headers)
 {
-    const HttpFetch::Result result = co_await HttpFetch::get(*m_network, QNetworkRequest(url), limits, headCheck);
+    QNetworkRequest request(url);
+    HttpFetch::setHeaders(request, headers);
+    const HttpFetch::Result result = co_await HttpFetch::get(*m_network, request, limits, headCheck);
     Body body;
     body.ok = result.ok();
     body.bytes = result.body;
@@ -151,18 +154,32 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3U(QString url
     // before the download ends.
     const std::shared_ptr<Box> box = m_storage->dataBox();
     const M3uMarks marks = m3uMarks();
+    const M3uUserSettings user = userSettings(url.trimmed());
     QByteArray text = box ? box->bytes(StorageKeys::savedM3uData) : QByteArray();
     if (text.isEmpty()) {
-        // Stops at once when the address turns out to be a stream or a web page.
-        const Body body = co_await fetch(location, HttpFetch::Limit::playlist, &ContentRepository::looksLikeM3u);
+        // Stops at once when the address turns out to be a stream or a web page. The playlist
+        // goes with the user agent and referrer the user set on it.
+        StreamHeaders headers;
+        if (!user.userAgent.isEmpty())
+            headers.set(QByteArrayLiteral("User-Agent"), user.userAgent);
+        if (!user.referrer.isEmpty())
+            headers.set(QByteArrayLiteral("Referer"), user.referrer);
+        const Body body =
+            co_await fetch(location, HttpFetch::Limit::playlist, &ContentRepository::looksLikeM3u, headers);
         if (!body.ok)
             co_return std::nullopt;
         text = body.bytes;
         if (!text.isEmpty() && box && box->isOpen())
             box->putBytes(StorageKeys::savedM3uData, text);
     }
-    loadGuide(text);
-    co_return co_await parseM3uBytes(text, marks);
+    loadGuide(text, user);
+    co_return co_await parseM3uBytes(text, marks, user);
+}
+
+M3uUserSettings ContentRepository::userSettings(const QString &address) const
+{
+    const Settings::PlaylistOptions options = Settings(m_storage).playlistOptions(address);
+    return M3uUserSettings{options.userAgent.toUtf8(), options.referrer.toUtf8(), options.catchupUtc};
 }
 
 QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString path)
@@ -178,11 +195,11 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString
         if (looksLikeM3u(text))
             m_storage->saveStringBytes(StorageKeys::savedM3uData, text);
     }
-    loadGuide(text);
-    co_return co_await parseM3uBytes(text, marks);
+    loadGuide(text, {});
+    co_return co_await parseM3uBytes(text, marks, {});
 }
 
-void ContentRepository::loadGuide(const QByteArray &text)
+void ContentRepository::loadGuide(const QByteArray &text, const M3uUserSettings &user)
 {
     m_m3uGuide = true;
     const std::shared_ptr<Box> box = m_storage->dataBox();
@@ -197,7 +214,10 @@ void ContentRepository::loadGuide(const QByteArray &text)
     const QJsonObject mapping = QJsonDocument::fromJson(box->bytes(StorageKeys::guideChannelMapping)).object();
     for (auto it = mapping.begin(); it != mapping.end(); ++it)
         manual.insert(it.key(), it.value().toString().toUtf8());
-    m_guide->load(box->name(), folder, text, manual, period > 0 ? period : 1);
+    // The guide goes with the playlist's own user agent and referrer, else the user's.
+    const StreamHeaders headers =
+        readM3uPlaylistStreamOfText(std::string_view(text.constData(), size_t(text.size())), user).headers;
+    m_guide->load(box->name(), folder, text, manual, period > 0 ? period : 1, headers);
 }
 
 void ContentRepository::setGuideChannel(const QString &channelId, const QString &guideChannelId)
@@ -219,13 +239,15 @@ M3uMarks ContentRepository::m3uMarks() const
                     marksOf(*m_storage, ContentsType::episod), marksOf(*m_storage, ContentsType::channel)};
 }
 
-QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3uBytes(QByteArray text, M3uMarks marks)
+QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3uBytes(QByteArray text, M3uMarks marks,
+                                                                          M3uUserSettings user)
 {
     M3uPseudoTitles titles{pseudoTitles(ContentsType::movie, true), pseudoTitles(ContentsType::series, true),
                            pseudoTitles(ContentsType::channel, true)};
-    M3uCatalogue catalogue = co_await QtConcurrent::run(
-        [](const QByteArray &bytes, const M3uMarks &m, const M3uPseudoTitles &t) { return parseM3uText(bytes, m, t); },
-        text, marks, titles);
+    M3uCatalogue catalogue =
+        co_await QtConcurrent::run([](const QByteArray &bytes, const M3uMarks &m, const M3uPseudoTitles &t,
+                                      const M3uUserSettings &u) { return parseM3uText(bytes, m, t, u); },
+                                   text, marks, titles, user);
     co_return catalogue;
 }
 
@@ -433,7 +455,9 @@ ProgramTable ContentRepository::programsFromGuide(const Guide &guide, const QStr
             .startTimestamp = QString::number(entry.start),
             .stopTimestamp = QString::number(entry.stop),
             .description = QString::fromLatin1(description.toUtf8().toBase64()),
-            .hasArchive = archiveDays > 0 && entry.stop <= now && entry.start >= now - qint64(archiveDays) * 86400,
+            // A programme on air is in the archive too, up to now.
+            .hasArchive = inCatchupWindow(archiveDays, entry.start, now),
+            .catchupId = QString::fromUtf8(entry.catchupId),
         });
         if (!table.currentProgram && entry.start <= now && now < entry.stop)
             table.currentProgram = program;

@@ -111,10 +111,13 @@ private:
         bool ok = false;
         QByteArray bytes;
     };
-    QCoro::Task<Body> fetch(QUrl url, HttpFetch::Limits limits, HttpFetch::HeadCheck headCheck = {});
+    QCoro::Task<Body> fetch(QUrl url, HttpFetch::Limits limits, HttpFetch::HeadCheck headCheck = {},
+                            StreamHeaders headers = {});
+    // What the user set on the playlist at `address`.
+    M3uUserSettings userSettings(const QString &address) const;
     M3uMarks m3uMarks() const;
-    QCoro::Task<std::optional<M3uCatalogue>> parseM3uBytes(QByteArray text, M3uMarks marks);
-    void loadGuide(const QByteArray &text);
+    QCoro::Task<std::optional<M3uCatalogue>> parseM3uBytes(QByteArray text, M3uMarks marks, M3uUserSettings user);
+    void loadGuide(const QByteArray &text, const M3uUserSettings &user);
     QUrl xtreamUrl(const QString &action) const;
     template <class List, class Decode>
     QCoro::Task<List> cachedList(ContentsType kind, bool isCategory, QString action, Decode decode);

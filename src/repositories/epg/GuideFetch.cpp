@@ -58,7 +58,8 @@ void writeMeta(const QString &path, const QJsonObject &meta)
 
 } // namespace
 
-QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString folder, std::shared_ptr<Stop> stop)
+QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString folder, std::shared_ptr<Stop> stop,
+                          StreamHeaders headers)
 {
     Result result;
     if (!HttpFetch::isWebUrl(url)) {
@@ -72,6 +73,7 @@ QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString fold
         result.path = path;
 
     QNetworkRequest request(url);
+    HttpFetch::setHeaders(request, headers);
     request.setTransferTimeout(InactivityMs);
     // Asked for explicitly, so the compressed body is handed over as it is and stored small.
     request.setRawHeader("Accept-Encoding", "gzip");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ChannelStream.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -33,7 +35,9 @@ struct Stop final {
 // The cached copy's file name for an address.
 QString cachePath(const QString &folder, const QUrl &url);
 
-QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString folder, std::shared_ptr<Stop> stop = {});
+// `headers` go with the request (the playlist's user agent and referrer).
+QCoro::Task<Result> fetch(QNetworkAccessManager &network, QUrl url, QString folder, std::shared_ptr<Stop> stop = {},
+                          StreamHeaders headers = {});
 
 // Longest the server may stay silent, and the largest guide accepted.
 inline constexpr int InactivityMs = 30000;

@@ -44,7 +44,7 @@ void GuideService::clear()
 }
 
 void GuideService::load(const QString &key, const QString &folder, const QByteArray &playlistText,
-                        const QHash<QString, QByteArray> &manual, int refreshDays)
+                        const QHash<QString, QByteArray> &manual, int refreshDays, const StreamHeaders &headers)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (key == m_key && (m_loading || (m_guide && m_freshAt > 0 && now - m_freshAt < qint64(refreshDays) * 86400)))
@@ -60,6 +60,7 @@ void GuideService::load(const QString &key, const QString &folder, const QByteAr
     job->folder = folder;
     job->playlistText = playlistText;
     job->manual = manual;
+    job->headers = headers;
     job->cancel = std::make_shared<std::atomic<bool>>(false);
     job->stop = std::make_shared<GuideFetch::Stop>();
     m_job = std::move(job);
@@ -88,7 +89,7 @@ QCoro::Task<> GuideService::run(quint64 generation)
     input.manual = job->manual;
     for (const QString &source : input.playlist.sources) {
         const QUrl address(source);
-        const GuideFetch::Result fetched = co_await GuideFetch::fetch(m_network, address, folder, stop);
+        const GuideFetch::Result fetched = co_await GuideFetch::fetch(m_network, address, folder, stop, job->headers);
         if (!self || generation != m_generation)
             co_return;
         // A failed download falls back on the copy of the last one, if any.

@@ -3,9 +3,11 @@
 #include "repositories/epg/Guide.h"
 #include "repositories/epg/GuideFetch.h"
 
+#include "models/ChannelStream.h"
 #include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -30,7 +32,7 @@ public:
     // guide of the same playlist was loaded within `refreshDays`. Switching to another playlist
     // drops the guide shown and stops a load in progress.
     void load(const QString &key, const QString &folder, const QByteArray &playlistText,
-              const QHash<QString, QByteArray> &manual, int refreshDays);
+              const QHash<QString, QByteArray> &manual, int refreshDays, const StreamHeaders &headers = {});
     // Forgets the guide (an account with a guide of its own is selected).
     void clear();
 
@@ -51,6 +53,7 @@ private:
         QString folder;
         QByteArray playlistText;
         QHash<QString, QByteArray> manual;
+        StreamHeaders headers;
         std::shared_ptr<std::atomic<bool>> cancel;
         std::shared_ptr<GuideFetch::Stop> stop;
     };
@@ -64,5 +67,5 @@ private:
     bool m_loading = false;
     quint64 m_generation = 0;
     std::shared_ptr<Job> m_job; // the load in progress
-    QSet<QString> m_cleaned; // cache folders swept of earlier runs' programme files
+    QSet<QString> m_cleaned;    // cache folders swept of earlier runs' programme files
 };

@@ -145,6 +145,12 @@ QNetworkRequest limited(QNetworkRequest request, Limits limits)
 
 } // namespace
 
+void setHeaders(QNetworkRequest &request, const StreamHeaders &headers)
+{
+    for (const auto &field : headers.fields)
+        request.setRawHeader(field.first, field.second);
+}
+
 bool isWebUrl(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())

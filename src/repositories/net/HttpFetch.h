@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "models/ChannelStream.h"
+
 #include <functional>
 
 class QNetworkAccessManager;
@@ -58,6 +60,9 @@ struct Result final {
 using HeadCheck = std::function<bool(QByteArrayView head)>;
 
 bool isWebUrl(const QUrl &url);
+
+// Sets the fields on the request ("User-Agent" and "Referer" included).
+void setHeaders(QNetworkRequest &request, const StreamHeaders &headers);
 
 QCoro::Task<Result> get(QNetworkAccessManager &network, QNetworkRequest request, Limits limits,
                         HeadCheck headCheck = {});

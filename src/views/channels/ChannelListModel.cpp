@@ -128,7 +128,8 @@ void ChannelItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(Qt::white);
     const QFontMetrics metrics(painter->font());
     int x = rect.left() + 15;
-    const QString number = QString::number(index.row() + 1);
+    // The playlist's own number; the place in the list for a channel that has none.
+    const QString number = QString::number(channel->number > 0 ? channel->number : index.row() + 1);
     const int numberWidth = metrics.horizontalAdvance(number);
     painter->drawText(QRect(x, rect.top(), numberWidth, rect.height()), Qt::AlignVCenter, number);
     x += numberWidth + 20;

@@ -61,10 +61,11 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
         if (m_timeShift)
             playback->enableTimeShift(m_player);
         if (playback) {
-            m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind) {
-                if (m_services.playback)
-                    m_services.playback->open(player, url, ContentsType::channel);
-            });
+            m_recovery->setOpener(
+                [this](VideoPlayer &player, const QString &url, StreamKind, const StreamHeaders &headers) {
+                    if (m_services.playback)
+                        m_services.playback->open(player, url, ContentsType::channel, 0, headers);
+                });
         }
         if (!m_options.reconnectLimit && settings)
             connect(settings, &Settings::reconnectLimitChanged, m_recovery, &LiveRecovery::setRetryLimit);
@@ -192,6 +193,14 @@ QString ChannelPlayer::streamUrl() const
     return m_services.playback->streamUrl(item);
 }
 
+StreamHeaders ChannelPlayer::channelHeaders() const
+{
+    PlaybackItem item;
+    item.kind = isCatchUp() ? ContentsType::program : ContentsType::channel;
+    item.channel = isCatchUp() ? m_options.channel : source();
+    return PlaybackService::headersOf(item);
+}
+
 void ChannelPlayer::openStream()
 {
     const QString url = streamUrl();
@@ -205,14 +214,14 @@ void ChannelPlayer::openStream()
         if (m_recovery->url() == url && state.playlist.value(0) == url && (state.playing || underWay))
             return;
         m_controlBar->setOtherSourceOffered(false);
-        m_recovery->play(url, StreamKind::live);
+        m_recovery->play(url, StreamKind::live, channelHeaders());
         // Live streams start without subtitles; the user may pick a track afterwards.
         m_player->setSubtitleTrack(MediaTrack::noTrack());
         return;
     }
     if (state.playing && state.playlist.value(0) == url)
         return;
-    m_services.playback->open(*m_player, url, m_options.kind);
+    m_services.playback->open(*m_player, url, m_options.kind, 0, channelHeaders());
 }
 
 LiveVideoSlot::Factory ChannelPlayer::liveFactory(PlayerServices services)
@@ -342,12 +351,11 @@ QList<std::shared_ptr<ChannelModel>> ChannelPlayer::otherSources() const
     for (const auto &entry : channels) {
         if (entry == channel)
             current = static_cast<int>(keys.size());
-        keys.append({entry ? (m3u ? entry->m3uUrl.toString() : entry->id) : QString(), QString(),
-                     entry ? entry->title : QString()});
+        keys.append(entry ? channelSourceKey(*entry, m3u) : ChannelSourceKey{});
     }
     if (current < 0) {
         current = static_cast<int>(keys.size());
-        keys.append({m3u ? channel->m3uUrl.toString() : channel->id, QString(), channel->title});
+        keys.append(channelSourceKey(*channel, m3u));
     }
     for (const int index : otherSourceIndexes(keys, current))
         found.append(channels.at(index));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ChannelStream.h"
 #include "models/ContentsType.h"
 #include "views/channels/LiveVideoSlot.h"
 #include "views/player/PlayerServices.h"
@@ -82,6 +83,8 @@ public:
     bool isCatchUp() const { return m_options.kind == ContentsType::program; }
     // The URL this view plays for its inputs now; empty when there is none (no programme chosen).
     QString streamUrl() const;
+    // The request headers of the channel being played (its playlist entry's).
+    StreamHeaders channelHeaders() const;
 
     static constexpr const char *kUnavailableText = "Unavailable to play the program";
 

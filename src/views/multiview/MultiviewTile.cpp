@@ -99,9 +99,9 @@ MultiviewTile::MultiviewTile(std::shared_ptr<ChannelModel> channel, std::shared_
     m_recovery = new LiveRecovery(m_player, this);
     // Every open, the first and each reconnect, goes through the playback service with the
     // tile's current role, so a reconnect costs what the tile is worth at that moment.
-    m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind) {
+    m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind, const StreamHeaders &headers) {
         if (m_playback)
-            m_playback->open(player, url, ContentsType::channel, 0,
+            m_playback->open(player, url, ContentsType::channel, 0, headers,
                              m_focused ? StreamView::focusedTile : StreamView::backgroundTile);
     });
     connect(m_recovery, &LiveRecovery::stateChanged, this, &MultiviewTile::onRecoveryState);

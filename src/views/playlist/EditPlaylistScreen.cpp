@@ -19,6 +19,7 @@
 #include "views/widgets/NormalInputWidget.h"
 #include "views/widgets/Popups.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -226,6 +227,8 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     m_xtreamRow = pair(m_fields[User], m_fields[Password], box);
     form->addSpacing(30);
     form->addWidget(m_xtreamRow);
+    form->addSpacing(30);
+    form->addWidget(buildStreamOptions(box));
     if (m_playlist && m_services.settings) {
         // Some providers state fewer (or more) connections than they allow: the user's number
         // then rules, for this playlist only.
@@ -281,6 +284,9 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
                         m_fields[User]->lineEdit(),
                         m_fields[Password]->lineEdit(),
                         m_fields[Password]->revealButton(),
+                        m_userAgent->lineEdit(),
+                        m_referrer->lineEdit(),
+                        m_catchupUtc,
                         m_submit};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -293,6 +299,50 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
 }
 
 EditPlaylistScreen::~EditPlaylistScreen() = default;
+
+QWidget *EditPlaylistScreen::buildStreamOptions(QWidget *box)
+{
+    auto *rows = new QWidget(box);
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_userAgent =
+        new NormalInputWidget(text("user_agent", "User Agent"), QStringLiteral("Mozilla/5.0 ..."), false, rows);
+    m_referrer =
+        new NormalInputWidget(text("referrer", "Referrer"), QStringLiteral("http://example.com/"), false, rows);
+    m_userAgent->setObjectName(QStringLiteral("userAgentField"));
+    m_referrer->setObjectName(QStringLiteral("referrerField"));
+    column->addWidget(pair(m_userAgent, m_referrer, rows));
+    m_catchupUtc = new QCheckBox(text("catchup_utc", "Catch-up times are UTC"), rows);
+    m_catchupUtc->setObjectName(QStringLiteral("catchupUtcBox"));
+    const AppFonts::TextStyle body = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
+    m_catchupUtc->setFont(body.font());
+    m_catchupUtc->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
+    column->addWidget(m_catchupUtc);
+    connect(m_userAgent, &NormalInputWidget::entered, this, [this] { m_referrer->lineEdit()->setFocus(); });
+    connect(m_referrer, &NormalInputWidget::entered, this, &EditPlaylistScreen::submit);
+    if (m_playlist && m_services.settings) {
+        const Settings::PlaylistOptions options = m_services.settings->playlistOptions(m_playlist->url);
+        m_userAgent->lineEdit()->setText(options.userAgent);
+        m_referrer->lineEdit()->setText(options.referrer);
+        m_catchupUtc->setChecked(options.catchupUtc);
+    }
+    return rows;
+}
+
+void EditPlaylistScreen::saveStreamOptions(const QString &url)
+{
+    if (!m_services.settings)
+        return;
+    Settings::PlaylistOptions options;
+    options.userAgent = m_userAgent->text().trimmed();
+    options.referrer = m_referrer->text().trimmed();
+    options.catchupUtc = m_catchupUtc->isChecked();
+    // A changed address takes its options along.
+    if (m_playlist && m_playlist->url != url)
+        m_services.settings->setPlaylistOptions(m_playlist->url, {});
+    m_services.settings->setPlaylistOptions(url, options);
+}
 
 QString EditPlaylistScreen::xtreamUrl(const QString &server, const QString &user, const QString &password)
 {
@@ -426,6 +476,7 @@ QCoro::Task<> EditPlaylistScreen::send(QString name, QString url, QString type)
     self->m_busy = false;
     if (!done)
         co_return;
+    self->saveStreamOptions(url);
     // Leaving the demo playlist for a real one: the program starts over with it.
     const bool demoSelected = bloc && bloc->state().selectedPlaylistId == QStringLiteral("0");
     ScreenStack *stack = ScreenStack::of(self);

@@ -13,9 +13,10 @@ class NormalBtn;
 class NormalInputWidget;
 class PlayListBloc;
 class PlaylistRepository;
+class QCheckBox;
+class Settings;
 class HeaderView;
 class ScreenContext;
-class Settings;
 
 // The form that adds a playlist or edits one: an M3U address, or an Xtream Codes account
 // (server, user name and password) sent as its M3U address. Empty fields turn red once the
@@ -35,7 +36,8 @@ public:
         std::function<std::shared_ptr<ScreenContext>(QWidget *screen)> screenContext;
         // The screen the program starts over with (the splash screen).
         std::function<QWidget *()> makeSplash;
-        // Keeps the playlist's own connection limit; null: the form does not offer it.
+        // Where the playlist's own options (user agent, referrer, catch-up times) and its own
+        // connection limit are kept; null: the form offers neither.
         std::shared_ptr<Settings> settings;
     };
     enum class Mode { M3u, Xtream };
@@ -55,6 +57,10 @@ public:
     bool isSubmitted() const { return m_submitted; }
     bool isBusy() const { return m_busy; }
     NormalInputWidget *field(Field which) const;
+    // The playlist's request headers and its catch-up time switch.
+    NormalInputWidget *userAgentField() const { return m_userAgent; }
+    NormalInputWidget *referrerField() const { return m_referrer; }
+    QCheckBox *catchupUtcBox() const { return m_catchupUtc; }
     QWidget *tab(Mode mode) const;
     NormalBtn *submitButton() const { return m_submit; }
     // The streams the playlist may have open at once, where its provider states a wrong limit
@@ -76,6 +82,9 @@ private:
     QWidget *lastField() const;
     void onEntered(Field which);
     QCoro::Task<> send(QString name, QString url, QString type);
+    // The row of the playlist's stream options; further option rows go beside it in `rows`.
+    QWidget *buildStreamOptions(QWidget *box);
+    void saveStreamOptions(const QString &url);
 
     std::shared_ptr<PlayListModel> m_playlist;
     Services m_services;
@@ -87,5 +96,8 @@ private:
     NormalInputWidget *m_fields[4] = {nullptr, nullptr, nullptr, nullptr};
     QWidget *m_xtreamRow = nullptr;
     NormalInputWidget *m_limitField = nullptr;
+    NormalInputWidget *m_userAgent = nullptr;
+    NormalInputWidget *m_referrer = nullptr;
+    QCheckBox *m_catchupUtc = nullptr;
     NormalBtn *m_submit = nullptr;
 };

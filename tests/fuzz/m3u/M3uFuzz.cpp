@@ -1,5 +1,7 @@
 // Any bytes through the M3U parser: no crash, and every item it returns has a stream URL with
-// "http" in it and an id that is an entry number.
+// "http" in it and an id that is an entry number; a channel's catch-up address, when there is
+// one, is never empty, and its headers never hold a line break.
+#include "repositories/content/m3u/CatchupUrl.h"
 #include "repositories/content/m3u/M3uParser.h"
 
 #include <cstdint>
@@ -24,7 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     for (const auto &channel : catalogue.channels) {
-        if (channel->title.contains(u'=') || !channel->m3uUrl.contains(QLatin1String("http")))
+        if (channel->title.contains(u'=') || !channel->m3uUrl.contains(QLatin1String("http")) || channel->number <= 0)
+            std::abort();
+        if (!channel->stream)
+            continue;
+        for (const auto &field : channel->stream->headers.fields)
+            if (field.first.contains('\n') || field.second.contains('\n') || field.second.contains('\r'))
+                std::abort();
+        const qint64 now = 1773158400;
+        const CatchupAddress address = catchupAddress(channel->stream->catchup, channel->m3uUrl.toString(),
+                                                      {now - 7200, now - 3600, QStringLiteral("id")}, now);
+        if (address.ok() == address.url.isEmpty())
             std::abort();
     }
     return 0;

@@ -136,7 +136,7 @@ private slots:
         LiveRecovery::Config config;
         config.stallMs = 3000;
         m_recovery = std::make_unique<LiveRecovery>(m_player, config);
-        m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind) {
+        m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind, const StreamHeaders &) {
             m_service->open(player, url, ContentsType::channel);
         });
         m_recovery->play(m_url);

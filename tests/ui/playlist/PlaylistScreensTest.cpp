@@ -32,6 +32,7 @@
 #include "views/widgets/PlaylistNoContentView.h"
 #include "views/widgets/Toast.h"
 
+#include <QCheckBox>
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -397,6 +398,13 @@ private slots:
         QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Normal);
         press(Qt::Key_Space);
         QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Password);
+        // Then the playlist's own options, then the button.
+        for (QWidget *next : {static_cast<QWidget *>(edit->userAgentField()->lineEdit()),
+                              static_cast<QWidget *>(edit->referrerField()->lineEdit()),
+                              static_cast<QWidget *>(edit->catchupUtcBox())}) {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit->submitButton()));
         QVERIFY(edit->submitButton()->isHighlighted());
@@ -499,10 +507,20 @@ private slots:
         QTest::keyClicks(edit->field(EditPlaylistScreen::Name)->lineEdit(), QStringLiteral("Extra"));
         QTest::keyClicks(edit->field(EditPlaylistScreen::Url)->lineEdit(),
                          m_demo->baseUrl() + QStringLiteral("/lists/tavrel.m3u"));
+        // The playlist's own user agent (a comma in it), referrer and catch-up time switch.
+        QTest::keyClicks(edit->userAgentField()->lineEdit(), QStringLiteral("Box/1 (KHTML, like Gecko)"));
+        QTest::keyClicks(edit->referrerField()->lineEdit(), QStringLiteral("http://ref.example/"));
+        edit->catchupUtcBox()->setFocus();
+        QTest::keyClick(edit->catchupUtcBox(), Qt::Key_Space);
+        QVERIFY(edit->catchupUtcBox()->isChecked());
         saveShot(QStringLiteral("edit-m3u"));
         click(edit->submitButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_app->stack()->top(), m_screen, 10000);
         QTRY_VERIFY(toastShown(QStringLiteral("Success to add playlist")));
+        const QString address = m_demo->baseUrl() + QStringLiteral("/lists/tavrel.m3u");
+        QCOMPARE(m_context.settings->playlistOptions(address),
+                 (Settings::PlaylistOptions{QStringLiteral("Box/1 (KHTML, like Gecko)"),
+                                            QStringLiteral("http://ref.example/"), true}));
         QTRY_COMPARE(m_screen->itemCount(), 5);
         QCOMPARE(m_screen->item(3)->playlist()->title, QStringLiteral("Extra"));
 
@@ -514,6 +532,9 @@ private slots:
         QCOMPARE(edit->title(), QStringLiteral("EDIT PLAYLSIT"));
         QCOMPARE(edit->field(EditPlaylistScreen::Name)->text(), QStringLiteral("Extra"));
         QCOMPARE(edit->field(EditPlaylistScreen::Url)->text(), m_demo->baseUrl() + QStringLiteral("/lists/tavrel.m3u"));
+        QCOMPARE(edit->userAgentField()->text(), QStringLiteral("Box/1 (KHTML, like Gecko)"));
+        QCOMPARE(edit->referrerField()->text(), QStringLiteral("http://ref.example/"));
+        QVERIFY(edit->catchupUtcBox()->isChecked());
         edit->field(EditPlaylistScreen::Name)->lineEdit()->clear();
         click(edit->submitButton());
         QVERIFY(!edit->field(EditPlaylistScreen::Name)->isValid());

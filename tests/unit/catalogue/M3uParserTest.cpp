@@ -228,6 +228,8 @@ private slots:
                                                                 {"name", "A=B"},
                                                                 {"stream_icon", "logo-A=B"},
                                                                 {"category_id", "G"},
+                                                                {"epg_channel_id", "x"},
+                                                                {"num", "1"},
                                                                 {"m3u_url", "http://h/live/1.ts"}});
         QCOMPARE(c.channels.first()->toJson(), channel->toJson());
         QCOMPARE(c.channels.first()->title, "AB");
@@ -254,6 +256,133 @@ private slots:
         QFETCH(QByteArray, text);
         const M3uCatalogue c = parse(text);
         QVERIFY(c.movies.size() + c.series.size() + c.channels.size() <= 1);
+    }
+
+    // Request headers from every place a playlist puts them; the entry's own over the header
+    // line's over the user's, and the "|" suffix is not part of the address.
+    void channelHeaders()
+    {
+        const QByteArray text =
+            "#EXTM3U user-agent=\"Line/1\" referrer=\"http://line/\"\n"
+            "#EXTINF:-1 tvg-name=\"Vlc\" group-title=\"G\",Vlc\n"
+            "#EXTVLCOPT:http-user-agent=Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)\n"
+            "#EXTVLCOPT--http-referrer=http://vlc/\n"
+            "#EXTVLCOPT:http-origin=http://origin\n"
+            "http://h/live/1.ts\n"
+            "#EXTINF:-1 tvg-name=\"Pipe\" group-title=\"G\",Pipe\n"
+            "http://h/live/2.ts|User-Agent=Pipe%2F2%20(a%2C%20b)&Referer=http%3A%2F%2Fpipe%2F&X-Key=v%26w\n"
+            "#EXTINF:-1 tvg-name=\"Json\" group-title=\"G\",Json\n"
+            "#EXTHTTP:{\"User-Agent\":\"Json/3\",\"Cookie\":\"a=1; b=2\",\"X-List\":\"one, two\"}\n"
+            "http://h/live/3.ts\n"
+            "#EXTINF:-1 tvg-name=\"Inf\" user-agent=\"Inf/4\" group-title=\"G\",Inf\n"
+            "http://h/live/4.ts\n"
+            "#EXTINF:-1 tvg-name=\"Plain\" group-title=\"G\",Plain\n"
+            "http://h/live/5.ts\n"
+            "#EXTINF:-1 tvg-name=\"Bad\" group-title=\"G\",Bad\n"
+            "#EXTHTTP:{not json\n"
+            "http://h/live/6.ts|X-Evil=a%0D%0AHost: x\n";
+        M3uUserSettings user;
+        user.userAgent = "User/9";
+        user.referrer = "http://user/";
+        const M3uCatalogue c = parseM3uText(text, {}, titles(), user);
+        QCOMPARE(c.channels.size(), 6);
+        const auto headers = [&](int i) {
+            return c.channels[i]->stream ? c.channels[i]->stream->headers : StreamHeaders{};
+        };
+        QCOMPARE(headers(0).value("User-Agent"),
+                 QByteArray("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)"));
+        QCOMPARE(headers(0).value("referer"), QByteArray("http://vlc/"));
+        QCOMPARE(headers(0).value("Origin"), QByteArray("http://origin"));
+        QCOMPARE(c.channels[1]->m3uUrl, "http://h/live/2.ts");
+        QCOMPARE(headers(1).value("User-Agent"), QByteArray("Pipe/2 (a, b)"));
+        QCOMPARE(headers(1).value("Referer"), QByteArray("http://pipe/"));
+        QCOMPARE(headers(1).value("X-Key"), QByteArray("v&w"));
+        QCOMPARE(headers(2).value("User-Agent"), QByteArray("Json/3"));
+        QCOMPARE(headers(2).value("Cookie"), QByteArray("a=1; b=2"));
+        QCOMPARE(headers(2).value("X-List"), QByteArray("one, two"));
+        QCOMPARE(headers(2).value("Referer"), QByteArray("http://line/"));
+        QCOMPARE(headers(3).value("User-Agent"), QByteArray("Inf/4"));
+        // Without its own, a channel has the header line's (over the user's).
+        QCOMPARE(headers(4).value("User-Agent"), QByteArray("Line/1"));
+        QCOMPARE(headers(4).value("Referer"), QByteArray("http://line/"));
+        // A broken object is ignored, and a value that would start a new header line is dropped.
+        QCOMPARE(c.channels[5]->m3uUrl, "http://h/live/6.ts");
+        QVERIFY(!headers(5).has("X-Evil"));
+        QCOMPARE(headers(5).value("User-Agent"), QByteArray("Line/1"));
+
+        // Only the user's when the playlist names none.
+        const M3uCatalogue plain =
+            parseM3uText("#EXTM3U\n#EXTINF:-1 tvg-name=\"P\",P\nhttp://h/p.ts\n", {}, titles(), user);
+        QCOMPARE(plain.channels[0]->stream->headers.value("User-Agent"), QByteArray("User/9"));
+        QCOMPARE(plain.channels[0]->stream->headers.value("Referer"), QByteArray("http://user/"));
+        // And nothing at all without any.
+        QVERIFY(!parse("#EXTM3U\n#EXTINF:-1 tvg-name=\"P\",P\nhttp://h/p.ts\n").channels[0]->stream);
+    }
+
+    // Catch-up rules of the entry over the header's; the older spellings of the days.
+    void catchupAttributes()
+    {
+        const QByteArray text =
+            "#EXTM3U catchup=\"append\" catchup-source=\"?utc={utc}\" catchup-days=\"5\" tvg-shift=\"+1\"\n"
+            "#EXTINF:-1 tvg-name=\"Header\" group-title=\"G\",Header\n"
+            "http://h/1.ts\n"
+            "#EXTINF:-1 tvg-name=\"Own\" catchup-type=\"Flussonic\" catchup-days=\"2\" catchup-correction=\"-0.5\" "
+            "tvg-shift=\"2\" group-title=\"G\",Own\n"
+            "http://h/2/mpegts\n"
+            "#EXTINF:-1 tvg-name=\"Old\" timeshift=\"3\" catchup=\"\" group-title=\"G\",Old\n"
+            "http://h/3.ts\n"
+            "#EXTINF:-1 tvg-name=\"Rec\" tvg-rec=\"4\" catchup=\"default\" "
+            "catchup-source=\"http://a/{utc}\" group-title=\"G\",Rec\n"
+            "http://h/4.ts\n";
+        const M3uCatalogue c = parse(text);
+        QCOMPARE(c.channels.size(), 4);
+        const ChannelCatchup &header = c.channels[0]->stream->catchup;
+        QCOMPARE(header.mode, QStringLiteral("append"));
+        QCOMPARE(header.source, QStringLiteral("?utc={utc}"));
+        QCOMPARE(header.days, 5);
+        QCOMPARE(header.shiftMinutes, 60);
+        QVERIFY(c.channels[0]->tvArchive);
+        const ChannelCatchup &own = c.channels[1]->stream->catchup;
+        QCOMPARE(own.mode, QStringLiteral("flussonic"));
+        QCOMPARE(own.source, QStringLiteral("?utc={utc}"));
+        QCOMPARE(own.days, 2);
+        QCOMPARE(own.correctionMinutes, -30);
+        QCOMPARE(own.shiftMinutes, 120);
+        // "timeshift" days are shift mode when no other mode is named (an empty one counts as none).
+        QCOMPARE(c.channels[2]->stream->catchup.mode, QStringLiteral("shift"));
+        QCOMPARE(c.channels[2]->stream->catchup.days, 3);
+        QCOMPARE(c.channels[3]->stream->catchup.days, 4);
+        QCOMPARE(c.channels[3]->stream->catchup.source, QStringLiteral("http://a/{utc}"));
+        // Neighbours with the same rules share one record.
+        const M3uCatalogue same = parse("#EXTM3U catchup=\"shift\" catchup-days=\"1\"\n" +
+                                        entry("A", "G", "http://h/a.ts") + entry("B", "G", "http://h/b.ts"));
+        QCOMPARE(same.channels[0]->stream.get(), same.channels[1]->stream.get());
+    }
+
+    // Numbers: the first "tvg-chno" / "channel-number" / "tvg-lcn" wins; a channel without one, or
+    // with one an earlier channel has, follows the highest number so far.
+    void channelNumbersAndGuideIds()
+    {
+        const QByteArray text = "#EXTM3U\n"
+                                "#EXTINF:-1 tvg-id=\"a.uk\" tvg-name=\"A\" tvg-chno=\"10\",A\nhttp://h/a.ts\n"
+                                "#EXTINF:-1 tvg-name=\"B\",B\nhttp://h/b.ts\n"
+                                "#EXTINF:-1 tvg-name=\"C\" channel-number=\"3\",C\nhttp://h/c.ts\n"
+                                "#EXTINF:-1 tvg-name=\"D\" tvg-lcn=\"10\",D\nhttp://h/d.ts\n"
+                                "#EXTINF:-1 tvg-name=\"M\",M\nhttp://h/movie/m.mp4\n"
+                                "#EXTINF:-1 tvg-name=\"E\" tvg-chno=\"x\",E\nhttp://h/e.ts\n"
+                                "#EXTINF:-1 tvg-name=\"F\" tvg-chno=\"12\",F\nhttp://h/f.ts\n"
+                                "#EXTINF:-1 tvg-name=\"G\",G\nhttp://h/g.ts\n";
+        const M3uCatalogue c = parse(text);
+        QList<int> numbers;
+        for (const auto &channel : c.channels)
+            numbers.append(channel->number);
+        QCOMPARE(numbers, (QList<int>{10, 11, 3, 12, 13, 14, 15}));
+        QCOMPARE(c.channels[0]->guideId, "a.uk");
+        QVERIFY(c.channels[1]->guideId.isEmpty());
+        // The record's JSON carries them for the command line.
+        const QJsonObject json = c.channels[0]->toJson();
+        QCOMPARE(json.value("number").toInt(), 10);
+        QCOMPARE(json.value("guideId").toString(), QStringLiteral("a.uk"));
     }
 };
 

@@ -1,8 +1,10 @@
 // Which network options each kind of stream is opened with, and the reopen back-off.
 #include "player/StreamOptions.h"
 #include "player/LiveRecovery.h"
+#include "models/ChannelModel.h"
 #include "player/OtherSources.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -112,6 +114,38 @@ private slots:
         QCOMPARE(otherSourceIndexes(playlist, 1), QList<int>{0});
         QCOMPARE(otherSourceIndexes(playlist, 7), QList<int>{});
         QCOMPARE(otherSourceIndexes({}, 0), QList<int>{});
+    }
+
+    // Channel records carry their guide id into the keys, so a backup under another name is found.
+    void otherSourcesOfChannelRecords()
+    {
+        const auto channel = [](const char *id, const char *guideId, const char *title, const char *url) {
+            return std::make_shared<ChannelModel>(ChannelModel{.id = id,
+                                                               .title = title,
+                                                               .m3uUrl = QString::fromLatin1(url),
+                                                               .guideId = QString::fromLatin1(guideId)});
+        };
+        const QList<std::shared_ptr<ChannelModel>> records{
+            channel("0", "news.uk", "News", "http://a/0.ts"),
+            channel("1", "news.uk", "Backup feed", "http://b/1.ts"),
+            channel("2", "", "Other", "http://c/2.ts"),
+        };
+        QList<ChannelSourceKey> m3uKeys;
+        QList<ChannelSourceKey> accountKeys;
+        for (const auto &record : records) {
+            m3uKeys.append(channelSourceKey(*record, true));
+            accountKeys.append(channelSourceKey(*record, false));
+        }
+        QCOMPARE(m3uKeys[1].stream, QStringLiteral("http://b/1.ts"));
+        QCOMPARE(accountKeys[1].stream, QStringLiteral("1"));
+        QCOMPARE(m3uKeys[1].guideId, QStringLiteral("news.uk"));
+        QCOMPARE(otherSourceIndexes(m3uKeys, 0), QList<int>{1});
+        QCOMPARE(otherSourceIndexes(accountKeys, 1), QList<int>{0});
+        // An account's "epg_channel_id" is kept the same way.
+        const auto account = ChannelModel::fromJson(
+            QJsonObject{{"stream_id", 7}, {"name", "Seven"}, {"epg_channel_id", "seven.tv"}, {"num", 12}});
+        QCOMPARE(channelSourceKey(*account, false).guideId, QStringLiteral("seven.tv"));
+        QCOMPARE(account->number, 12);
     }
 };
 

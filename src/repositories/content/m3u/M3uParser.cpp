@@ -2,6 +2,8 @@
 
 #include "models/JsonRecord.h"
 #include "models/TextArena.h"
+#include "repositories/content/m3u/M3uStream.h"
+#include "repositories/content/m3u/M3uText.h"
 
 #include <QHash>
 
@@ -9,16 +11,11 @@
 #include <string_view>
 #include <unordered_map>
 
+using namespace m3u;
+
 namespace {
 
-using Bytes = std::string_view;
-
 constexpr Bytes EntryMarker = "#EXTINF:";
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 } // namespace
 
@@ -42,55 +39,6 @@ size_t nextM3uEntry(std::string_view text, size_t from, size_t &infoStart)
 
 namespace {
 
-// The line starting at `from` without its "\n" and one trailing "\r"; `next` is set past it.
-Bytes lineAt(Bytes piece, size_t from, size_t &next)
-{
-    size_t end = piece.find('\n', from);
-    if (end == Bytes::npos) {
-        end = piece.size();
-        next = Bytes::npos;
-    } else {
-        next = end + 1;
-    }
-    Bytes line = piece.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
-
-// First capture of `name="([^"]*)"` in the line; empty when the attribute is not there.
-Bytes attribute(Bytes line, Bytes prefix)
-{
-    const size_t at = line.find(prefix);
-    if (at == Bytes::npos)
-        return {};
-    const size_t start = at + prefix.size();
-    const size_t end = line.find('"', start);
-    if (end == Bytes::npos)
-        return {};
-    return line.substr(start, end - start);
-}
-
-// The whole number at the start of `text` (after spaces), or `fallback`.
-int leadingNumber(Bytes text, int fallback)
-{
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    int value = 0;
-    size_t digits = 0;
-    for (; i < text.size() && isDigit(text[i]) && digits < 6; ++i, ++digits)
-        value = value * 10 + (text[i] - '0');
-    return digits == 0 ? fallback : value;
-}
-
-// The days of archive a channel announces ("catchup-days" or the older "tvg-rec").
-int catchupDays(Bytes info)
-{
-    const int days = leadingNumber(attribute(info, "catchup-days=\""), 0);
-    return days > 0 ? days : leadingNumber(attribute(info, "tvg-rec=\""), 0);
-}
-
 // Offset of the first "S" followed by two ASCII digits, or npos.
 size_t seasonMarker(Bytes name)
 {
@@ -101,13 +49,10 @@ size_t seasonMarker(Bytes name)
     return Bytes::npos;
 }
 
-bool contains(Bytes haystack, Bytes needle)
-{
-    return haystack.find(needle) != Bytes::npos;
-}
-
-// Calls visit(entry number, #EXTINF line, address) for every entry with an http(s) address, in
-// playlist order. Entries are numbered whether or not they have one, so ids stay put.
+// Calls visit(entry number, #EXTINF line, option lines, address line) for every entry with an
+// http(s) address, in playlist order. The option lines are the text between the "#EXTINF" line
+// and the address ("#EXTVLCOPT", "#EXTHTTP", "#EXTGRP" ...). Entries are numbered whether or not
+// they have an address, so ids stay put.
 template <typename Visit> void forEachM3uEntry(Bytes text, Visit &&visit)
 {
     qint64 entryNumber = -1;
@@ -120,16 +65,20 @@ template <typename Visit> void forEachM3uEntry(Bytes text, Visit &&visit)
         const Bytes piece = text.substr(start, (at == Bytes::npos ? text.size() : at) - start);
         size_t next = 0;
         const Bytes info = lineAt(piece, 0, next);
+        const size_t optionsStart = next;
+        Bytes options;
         Bytes url;
         while (next != Bytes::npos) {
+            const size_t lineStart = next;
             const Bytes line = lineAt(piece, next, next);
             if (!line.empty() && line.front() != '#') {
                 url = line;
+                options = piece.substr(optionsStart, lineStart - optionsStart);
                 break;
             }
         }
         if (!url.empty() && contains(url, "http"))
-            visit(entryNumber, info, url);
+            visit(entryNumber, info, options, url);
     }
 }
 
@@ -278,7 +227,7 @@ public:
     }
 
     void addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
-    void addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url, bool archive);
+    void addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, const M3uEntryStream &stream);
     void addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url);
     void finish()
     {
@@ -308,6 +257,8 @@ private:
     SeriesGrouping m_current;
     std::string m_scratch;
     std::string m_idScratch;
+    ChannelNumbering m_numbering;
+    std::shared_ptr<const ChannelStream> m_lastStream;
 };
 
 void M3uBuilder::addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url)
@@ -330,7 +281,7 @@ void M3uBuilder::addMovie(qint64 entry, Bytes name, Bytes logo, Bytes group, Byt
     }));
 }
 
-void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, Bytes url, bool archive)
+void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, const M3uEntryStream &entryStream)
 {
     const QString category = m_channelCategories.add(channelGroup(group));
     QString channelTitle = title(name);
@@ -342,9 +293,12 @@ void M3uBuilder::addChannel(qint64 entry, Bytes name, Bytes logo, Bytes group, B
         .title = channelTitle,
         .icon = slice(logo),
         .containerExtension = m_shared.channelExtension,
-        .tvArchive = archive,
+        .tvArchive = entryStream.stream.catchup.days > 0,
         .categoryId = category,
-        .m3uUrl = slice(url),
+        .m3uUrl = slice(entryStream.address),
+        .guideId = slice(entryStream.guideId),
+        .number = m_numbering.take(entryStream.number),
+        .stream = shareChannelStream(entryStream.stream, m_lastStream),
         .liked = marked(m_marks.channels.favorites, id),
         .watched = marked(m_marks.channels.watched, id),
     }));
@@ -419,15 +373,18 @@ void M3uBuilder::addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, By
 
 } // namespace
 
-M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, const M3uPseudoTitles &titles)
+M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, const M3uPseudoTitles &titles,
+                          const M3uUserSettings &user)
 {
     M3uCatalogue result;
     const Bytes text(textBytes.constData(), size_t(textBytes.size()));
     if (!contains(text, "tvg-"))
         return result;
 
+    const M3uPlaylistStream playlist = readM3uPlaylistStream(headerLine(text), user);
     M3uBuilder builder(textBytes, marks, result);
-    forEachM3uEntry(text, [&](qint64 entryNumber, Bytes info, Bytes url) {
+    forEachM3uEntry(text, [&](qint64 entryNumber, Bytes info, Bytes options, Bytes line) {
+        const Bytes url = m3uAddressOf(line);
         const Bytes name = attribute(info, "tvg-name=\"");
         const Bytes logo = attribute(info, "tvg-logo=\"");
         const Bytes group = attribute(info, "group-title=\"");
@@ -436,7 +393,7 @@ M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, co
             builder.addMovie(entryNumber, name, logo, group, url);
             break;
         case Kind::channel:
-            builder.addChannel(entryNumber, name, logo, group, url, catchupDays(info) > 0);
+            builder.addChannel(entryNumber, name, logo, group, readM3uEntryStream(info, options, line, playlist));
             break;
         case Kind::episod:
             builder.addEpisod(entryNumber, name, logo, group, url);
@@ -449,75 +406,6 @@ M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, co
     prependPseudoCategories(result.channelCategories, false, titles.channels);
     return result;
 }
-
-namespace {
-
-bool isAttributeNameChar(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-}
-
-// Calls `take(name, value)` for every name="value" of the line, in order.
-template <class Take> void eachAttribute(Bytes line, Take take)
-{
-    size_t from = 0;
-    for (;;) {
-        const size_t equals = line.find("=\"", from);
-        if (equals == Bytes::npos)
-            return;
-        size_t nameStart = equals;
-        while (nameStart > 0 && isAttributeNameChar(line[nameStart - 1]))
-            --nameStart;
-        const size_t valueStart = equals + 2;
-        const size_t valueEnd = line.find('"', valueStart);
-        if (valueEnd == Bytes::npos)
-            return;
-        take(line.substr(nameStart, equals - nameStart), line.substr(valueStart, valueEnd - valueStart));
-        from = valueEnd + 1;
-    }
-}
-
-Bytes trimmed(Bytes text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The title after the first comma outside double quotes.
-Bytes entryTitle(Bytes info)
-{
-    bool quoted = false;
-    for (size_t i = 0; i < info.size(); ++i) {
-        if (info[i] == '"')
-            quoted = !quoted;
-        else if (info[i] == ',' && !quoted)
-            return trimmed(info.substr(i + 1));
-    }
-    return {};
-}
-
-QByteArray bytesOf(Bytes text)
-{
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-// The "#EXTM3U" line: the first line, after a byte order mark and blank lines.
-Bytes headerLine(Bytes text)
-{
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    while (!text.empty() && (text.front() == '\r' || text.front() == '\n' || text.front() == ' '))
-        text.remove_prefix(1);
-    if (text.substr(0, 7) != "#EXTM3U")
-        return {};
-    size_t next = 0;
-    return lineAt(text, 0, next);
-}
-
-} // namespace
 
 int guideShiftMinutes(QByteArrayView hours)
 {
@@ -563,8 +451,9 @@ GuidePlaylist parseM3uGuide(const QByteArray &textBytes)
     if (!contains(text, "tvg-"))
         return playlist; // parseM3uText makes no channels of it either
 
-    forEachM3uEntry(text, [&](qint64 entryNumber, Bytes info, Bytes url) {
-        if (kindOfUrl(url) != Kind::channel)
+    const M3uPlaylistStream stream = readM3uPlaylistStream(headerLine(text), {});
+    forEachM3uEntry(text, [&](qint64 entryNumber, Bytes info, Bytes options, Bytes line) {
+        if (kindOfUrl(m3uAddressOf(line)) != Kind::channel)
             return;
         GuidePlaylistChannel channel;
         channel.id = QString::number(entryNumber);
@@ -578,7 +467,7 @@ GuidePlaylist parseM3uGuide(const QByteArray &textBytes)
                 channel.shiftMinutes = guideShiftMinutes(QByteArrayView(value.data(), qsizetype(value.size())));
         });
         channel.name = bytesOf(entryTitle(info));
-        channel.catchupDays = catchupDays(info);
+        channel.catchupDays = readM3uEntryStream(info, options, line, stream).stream.catchup.days;
         playlist.channels.push_back(std::move(channel));
     });
     return playlist;

@@ -79,6 +79,8 @@ std::shared_ptr<ChannelModel> channel(const JsonRecord &source, const ViewingMar
         .tvArchive = source.isNumberOne("tv_archive"),
         .categoryId = source.toTextOr("category_id", QStringLiteral(""), true),
         .m3uUrl = source.utf8TextOr("m3u_url"),
+        .guideId = source.utf8TextOr("epg_channel_id"),
+        .number = ChannelModel::numberOf(source),
         .liked = liked,
         .watched = watched,
     });
@@ -128,7 +130,14 @@ std::optional<ContentList> XtreamDecoder::series(const QByteArray &json, const V
 
 std::optional<ChannelList> XtreamDecoder::channels(const QByteArray &json, const ViewingMarks &marks)
 {
-    return decode(json, [&marks](const JsonRecord &source) { return XtreamMappers::channel(source, marks); });
+    auto list = decode(json, [&marks](const JsonRecord &source) { return XtreamMappers::channel(source, marks); });
+    if (list) {
+        ChannelNumbering numbering;
+        for (const auto &record : *list)
+            if (record)
+                record->number = numbering.take(record->number);
+    }
+    return list;
 }
 
 bool XtreamDecoder::isArray(const QByteArray &json, qsizetype *size)
