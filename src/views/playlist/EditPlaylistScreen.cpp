@@ -307,13 +307,13 @@ QWidget *EditPlaylistScreen::buildStreamOptions(QWidget *box)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     m_userAgent =
-        new NormalInputWidget(text("user_agent", "User Agent"), QStringLiteral("Mozilla/5.0 ..."), false, rows);
+        new NormalInputWidget(uiText("user_agent", "User Agent"), QStringLiteral("Mozilla/5.0 ..."), false, rows);
     m_referrer =
-        new NormalInputWidget(text("referrer", "Referrer"), QStringLiteral("http://example.com/"), false, rows);
+        new NormalInputWidget(uiText("referrer", "Referrer"), QStringLiteral("http://example.com/"), false, rows);
     m_userAgent->setObjectName(QStringLiteral("userAgentField"));
     m_referrer->setObjectName(QStringLiteral("referrerField"));
     column->addWidget(pair(m_userAgent, m_referrer, rows));
-    m_catchupUtc = new QCheckBox(text("catchup_utc", "Catch-up times are UTC"), rows);
+    m_catchupUtc = new QCheckBox(uiText("catchup_utc", "Catch-up times are UTC"), rows);
     m_catchupUtc->setObjectName(QStringLiteral("catchupUtcBox"));
     const AppFonts::TextStyle body = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
     m_catchupUtc->setFont(body.font());
