@@ -71,11 +71,7 @@ struct Demo {
     std::unique_ptr<DemoServer> server;
     Demo()
     {
-        DemoOptions options;
-        options.port = 0;
-        options.dataDir = dir.filePath(QStringLiteral("data"));
-        options.mediaDir = dir.filePath(QStringLiteral("media"));
-        options.prepareMedia = false;
+        DemoOptions options = DemoOptions::inFolder(dir.path());
         server = std::make_unique<DemoServer>(options);
         QString error;
         if (!server->start(&error))

@@ -25,4 +25,15 @@ struct DemoOptions {
     // Parses argv; on a bad option returns false and sets error.
     bool parse(const QStringList &args, QString *error);
     static QString usage();
+    // A demo in process for tests and benchmarks: a free port, its records and media in
+    // `folder`, no media made ahead.
+    static DemoOptions inFolder(const QString &folder)
+    {
+        DemoOptions options;
+        options.port = 0;
+        options.dataDir = folder + QStringLiteral("/data");
+        options.mediaDir = folder + QStringLiteral("/media");
+        options.prepareMedia = false;
+        return options;
+    }
 };

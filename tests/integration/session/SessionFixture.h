@@ -213,11 +213,7 @@ struct DemoPeer final {
 
     DemoPeer()
     {
-        DemoOptions options;
-        options.port = 0;
-        options.dataDir = dir.filePath(QStringLiteral("data"));
-        options.mediaDir = dir.filePath(QStringLiteral("media"));
-        options.prepareMedia = false;
+        DemoOptions options = DemoOptions::inFolder(dir.path());
         server = std::make_unique<DemoServer>(options);
         QString error;
         started = server->start(&error);

@@ -90,11 +90,7 @@ private slots:
     {
         std::setlocale(LC_NUMERIC, "C");
         QVERIFY(m_demoDir.isValid() && m_work.isValid());
-        DemoOptions options;
-        options.port = 0;
-        options.dataDir = m_demoDir.filePath(QStringLiteral("data"));
-        options.mediaDir = m_demoDir.filePath(QStringLiteral("media"));
-        options.prepareMedia = false;
+        DemoOptions options = DemoOptions::inFolder(m_demoDir.path());
         m_demo = std::make_unique<DemoServer>(options);
         QString error;
         QVERIFY2(m_demo->start(&error), qPrintable(error));

@@ -114,11 +114,7 @@ struct DetailWorld {
         values.isM3uPlaylist = false;
         values.tmdbKey = QStringLiteral("demo-tmdb-key");
         if (useDemo) {
-            DemoOptions options;
-            options.port = 0;
-            options.dataDir = dir.filePath(QStringLiteral("demo-data"));
-            options.mediaDir = dir.filePath(QStringLiteral("demo-media"));
-            options.prepareMedia = false;
+            DemoOptions options = DemoOptions::inFolder(dir.filePath(QStringLiteral("demo")));
             demo = std::make_unique<DemoServer>(options);
             QString error;
             if (!demo->start(&error))

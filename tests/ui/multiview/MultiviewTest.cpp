@@ -75,11 +75,7 @@ private slots:
     {
         std::setlocale(LC_NUMERIC, "C");
         QVERIFY(m_dir.isValid());
-        DemoOptions options;
-        options.port = 0;
-        options.dataDir = m_dir.filePath(QStringLiteral("data"));
-        options.mediaDir = m_dir.filePath(QStringLiteral("media"));
-        options.prepareMedia = false;
+        DemoOptions options = DemoOptions::inFolder(m_dir.path());
         m_demo = std::make_unique<DemoServer>(options);
         QString error;
         QVERIFY2(m_demo->start(&error), qPrintable(error));

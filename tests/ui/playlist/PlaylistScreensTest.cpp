@@ -172,11 +172,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        DemoOptions options;
-        options.port = 0;
-        options.dataDir = m_dir.filePath(QStringLiteral("demo-data"));
-        options.mediaDir = m_dir.filePath(QStringLiteral("demo-media"));
-        options.prepareMedia = false;
+        DemoOptions options = DemoOptions::inFolder(m_dir.filePath(QStringLiteral("demo")));
         m_demo = std::make_unique<DemoServer>(options);
         QString error;
         QVERIFY2(m_demo->start(&error), qPrintable(error));
