@@ -108,6 +108,8 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.playback = std::make_shared<PlaybackService>(c.player);
     // A subtitle setting changed anywhere restyles whatever plays at once.
     c.playback->followSettings(c.settings);
+    // The recordings scheduled in an earlier run are read now, so they start at their time.
+    c.playback->schedule();
     // Live channels keep a back buffer on disk in the cache folder (30 minutes), as large as the
     // setting allows; a change applies to the channel playing now.
     const auto timeShift = [playback = std::weak_ptr<PlaybackService>(c.playback)](int megabytes) {

@@ -146,6 +146,7 @@ void PlaybackService::followSettings(const std::shared_ptr<Settings> &settings)
 {
     if (!settings)
         return;
+    m_settings = settings;
     const auto restyle = [this] {
         if (m_repository)
             setSubtitleStyle(m_repository->getSubtitleStyle());
@@ -363,7 +364,7 @@ RecordingSchedule *PlaybackService::schedule()
 {
     if (!m_schedule)
         m_schedule = new RecordingSchedule(
-            this, [] { return QDateTime::currentDateTime(); }, this);
+            this, [] { return QDateTime::currentDateTime(); }, m_settings, this);
     return m_schedule;
 }
 

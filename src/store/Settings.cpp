@@ -246,6 +246,17 @@ void Settings::setTimeShiftSizeMb(int megabytes)
         emit timeShiftSizeMbChanged(megabytes);
 }
 
+QString Settings::scheduledRecordingsJson() const
+{
+    return core(StorageKeys::scheduledRecordings);
+}
+
+void Settings::setScheduledRecordingsJson(const QString &json)
+{
+    if (putCore(StorageKeys::scheduledRecordings, json))
+        emit scheduledRecordingsChanged();
+}
+
 QString Settings::languageCode() const
 {
     return core(StorageKeys::languageCode);

@@ -79,6 +79,11 @@ public:
     void setTimeShiftSizeMb(int megabytes);
     static constexpr int kDefaultTimeShiftSizeMb = 2048;
 
+    // The recordings scheduled ahead, as the JSON list the schedule writes (empty when none);
+    // the schedule gives the words their meaning.
+    QString scheduledRecordingsJson() const;
+    void setScheduledRecordingsJson(const QString &json);
+
     // The interface language ("en", ...) and the languages the service offers (its JSON list).
     QString languageCode() const;
     void setLanguageCode(const QString &code);
@@ -111,6 +116,7 @@ signals:
     void pipSizeChanged(double width);
     void pipCornerChanged(int corner);
     void timeShiftSizeMbChanged(int megabytes);
+    void scheduledRecordingsChanged();
     void languageCodeChanged(const QString &code);
     void lockCodeChanged();
     void hiddenCategoriesChanged(Settings::Catalogue catalogue);

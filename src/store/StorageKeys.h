@@ -31,6 +31,9 @@ inline constexpr QLatin1StringView subtitleColor{"subtitle-color"};
 inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-color"};
 // Largest size of a live channel's back buffer on disk, in MiB (decimal); 0 turns it off.
 inline constexpr QLatin1StringView timeShiftSize{"time-shift-size"};
+// Programmes to record at their time: a JSON list of {channel, url, programme, start, end (ISO
+// 8601, UTC), state, note, path}.
+inline constexpr QLatin1StringView scheduledRecordings{"scheduled-recordings"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};
