@@ -15,10 +15,12 @@
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "views/contents/ContentGridView.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
+#include "views/images/ImageCache.h"
 #include "views/shell/MyApp.h"
 
 #include <benchmark/benchmark.h>
@@ -349,6 +351,9 @@ void measureScreen(benchmark::State &state, const std::shared_ptr<ContentBloc> &
         app.resize(1280, 720);
         ContentScreen::Services services;
         services.content = bloc;
+        // The program's own picture cache, as the screen has it in the program.
+        ImageCache images(ImageCache::programConfig());
+        services.images = &images;
         auto *screen = new ContentScreen(ContentsType::movie, services, {});
         app.push(screen);
         app.show();
@@ -516,7 +521,9 @@ void BM_ScreenUiStallFromDemo(benchmark::State &state)
             state.SkipWithError("the store did not open");
             return;
         }
-        auto repository = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        auto repository =
+            std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage),
+                                                std::make_shared<Settings>(storage), &AppValues::instance());
         auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
         auto bloc =
             std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history, storage);

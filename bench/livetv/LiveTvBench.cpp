@@ -5,6 +5,7 @@
 #include "repositories/content/xtream/XtreamMappers.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/ChannelsScreen.h"
+#include "views/images/ImageCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +140,11 @@ void BM_OpenLive(benchmark::State &state)
         StallProbe probe;
         ScreenStack stack;
         stack.resize(1280, 720);
-        ChannelsScreen::Services services{world().bloc, nullptr, nullptr, nullptr, nullptr, {}, {}};
+        ChannelsScreen::Services services;
+        services.content = world().bloc;
+        // The program's own picture cache, as the screen has it in the program.
+        ImageCache images(ImageCache::programConfig());
+        services.images = &images;
         stack.push(new ChannelsScreen(services, {}));
         stack.show();
         spin(300);
@@ -156,7 +161,9 @@ void BM_ChangeCategory(benchmark::State &state)
     }
     ScreenStack stack;
     stack.resize(1280, 720);
-    stack.push(new ChannelsScreen({world().bloc, nullptr, nullptr, nullptr, nullptr, {}, {}}, {}));
+    ChannelsScreen::Services services;
+    services.content = world().bloc;
+    stack.push(new ChannelsScreen(services, {}));
     stack.show();
     spin(300);
     double longest = 0;
@@ -183,7 +190,9 @@ void BM_SearchTyping(benchmark::State &state)
     }
     ScreenStack stack;
     stack.resize(1280, 720);
-    stack.push(new ChannelsScreen({world().bloc, nullptr, nullptr, nullptr, nullptr, {}, {}}, {}));
+    ChannelsScreen::Services services;
+    services.content = world().bloc;
+    stack.push(new ChannelsScreen(services, {}));
     stack.show();
     world().bloc->selectChannel(true, 1);
     spin(300);

@@ -18,6 +18,7 @@
 #include "store/Settings.h"
 #include "store/StorageRepository.h"
 #include "views/base/ScreenStack.h"
+#include "views/images/ImageCache.h"
 #include "views/search/SearchIndex.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
@@ -175,7 +176,9 @@ struct World {
         if (!QCoro::waitFor(storage->initCoreStorage()) ||
             !QCoro::waitFor(storage->initDataStroage(QStringLiteral("bench"))))
             return;
-        auto repository = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        auto repository =
+            std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage),
+                                                std::make_shared<Settings>(storage), &AppValues::instance());
         auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
         bloc = std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history, storage);
         ready = true;
@@ -316,6 +319,9 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
         stack.resize(1280, 720);
         SearchScreen::Services services;
         services.content = w.bloc;
+        // The program's own picture cache, as the screen has it in the program.
+        ImageCache images(ImageCache::programConfig());
+        services.images = &images;
         services.settings = std::make_shared<Settings>(w.storage);
         auto *screen = new SearchScreen(services);
         stack.push(screen);

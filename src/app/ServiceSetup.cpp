@@ -21,6 +21,7 @@
 #include "store/PinGuard.h"
 #include "store/Settings.h"
 #include "store/StorageRepository.h"
+#include "views/images/ImageCache.h"
 #include "views/shell/MyApp.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ void registerServices(ServiceRegistry &registry)
     registry.registerLazySingleton<PlaylistRepository>([] {
         ServiceRegistry &r = ServiceRegistry::instance();
         return std::make_shared<PlaylistRepository>(r.get<StorageRepository>(), r.get<UtilRepository>(),
-                                                    r.get<DataEncodeRepository>());
+                                                    r.get<DataEncodeRepository>(), r.get<Settings>());
     });
     registry.registerLazySingleton<StorageRepository>([] { return std::make_shared<StorageRepository>(); });
     // The default PIN comes from the environment file, read after the services are registered.
@@ -72,11 +73,12 @@ void registerServices(ServiceRegistry &registry)
     });
     registry.registerLazySingleton<PlayerRepository>([] {
         ServiceRegistry &r = ServiceRegistry::instance();
-        return std::make_shared<PlayerRepository>(r.get<UtilRepository>(), r.get<Settings>());
+        return std::make_shared<PlayerRepository>(r.get<UtilRepository>(), r.get<Settings>(), &AppValues::instance());
     });
     registry.registerLazySingleton<ContentRepository>([] {
         ServiceRegistry &r = ServiceRegistry::instance();
-        return std::make_shared<ContentRepository>(r.get<StorageRepository>(), r.get<UtilRepository>());
+        return std::make_shared<ContentRepository>(r.get<StorageRepository>(), r.get<UtilRepository>(),
+                                                   r.get<Settings>(), &AppValues::instance());
     });
     registry.registerLazySingleton<DataEncodeRepository>([] { return std::make_shared<DataEncodeRepository>(); });
 }
@@ -94,8 +96,9 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.settings = registry.get<Settings>();
     c.pinGuard = std::make_shared<PinGuard>(c.settings);
     c.history = std::make_shared<ViewingHistory>(c.storage);
+    c.images = std::make_shared<ImageCache>(ImageCache::programConfig());
 
-    c.localization = std::make_shared<LocalizationBloc>(c.storage);
+    c.localization = std::make_shared<LocalizationBloc>(c.settings);
     c.playList = std::make_shared<PlayListBloc>(
         [playlists = std::weak_ptr<PlaylistRepository>(c.playlists)](QObject *context, QString playlistId) {
             return selectWithoutNavigating(playlists, context, std::move(playlistId));
@@ -104,10 +107,27 @@ AppContext makeAppContext(ServiceRegistry &registry)
     c.content = std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(c.catalogue),
                                               historyWriter(c.storage), c.storage);
     // The episode controller marks series in the one content controller the screens show.
-    c.episods = std::make_shared<EpisodsBloc>(c.content.get(), historyWriter(c.storage), c.storage);
+    c.episods =
+        std::make_shared<EpisodsBloc>(c.content.get(), historyWriter(c.storage), c.storage, &AppValues::instance());
     c.playback = std::make_shared<PlaybackService>(c.player);
     // A subtitle setting changed anywhere restyles whatever plays at once.
     c.playback->followSettings(c.settings);
+    // The selected playlist's connection limit: the user's own for it, else what its Xtream
+    // account stated when it was checked; an M3U list states none.
+    c.playback->setConnectionLimitSource([values = c.values, settings = std::weak_ptr<Settings>(c.settings)] {
+        PlaybackService::ConnectionLimit limit;
+        if (!values->isM3uPlaylist) {
+            limit.max = values->xtreamMaxConnections;
+            limit.usedElsewhere = values->xtreamActiveConnections;
+        }
+        if (const auto stored = settings.lock()) {
+            if (const int own = stored->connectionLimit(stored->selectedPlaylistId()); own > 0) {
+                limit.max = own;
+                limit.usedElsewhere = 0;
+            }
+        }
+        return limit;
+    });
     // The recordings scheduled in an earlier run are read now, so they start at their time.
     c.playback->schedule();
     // Live channels keep a back buffer on disk in the cache folder (30 minutes), as large as the

@@ -25,6 +25,10 @@ struct AppValues final {
     QString xtreamPassword;
     QString xtreamApiUrl;
     qint64 serverTimeOffset = 0;
+    // The selected account's connection limit and the connections it had open when it was
+    // checked (0: none stated).
+    int xtreamMaxConnections = 0;
+    int xtreamActiveConnections = 0;
 
     static AppValues &instance();
 };

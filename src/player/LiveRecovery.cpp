@@ -103,7 +103,7 @@ void LiveRecovery::open()
     // A channel paused (or covered by another page) stays paused when it is opened again.
     const bool paused = reopen && m_player->isPaused();
     if (m_opener)
-        m_opener(m_url);
+        m_opener(*m_player, m_url, m_kind);
     else
         m_player->open({m_url}, 0, streamOptionsFor(m_kind, m_url));
     if (!m_player || m_player->isDisposed())

@@ -46,9 +46,11 @@ public:
     // The channel was left: nothing is reopened any more. The player is not touched.
     void stop();
     void setRetryLimit(int reopens) { m_config.retryLimit = reopens; }
-    // How a stream is opened on the player (the playback service's open, which applies the
-    // options of the player's role); without one the live options of the stream's kind are used.
-    void setOpener(std::function<void(const QString &url)> opener) { m_opener = std::move(opener); }
+    // Opens the stream on the player, every time (the first open and each reopen); by default
+    // with the options of its kind. A host that adds options of its own (a multiview tile's)
+    // opens through its playback service here.
+    using Opener = std::function<void(VideoPlayer &player, const QString &url, StreamKind kind)>;
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
 
     State state() const { return m_state; }
     // Reopens in a row since the last new frame (the n of "Reconnecting (n)").
@@ -94,5 +96,5 @@ private:
     QElapsedTimer m_sinceOpen;
     QTimer m_watchdog;
     QTimer m_reopenTimer;
-    std::function<void(const QString &url)> m_opener;
+    Opener m_opener;
 };

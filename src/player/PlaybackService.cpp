@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 QString PlaybackItem::progressKey() const
 {
     if (kind == ContentsType::movie && movie)
@@ -61,8 +63,8 @@ PlaybackSession *PlaybackService::makeSession(VideoPlayer *player, QObject *pare
 
 QString PlaybackService::streamUrl(const PlaybackItem &item) const
 {
-    const bool m3u = AppValues::instance().isM3uPlaylist;
     const PlayerRepository *repository = m_repository.get();
+    const bool m3u = repository && repository->values().isM3uPlaylist;
     switch (item.kind) {
     case ContentsType::file:
         return item.filePath;
@@ -99,7 +101,8 @@ QString PlaybackService::streamUrl(const PlaybackItem &item) const
     }
 }
 
-void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds)
+void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds,
+                           StreamView view)
 {
     if (url.isEmpty())
         return;
@@ -112,7 +115,7 @@ void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType
         stream = StreamKind::catchUp;
     else if (kind == ContentsType::episod)
         stream = StreamKind::episode;
-    StreamOptions options = streamOptionsFor(stream, url);
+    StreamOptions options = streamOptionsFor(stream, url, view);
     // The one time-shifted channel player keeps a window of its live stream on disk.
     if (kind == ContentsType::channel) {
         if (TimeShiftBuffer *buffer = timeShiftOf(&player)) {
@@ -132,6 +135,36 @@ void PlaybackService::open(VideoPlayer &player, const QString &url, ContentsType
     // on-demand items show their own when they have any.
     const bool live = kind == ContentsType::channel || kind == ContentsType::program;
     player.setSubtitleTrack(live ? MediaTrack::noTrack() : MediaTrack::autoTrack());
+}
+
+void PlaybackService::setTileFocus(VideoPlayer &player, bool focused)
+{
+    for (const QPointer<VideoPlayer> &other : std::as_const(m_players))
+        if (!m_hardwareSeen && other && other->hasOpenStream() && other->usesHardwareDecoding())
+            m_hardwareSeen = true;
+    StreamOptions options;
+    applyStreamView(options, focused ? StreamView::focusedTile : StreamView::backgroundTile);
+    player.applyDecoding(options, m_hardwareSeen);
+}
+
+int PlaybackService::openStreamCount() const
+{
+    int count = 0;
+    for (const QPointer<VideoPlayer> &player : m_players)
+        if (player && player->hasOpenStream())
+            ++count;
+    return count;
+}
+
+QString PlaybackService::refuseAnotherStream(int alsoOpening) const
+{
+    const ConnectionLimit limit = connectionLimit();
+    if (limit.max <= 0)
+        return {};
+    const int open = openStreamCount() + std::max(0, alsoOpening) + std::max(0, limit.usedElsewhere);
+    if (open + 1 <= limit.max)
+        return {};
+    return QString::fromLatin1(kLimitText).arg(limit.max).arg(open);
 }
 
 void PlaybackService::setSubtitleStyle(const SubtitleStyle &style)
@@ -365,12 +398,17 @@ RecordingSchedule *PlaybackService::schedule()
     if (!m_schedule)
         m_schedule = new RecordingSchedule(
             this, [] { return QDateTime::currentDateTime(); }, m_settings, this);
+    // The account may have changed since (another playlist, a limit set by hand): the clashes
+    // shown and told follow the one in force.
+    m_schedule->setConnectionLimit(connectionLimit().max);
     return m_schedule;
 }
 
 QString PlaybackService::scheduleRecording(const QString &channel, const QString &url, const QString &programme,
                                            const QDateTime &start, const QDateTime &end)
 {
+    // With the account's limit as it stands now (the user's own for the playlist, else the
+    // provider's).
     RecordingSchedule *recordings = schedule();
     ScheduledRecording recording;
     recording.channel = channel;

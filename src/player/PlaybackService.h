@@ -2,6 +2,7 @@
 
 #include "player/LiveRecording.h"
 #include "player/PlaybackItem.h"
+#include "player/StreamOptions.h"
 #include "player/SubtitleStyle.h"
 #include "player/TimeShift.h"
 #include "player/VideoPlayer.h"
@@ -50,8 +51,32 @@ public:
     // The address to play the item at; empty when it has none (no programme chosen, no account).
     QString streamUrl(const PlaybackItem &item) const;
     // Opens the address on the player, startSeconds in. Live kinds start without subtitles,
-    // on-demand kinds with the file's own choice.
-    void open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds = 0);
+    // on-demand kinds with the file's own choice. view sets the decoding and buffering (a
+    // multiview tile's).
+    void open(VideoPlayer &player, const QString &url, ContentsType kind, double startSeconds = 0,
+              StreamView view = StreamView::single);
+    // A multiview tile gains or loses the focus: the sound moves with it at once; the hardware
+    // decoding too once a player of this service has been seen decoding on the hardware (where
+    // there is none, switching would only restart the decoders); the buffering changes with the
+    // tile's next open.
+    void setTileFocus(VideoPlayer &player, bool focused);
+
+    // What a provider allows at once: its limit (0: none known) and the connections it counted
+    // elsewhere (other devices) when the account was checked.
+    struct ConnectionLimit {
+        int max = 0;
+        int usedElsewhere = 0;
+    };
+    // Where the limit is read each time it is needed (the selected playlist's account and its
+    // override); unset: no limit.
+    void setConnectionLimitSource(std::function<ConnectionLimit()> source) { m_limitSource = std::move(source); }
+    ConnectionLimit connectionLimit() const { return m_limitSource ? m_limitSource() : ConnectionLimit{}; }
+    // Streams the program keeps open now, on every player it made (a preview counts).
+    int openStreamCount() const;
+    // Empty when one more stream may open besides alsoOpening others on their way (asked for,
+    // not open yet); else why not, naming the limit.
+    QString refuseAnotherStream(int alsoOpening = 0) const;
+    static constexpr const char *kLimitText = "This account allows %1 streams at once, and %2 are open";
 
     // The subtitle look, applied at once to every live player (what plays is restyled).
     void setSubtitleStyle(const SubtitleStyle &style);
@@ -141,6 +166,8 @@ private:
     QList<PlaybackSession *> m_awake;
     ScreenSaverInhibitor *m_screenSaver = nullptr;
     int m_progressSaveMs = kProgressSaveMs;
+    std::function<ConnectionLimit()> m_limitSource;
+    bool m_hardwareSeen = false;
     TimeShiftConfig m_timeShift{false, 0, 0, {}};
     bool m_timeShiftSet = false;
     QString m_recordingFolder;

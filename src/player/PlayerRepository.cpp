@@ -31,14 +31,15 @@ std::optional<qint64> seconds(const QString &text)
 
 } // namespace
 
-PlayerRepository::PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<Settings> settings)
-    : m_util(std::move(util)), m_settings(std::move(settings))
+PlayerRepository::PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<Settings> settings,
+                                   const AppValues *values)
+    : m_util(std::move(util)), m_settings(std::move(settings)), m_values(values)
 {
 }
 
 QString PlayerRepository::getPlayUrl(const QString &kind, const QString &id, const QString &extension) const
 {
-    const AppValues &values = AppValues::instance();
+    const AppValues &values = *m_values;
     QString suffix = extension;
     if (kind == QLatin1String("live"))
         suffix = m_settings && m_settings->streamFormat() == Settings::StreamFormat::Hls ? QStringLiteral("m3u8")
@@ -54,7 +55,7 @@ QString PlayerRepository::getProgramPlayUrl(const QString &streamId, const Progr
     const auto stop = seconds(program.stopTimestamp);
     if (!start || !stop)
         return {};
-    const AppValues &values = AppValues::instance();
+    const AppValues &values = *m_values;
     const QString startText =
         QDateTime::fromSecsSinceEpoch(*start).toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
     // Integer division truncates toward zero, as the server expects whole minutes.

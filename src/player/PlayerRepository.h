@@ -9,6 +9,7 @@
 #include <memory>
 
 class Settings;
+struct AppValues;
 class UtilRepository;
 struct ProgramModel;
 
@@ -16,7 +17,11 @@ struct ProgramModel;
 // seek steps, and the stored subtitle and picture-in-picture settings.
 class PlayerRepository final {
 public:
-    PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<Settings> settings);
+    // `values`: the selected account (server, user name, password, kind of playlist), kept
+    // current by the playlist session; read at each call.
+    PlayerRepository(std::shared_ptr<UtilRepository> util, std::shared_ptr<Settings> settings, const AppValues *values);
+
+    const AppValues &values() const { return *m_values; }
 
     // Server, kind word, user name, password, id, then the extension. Live channels end in ".ts",
     // or ".m3u8" when the stored stream format is HLS ("2").
@@ -42,7 +47,7 @@ public:
     SubtitleStyle getSubtitleStyle() const;
 
 private:
-
     std::shared_ptr<UtilRepository> m_util;
     std::shared_ptr<Settings> m_settings;
+    const AppValues *m_values;
 };

@@ -105,7 +105,10 @@ void RecordingSchedule::save() const
 
 void RecordingSchedule::setConnectionLimit(int connections)
 {
-    m_limit = std::max(0, connections);
+    connections = std::max(0, connections);
+    if (connections == m_limit)
+        return;
+    m_limit = connections;
     emit changed();
 }
 

@@ -90,9 +90,25 @@ StreamOptions streamOptionsFor(StreamKind kind, const QString &url,
     return options;
 }
 
-StreamOptions streamOptionsFor(StreamKind kind, const QString &url)
+StreamOptions streamOptionsFor(StreamKind kind, const QString &url, StreamView view)
 {
-    return streamOptionsFor(kind, url, networkOptionSupported);
+    StreamOptions options = streamOptionsFor(kind, url, networkOptionSupported);
+    applyStreamView(options, view);
+    return options;
+}
+
+void applyStreamView(StreamOptions &options, StreamView view)
+{
+    const StreamOptions defaults;
+    options.audio = view != StreamView::backgroundTile;
+    // Only a tile among several asks for the hardware: a single picture keeps the decoding it
+    // has always had.
+    options.hardwareDecoding = view == StreamView::focusedTile;
+    const bool background = view == StreamView::backgroundTile;
+    options.lowestVariant = background;
+    options.skipLoopFilter = background;
+    options.cacheBytes = background ? kBackgroundTileCacheBytes : defaults.cacheBytes;
+    options.backBufferBytes = background ? 0 : defaults.backBufferBytes;
 }
 
 bool networkOptionSupported(const QString &name)

@@ -11,6 +11,11 @@
 // going.
 enum class StreamKind { live, movie, episode, catchUp };
 
+// How the picture of a stream is shown, which decides what its decoding and buffering are worth:
+// alone (a preview, a page of its own), as the focused tile of several (sound, hardware
+// decoding), or as a tile beside it (no sound, the cheapest variant and decoding, a small cache).
+enum class StreamView { single, focusedTile, backgroundTile };
+
 // Options that apply to one opened file only; the player's own defaults return with the next
 // file.
 struct StreamOptions {
@@ -23,6 +28,14 @@ struct StreamOptions {
     // behind the picture (the same again may wait ahead of it while paused).
     QString bufferFolder;
     qint64 bufferBytes = 0;
+
+    // Decoding and buffering of this media; the defaults leave the player's own.
+    bool audio = true;             // false: no audio track is chosen (nothing is decoded or played)
+    bool hardwareDecoding = false; // decode on the graphics hardware where it can, else in software
+    bool lowestVariant = false;    // HLS: the variant of the lowest bitrate
+    bool skipLoopFilter = false;   // H.264/HEVC: skip the in-loop deblocking (cheaper, slightly blockier)
+    qint64 cacheBytes = 0;         // the demuxer's read-ahead; 0: the player's default
+    qint64 backBufferBytes = -1;   // what the demuxer keeps behind the play position; -1: the default
 
     bool has(const QString &name) const;
     QString value(const QString &name) const;
@@ -39,8 +52,12 @@ struct StreamOptions {
 // left out.
 StreamOptions streamOptionsFor(StreamKind kind, const QString &url,
                                const std::function<bool(const QString &name)> &supported);
-// The same against the network layer this program is linked with.
-StreamOptions streamOptionsFor(StreamKind kind, const QString &url);
+// The same against the network layer this program is linked with, with the decoding of view.
+StreamOptions streamOptionsFor(StreamKind kind, const QString &url, StreamView view = StreamView::single);
+// Sets the decoding and buffering fields of options for view (the network ones are kept).
+void applyStreamView(StreamOptions &options, StreamView view);
+// A tile beside the focused one reads ahead at most this much and keeps nothing behind.
+inline constexpr qint64 kBackgroundTileCacheBytes = 16 * 1024 * 1024;
 
 // True when url names an HLS playlist (".m3u8" or ".m3u" path, before any query).
 bool isHlsUrl(const QString &url);

@@ -134,6 +134,21 @@ QString mpvColor(const QColor &color)
 constexpr const char *kFileOptionNetwork = "stream-lavf-o";
 constexpr const char *kFileOptionNetworkTimeout = "network-timeout";
 constexpr const char *kFileOptionStart = "start";
+// Decoding and buffering, per file (StreamOptions) and, for the decoding, also at run time when a
+// tile gains or loses the focus.
+constexpr const char *kOptionHardwareDecoding = "hwdec";
+constexpr const char *kHardwareDecodingOn = "auto-safe";
+constexpr const char *kHardwareDecodingOff = "no";
+constexpr const char *kHardwareDecodingCurrent = "hwdec-current";
+constexpr const char *kAudioOutputRate = "audio-out-params/samplerate";
+constexpr const char *kOptionHlsBitrate = "hls-bitrate";
+constexpr const char *kHlsLowest = "min";
+constexpr const char *kOptionSkipLoopFilter = "vd-lavc-skiploopfilter";
+constexpr const char *kSkipLoopFilterAll = "all";
+constexpr const char *kSkipLoopFilterNone = "default";
+constexpr const char *kOptionCacheBytes = "demuxer-max-bytes";
+constexpr const char *kOptionBackBufferBytes = "demuxer-max-back-bytes";
+constexpr const char *kAudioTrack = "aid";
 // The disk window of a time-shifted stream: the cache is on, kept in files in the folder (left
 // on disk until the stream is closed, so the folder shows what it takes), can be sought in, and
 // holds bufferBytes behind the picture and as much ahead of it.
@@ -142,8 +157,6 @@ constexpr const char *kFileOptionCacheOnDisk = "cache-on-disk";
 constexpr const char *kFileOptionCacheFolder = "cache-dir";
 constexpr const char *kFileOptionCacheUnlink = "cache-unlink-files";
 constexpr const char *kFileOptionSeekableCache = "demuxer-seekable-cache";
-constexpr const char *kOptionBackBytes = "demuxer-max-back-bytes";
-constexpr const char *kOptionAheadBytes = "demuxer-max-bytes";
 constexpr const char *kCommandDumpCache = "dump-cache";
 
 QString playerErrorText(int error)
@@ -228,7 +241,7 @@ void VideoPlayer::dispose()
     m_mpv = nullptr;
     mpv_terminate_destroy(handle);
     m_positionTimer.stop();
-    m_loaded = m_opening = m_pausedForCache = false;
+    m_loaded = m_opening = m_pausedForCache = m_streamOpen = false;
     m_dumping = false;
     m_state.playing = false;
     m_state.buffering = false;
@@ -288,7 +301,11 @@ void VideoPlayer::openWith(const QStringList &playlist, int index, double startS
     m_reportedPosition = -1;
     m_positionTimer.stop();
     m_audioChoice = m_subtitleChoice = QStringLiteral("auto");
-    setProperty("aid", m_audioChoice);
+    // Media opened without sound (a tile beside the focused one) chooses no audio track at all.
+    if (options && !options->audio)
+        m_audioChoice = QStringLiteral("no");
+    m_streamOpen = true;
+    setProperty(kAudioTrack, m_audioChoice);
     setProperty("sid", m_subtitleChoice);
     setProperty("pause", QStringLiteral("no"));
     m_paused = false;
@@ -364,8 +381,8 @@ void VideoPlayer::setBufferBytes(qint64 bytes)
 {
     if (!m_mpv || bytes <= 0)
         return;
-    setProperty(kOptionBackBytes, QString::number(bytes));
-    setProperty(kOptionAheadBytes, QString::number(bytes));
+    setProperty(kOptionBackBufferBytes, QString::number(bytes));
+    setProperty(kOptionCacheBytes, QString::number(bytes));
 }
 
 bool VideoPlayer::startCacheDump(const QString &path, double fromSeconds)
@@ -424,7 +441,7 @@ void VideoPlayer::setAudioTrack(const MediaTrack &track)
     if (!m_mpv || track.id.isEmpty())
         return;
     m_audioChoice = track.id;
-    setProperty("aid", track.id);
+    setProperty(kAudioTrack, track.id);
     applyCurrentTracks();
 }
 
@@ -463,6 +480,47 @@ void VideoPlayer::applySubtitleStyle()
     setProperty(kSubBackColor, mpvColor(style.background));
     setProperty(kSubMarginX, QString::number(style.marginX));
     setProperty(kSubMarginY, QString::number(style.marginBottom));
+}
+
+void VideoPlayer::stop()
+{
+    if (!m_mpv)
+        return;
+    m_streamOpen = false;
+    command({QStringLiteral("stop")});
+}
+
+void VideoPlayer::applyDecoding(const StreamOptions &options, bool switchHardware)
+{
+    if (!m_mpv)
+        return;
+    // Sound first: it is what the viewer notices. The stream's first audio track is named: a
+    // media opened without sound has its tracks listed all the same.
+    MediaTrack audio = options.audio ? MediaTrack::autoTrack() : MediaTrack::noTrack();
+    if (options.audio) {
+        const auto first = std::find_if(m_state.audioTracks.cbegin(), m_state.audioTracks.cend(),
+                                        [](const MediaTrack &track) { return !track.isSpecial(); });
+        if (first != m_state.audioTracks.cend())
+            audio = *first;
+    }
+    setAudioTrack(audio);
+    setProperty(kOptionSkipLoopFilter,
+                QString::fromLatin1(options.skipLoopFilter ? kSkipLoopFilterAll : kSkipLoopFilterNone));
+    if (switchHardware)
+        setProperty(kOptionHardwareDecoding,
+                    QString::fromLatin1(options.hardwareDecoding ? kHardwareDecodingOn : kHardwareDecodingOff));
+}
+
+bool VideoPlayer::isSoundFlowing() const
+{
+    const QString rate = propertyText(QString::fromLatin1(kAudioOutputRate));
+    return !rate.isEmpty() && rate != QLatin1String("0");
+}
+
+bool VideoPlayer::usesHardwareDecoding() const
+{
+    const QString current = propertyText(QString::fromLatin1(kHardwareDecodingCurrent));
+    return !current.isEmpty() && current != QLatin1String(kHardwareDecodingOff);
 }
 
 void VideoPlayer::resumeVideoOutput()
@@ -924,6 +982,26 @@ void VideoPlayer::loadFile(const QString &url, double startSeconds, const Stream
             optionKeys.push_back(const_cast<char *>(kFileOptionNetworkTimeout));
             storage.push_back(QByteArray::number(options->networkTimeout, 'f', 1));
         }
+        if (options->hardwareDecoding) {
+            optionKeys.push_back(const_cast<char *>(kOptionHardwareDecoding));
+            storage.push_back(kHardwareDecodingOn);
+        }
+        if (options->lowestVariant) {
+            optionKeys.push_back(const_cast<char *>(kOptionHlsBitrate));
+            storage.push_back(kHlsLowest);
+        }
+        if (options->skipLoopFilter) {
+            optionKeys.push_back(const_cast<char *>(kOptionSkipLoopFilter));
+            storage.push_back(kSkipLoopFilterAll);
+        }
+        if (options->cacheBytes > 0) {
+            optionKeys.push_back(const_cast<char *>(kOptionCacheBytes));
+            storage.push_back(QByteArray::number(options->cacheBytes));
+        }
+        if (options->backBufferBytes >= 0) {
+            optionKeys.push_back(const_cast<char *>(kOptionBackBufferBytes));
+            storage.push_back(QByteArray::number(options->backBufferBytes));
+        }
         if (!options->bufferFolder.isEmpty() && options->bufferBytes > 0) {
             const QByteArray bytes = QByteArray::number(options->bufferBytes);
             const std::pair<const char *, QByteArray> buffer[] = {
@@ -932,8 +1010,8 @@ void VideoPlayer::loadFile(const QString &url, double startSeconds, const Stream
                 {kFileOptionCacheFolder, options->bufferFolder.toUtf8()},
                 {kFileOptionCacheUnlink, "whendone"},
                 {kFileOptionSeekableCache, "yes"},
-                {kOptionBackBytes, bytes},
-                {kOptionAheadBytes, bytes},
+                {kOptionBackBufferBytes, bytes},
+                {kOptionCacheBytes, bytes},
             };
             for (const auto &[name, value] : buffer) {
                 optionKeys.push_back(const_cast<char *>(name));

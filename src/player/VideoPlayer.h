@@ -105,6 +105,21 @@ public:
     // Restyles the subtitles at once, also of what plays now.
     void setSubtitleStyle(const SubtitleStyle &style);
     const SubtitleStyle &subtitleStyle() const { return m_subtitleStyle; }
+    // Ends what plays and closes its connection; the player stays usable for the next open.
+    void stop();
+    // Whether a stream is open: from an open until stop() or dispose() (also while it is being
+    // reconnected), the connection a provider counts.
+    bool hasOpenStream() const { return m_mpv && m_streamOpen; }
+    // Applies the sound and decoding fields of options to what plays now (a tile that gains or
+    // loses the focus): the sound at once, the loop filter from the decoder's next start; the
+    // buffering fields take effect at the next open. The hardware choice changes only with
+    // switchHardware, since it restarts the decoder (a short freeze until the next keyframe).
+    void applyDecoding(const StreamOptions &options, bool switchHardware);
+    // Whether the picture is being decoded on the graphics hardware now.
+    bool usesHardwareDecoding() const;
+    // Whether decoded sound reaches the audio output now (its format is set up), as opposed to a
+    // track that is merely chosen.
+    bool isSoundFlowing() const;
     // A render context taking over a loaded file switches its video track back on (libmpv turns
     // it off when the previous context goes).
     void resumeVideoOutput();
@@ -183,6 +198,7 @@ private:
     bool m_opening = false; // between open() and the first frame or a failure
     bool m_eofReached = false;
     bool m_live = false; // the length was unknown when the first frame showed
+    bool m_streamOpen = false;
     QString m_audioChoice = QStringLiteral("auto");
     QString m_subtitleChoice = QStringLiteral("auto");
     SubtitleStyle m_subtitleStyle;

@@ -115,7 +115,8 @@ void VideoView::initializeGL()
                 [view] {
                     if (view->m_render && (mpv_render_context_update(view->m_render) & MPV_RENDER_UPDATE_FRAME)) {
                         view->m_frameWaiting = true;
-                        view->update();
+                        if (!view->m_paced)
+                            view->update();
                     }
                 },
                 Qt::QueuedConnection);
@@ -146,6 +147,14 @@ void VideoView::paintGL()
         ++m_renderedFrames;
         emit frameRendered();
     }
+}
+
+bool VideoView::repaintIfNewFrame()
+{
+    if (!m_frameWaiting)
+        return false;
+    update();
+    return true;
 }
 
 void VideoView::resizeEvent(QResizeEvent *event)

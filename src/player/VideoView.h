@@ -43,6 +43,13 @@ public:
     // Frames drawn since the view was created (frames libmpv delivered, not repaints).
     int renderedFrames() const { return m_renderedFrames; }
 
+    // Paced: a new frame waits for repaintIfNewFrame() instead of asking for a repaint at once.
+    // Several views on one page repainted together cost the window one composition instead of
+    // one each (software OpenGL composes the whole window every time).
+    void setPacedRepaint(bool paced) { m_paced = paced; }
+    // Repaints when a frame arrived since the last paint; true when it did.
+    bool repaintIfNewFrame();
+
 signals:
     void frameRendered();
 
@@ -62,5 +69,6 @@ private:
     std::function<void()> m_exitFullScreen;
     std::function<bool()> m_isFullScreen;
     bool m_frameWaiting = false;
+    bool m_paced = false;
     int m_renderedFrames = 0;
 };

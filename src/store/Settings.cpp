@@ -4,6 +4,10 @@
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
 namespace {
 
 // The stored words of each setting. Readers accept what older versions wrote: anything that is
@@ -246,6 +250,22 @@ void Settings::setTimeShiftSizeMb(int megabytes)
         emit timeShiftSizeMbChanged(megabytes);
 }
 
+int Settings::reconnectLimit() const
+{
+    bool ok = false;
+    const int reopens = core(StorageKeys::liveReconnectLimit).trimmed().toInt(&ok);
+    return ok && reopens > 0 ? reopens : 0;
+}
+
+void Settings::setReconnectLimit(int reopens)
+{
+    reopens = std::max(reopens, 0);
+    const int before = reconnectLimit();
+    putCore(StorageKeys::liveReconnectLimit, QString::number(reopens));
+    if (before != reopens)
+        emit reconnectLimitChanged(reopens);
+}
+
 QString Settings::scheduledRecordingsJson() const
 {
     return core(StorageKeys::scheduledRecordings);
@@ -318,4 +338,31 @@ void Settings::setPinLockout(int failures, qint64 lockedUntilMs)
 {
     putCore(StorageKeys::lockFailures, failures > 0 ? QString::number(failures) : QString());
     putCore(StorageKeys::lockWaitUntil, lockedUntilMs > 0 ? QString::number(lockedUntilMs) : QString());
+}
+
+int Settings::connectionLimit(const QString &playlistId) const
+{
+    const QJsonObject limits = QJsonDocument::fromJson(core(StorageKeys::connectionLimits).toUtf8()).object();
+    const int limit = limits.value(playlistId).toInt();
+    return limit >= 1 && limit <= kMaxConnectionLimit ? limit : 0;
+}
+
+void Settings::setConnectionLimit(const QString &playlistId, int limit)
+{
+    if (playlistId.isEmpty())
+        return;
+    QJsonObject limits = QJsonDocument::fromJson(core(StorageKeys::connectionLimits).toUtf8()).object();
+    if (limit >= 1 && limit <= kMaxConnectionLimit)
+        limits.insert(playlistId, limit);
+    else
+        limits.remove(playlistId);
+    const QString words =
+        limits.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(limits).toJson(QJsonDocument::Compact));
+    if (putCore(StorageKeys::connectionLimits, words))
+        emit connectionLimitChanged(playlistId);
+}
+
+QString Settings::selectedPlaylistId() const
+{
+    return core(StorageKeys::recentPlaylistId);
 }

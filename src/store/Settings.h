@@ -78,6 +78,10 @@ public:
     int timeShiftSizeMb() const;
     void setTimeShiftSizeMb(int megabytes);
     static constexpr int kDefaultTimeShiftSizeMb = 2048;
+    // Reopens in a row after which a watched live channel is given up (the no-signal picture);
+    // 0: it is reopened for as long as it stays selected.
+    int reconnectLimit() const;
+    void setReconnectLimit(int reopens);
 
     // The recordings scheduled ahead, as the JSON list the schedule writes (empty when none);
     // the schedule gives the words their meaning.
@@ -103,6 +107,14 @@ public:
     qint64 pinLockedUntil() const;
     void setPinLockout(int failures, qint64 lockedUntilMs);
 
+    // The streams a playlist may have open at once as the user set it, overriding what its
+    // provider states; 0 when unset. A limit outside 1..kMaxConnectionLimit clears it.
+    int connectionLimit(const QString &playlistId) const;
+    void setConnectionLimit(const QString &playlistId, int limit);
+    static constexpr int kMaxConnectionLimit = 99;
+    // The playlist the program opened last (the selected one while a playlist is in use).
+    QString selectedPlaylistId() const;
+
 signals:
     void layoutChanged(Settings::Layout layout);
     void channelSortChanged(Settings::ChannelSort sort);
@@ -117,9 +129,11 @@ signals:
     void pipCornerChanged(int corner);
     void timeShiftSizeMbChanged(int megabytes);
     void scheduledRecordingsChanged();
+    void reconnectLimitChanged(int reopens);
     void languageCodeChanged(const QString &code);
     void lockCodeChanged();
     void hiddenCategoriesChanged(Settings::Catalogue catalogue);
+    void connectionLimitChanged(const QString &playlistId);
 
 private:
     QString core(QLatin1StringView key) const;

@@ -29,11 +29,16 @@ inline constexpr QLatin1StringView subtitleEnabled{"subtitle-enabled"};
 inline constexpr QLatin1StringView subtitleSize{"subtitle-size"};
 inline constexpr QLatin1StringView subtitleColor{"subtitle-color"};
 inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-color"};
+// Streams at once per playlist, set by the user where a provider states a wrong limit: a JSON
+// object of playlist id to a whole number.
+inline constexpr QLatin1StringView connectionLimits{"connection-limits"};
 // Largest size of a live channel's back buffer on disk, in MiB (decimal); 0 turns it off.
 inline constexpr QLatin1StringView timeShiftSize{"time-shift-size"};
 // Programmes to record at their time: a JSON list of {channel, url, programme, start, end (ISO
 // 8601, UTC), state, note, path}.
 inline constexpr QLatin1StringView scheduledRecordings{"scheduled-recordings"};
+// Reopens in a row after which a live channel is given up (decimal); "0" or none: never.
+inline constexpr QLatin1StringView liveReconnectLimit{"live-reconnect-limit"};
 
 // Data box of a playlist: history, favourites, hidden categories and the catalogue cache.
 inline constexpr QLatin1StringView watchedMovies{"watched-movies"};

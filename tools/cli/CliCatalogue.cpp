@@ -1,4 +1,5 @@
 #include "CliCatalogue.h"
+#include "store/Settings.h"
 
 #include "CliCommand.h"
 
@@ -62,7 +63,8 @@ std::optional<std::unique_ptr<CliCatalogue>> CliCatalogue::open(QStringList &arg
         cliFail(QStringLiteral("cannot open the store in %1: %2").arg(dataDir, cli->m_storage->lastError()));
         return std::nullopt;
     }
-    cli->m_content = std::make_unique<ContentRepository>(cli->m_storage, nullptr);
+    cli->m_content = std::make_unique<ContentRepository>(cli->m_storage, nullptr,
+                                                         std::make_shared<Settings>(cli->m_storage), &values);
     return cli;
 }
 

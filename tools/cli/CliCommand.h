@@ -22,8 +22,8 @@ struct CliCommandRegistration {
 #define TAVREL_CLI_CONCAT2(a, b) a##b
 #define TAVREL_CLI_CONCAT(a, b) TAVREL_CLI_CONCAT2(a, b)
 #define TAVREL_CLI_COMMAND(name, summary, fn)                                                                          \
-    static const CliCommandRegistration TAVREL_CLI_CONCAT(cliRegistration, __LINE__)(QStringLiteral(name),           \
-                                                                                     CliCommand{summary, fn})
+    static const CliCommandRegistration TAVREL_CLI_CONCAT(cliRegistration, __COUNTER__)(QStringLiteral(name),          \
+                                                                                        CliCommand{summary, fn})
 
 // Exit codes shared by every command.
 enum CliExit { CliOk = 0, CliNotFound = 1, CliBadArguments = 2 };

@@ -6,6 +6,7 @@
 #include "repositories/playlist/ScreenContext.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
+#include "store/Settings.h"
 #include "store/StorageRepository.h"
 
 #include <QCoroTask>
@@ -75,7 +76,7 @@ int runSession(const QStringList &args)
     if (!QCoro::waitFor(storage->initCoreStorage()))
         return cliFail(QStringLiteral("cannot open the core box in %1: %2").arg(args[1], storage->lastError()));
     PlaylistRepository repository(storage, std::make_shared<UtilRepository>(storage),
-                                  std::make_shared<DataEncodeRepository>());
+                                  std::make_shared<DataEncodeRepository>(), std::make_shared<Settings>(storage));
 
     QEventLoop loop;
     auto context = std::make_shared<ConsoleContext>(loop);

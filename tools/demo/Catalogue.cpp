@@ -15,12 +15,20 @@ namespace {
 struct CategoryName {
     int id;
     const char *name;
+    // The id as the provider sends it, where it is not the number: panels name categories
+    // freely, and one with a comma in its id keeps the hidden-category lists honest.
+    const char *wireId = nullptr;
 };
 
 const CategoryName kLiveCategories[] = {{1, "News"},        {2, "Sports"}, {3, "Kids"}, {4, "Music"},
                                         {5, "Documentary"}, {6, "Cinema"}, {7, "Adult"}};
-const CategoryName kVodCategories[] = {{11, "Action"}, {12, "Comedy"}, {13, "Drama"},
-                                       {14, "Sci-Fi"}, {15, "Family"}, {16, "Documentary"}};
+const CategoryName kVodCategories[] = {{11, "Action"},
+                                       {12, "Comedy"},
+                                       {13, "Drama"},
+                                       {14, "Sci-Fi"},
+                                       {15, "Family"},
+                                       {16, "Documentary"},
+                                       {17, "Shorts, Classics", "17,shorts"}};
 const CategoryName kSeriesCategories[] = {{21, "Drama"}, {22, "Comedy"}, {23, "Crime"}, {24, "Documentary"}};
 
 // Programme names per live category; the guide cycles through them.
@@ -48,6 +56,20 @@ QString categoryName(const CategoryName *begin, const CategoryName *end, int id)
     return QStringLiteral("Other");
 }
 
+QString categoryId(const CategoryName *begin, const CategoryName *end, int id)
+{
+    for (auto it = begin; it != end; ++it) {
+        if (it->id == id && it->wireId)
+            return QString::fromLatin1(it->wireId);
+    }
+    return QString::number(id);
+}
+
+QString movieCategoryId(int id)
+{
+    return categoryId(std::begin(kVodCategories), std::end(kVodCategories), id);
+}
+
 QByteArray compact(const QJsonValue &v)
 {
     return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
@@ -69,7 +91,7 @@ QByteArray categoryList(const CategoryName *begin, const CategoryName *end)
 {
     QJsonArray list;
     for (auto it = begin; it != end; ++it) {
-        list.append(QJsonObject{{"category_id", QString::number(it->id)},
+        list.append(QJsonObject{{"category_id", categoryId(begin, end, it->id)},
                                 {"category_name", QString::fromLatin1(it->name)},
                                 {"parent_id", 0}});
     }
@@ -261,6 +283,15 @@ Catalogue::Catalogue()
          "A wedding road trip takes every wrong turn there is.",
          "pF4qJ2kL7zX",
          {506, 508, 511}},
+        {217,
+         "Four Minutes to Dawn",
+         17,
+         "mp4",
+         7.5,
+         2014,
+         "A night baker races the sunrise across a sleeping city.",
+         "qG5rK8lP2wN",
+         {502, 507}},
     };
     m_series = {
         {301, "Harbor Lights", 21, 8.1, 2020, "Families of a fishing town keep the harbour running through hard years.",
@@ -343,7 +374,7 @@ QByteArray Catalogue::streams(Kind kind, const QString &baseUrl) const
                                     {"rating", QString::number(m.rating, 'f', 1)},
                                     {"rating_5based", m.rating / 2},
                                     {"added", addedTime(m.id)},
-                                    {"category_id", QString::number(m.categoryId)},
+                                    {"category_id", movieCategoryId(m.categoryId)},
                                     {"container_extension", m.extension},
                                     {"trailer", m.trailer},
                                     {"tmdb", QString::number(tmdbIdOf(m.id))},
@@ -409,7 +440,7 @@ QByteArray Catalogue::vodInfo(int id, const QString &baseUrl) const
     const QJsonObject data{{"stream_id", m->id},
                            {"name", m->title},
                            {"added", addedTime(m->id)},
-                           {"category_id", QString::number(m->categoryId)},
+                           {"category_id", movieCategoryId(m->categoryId)},
                            {"container_extension", m->extension},
                            {"custom_sid", ""},
                            {"direct_source", ""}};

@@ -14,6 +14,8 @@ const QList<DemoServer::Account> &DemoServer::accounts()
         {QStringLiteral("m3u"), QStringLiteral("m3u"), false},
         // A password with the characters that break an address when they go into it unencoded.
         {QStringLiteral("keys"), QStringLiteral("p&ss #1%"), false},
+        // An account that allows three streams at once (multiview's fourth tile is refused).
+        {QStringLiteral("trio"), QStringLiteral("trio"), false, 3},
     };
     return list;
 }

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QString>
 
@@ -27,6 +28,8 @@ public:
         QString password;
         // get_series_info answers "episodes" as a list of lists instead of an object.
         bool episodesAsList;
+        // The streams the login answer says the account may have open at once.
+        int maxConnections = 4;
     };
 
     explicit DemoServer(DemoOptions options);
@@ -45,6 +48,12 @@ public:
     FaultStreams *faultStreams() { return m_faultStreams.get(); }
     // Live MPEG-TS streams being sent right now.
     int activeLiveStreams() const { return m_liveStreams.load(); }
+
+    // The moment the guide is made for (its programmes, which of them are archived): the
+    // system clock unless set; an invalid time goes back to the clock. Tests stand at a chosen
+    // hour this way.
+    void setGuideNow(const QDateTime &utc);
+    QDateTime guideNow() const;
 
     static const QList<Account> &accounts();
     // Server clock offset from UTC, in seconds (the provider's time zone is not UTC).
@@ -79,4 +88,5 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::atomic<int> m_liveStreams{0};
+    std::atomic<qint64> m_guideNowMs{0}; // 0: the system clock
 };

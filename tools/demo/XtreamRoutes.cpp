@@ -37,7 +37,7 @@ QByteArray DemoServer::loginAnswer(const Account &account) const
                            {"is_trial", "0"},
                            {"active_cons", QString::number(m_liveStreams.load())},
                            {"created_at", "1704067200"},
-                           {"max_connections", "4"},
+                           {"max_connections", QString::number(account.maxConnections)},
                            {"allowed_output_formats", QJsonArray{"m3u8", "ts"}}};
     const QJsonObject server{
         {"url", "127.0.0.1"},
@@ -84,7 +84,7 @@ void DemoServer::routeXtream()
                 res.status = 400;
                 return res.set_content(R"({"error":"stream_id must be a number"})", kJson);
             }
-            body = m_catalogue.guide(*id, QDateTime::currentDateTimeUtc(), kServerUtcOffset);
+            body = m_catalogue.guide(*id, guideNow(), kServerUtcOffset);
         } else if (action == "get_vod_info") {
             const auto id = numberParam(req, "vod_id");
             if (!id) {
@@ -142,7 +142,17 @@ void DemoServer::routeXtream()
             res.status = 401;
             return res.set_content("", "text/plain");
         }
-        m_faults.respond(QStringLiteral("xmltv.php"), res,
-                         m_catalogue.xmltv(QDateTime::currentDateTimeUtc()).toStdString(), "text/xml");
+        m_faults.respond(QStringLiteral("xmltv.php"), res, m_catalogue.xmltv(guideNow()).toStdString(), "text/xml");
     });
+}
+
+void DemoServer::setGuideNow(const QDateTime &utc)
+{
+    m_guideNowMs = utc.isValid() ? utc.toMSecsSinceEpoch() : 0;
+}
+
+QDateTime DemoServer::guideNow() const
+{
+    const qint64 ms = m_guideNowMs.load();
+    return ms ? QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC) : QDateTime::currentDateTimeUtc();
 }

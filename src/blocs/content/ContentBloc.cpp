@@ -56,7 +56,7 @@ bool isCatalogueKind(ContentsType kind)
     return kind == ContentsType::movie || kind == ContentsType::series || kind == ContentsType::channel;
 }
 
-QString idPart(const QString &entry)
+QString entryIdPart(const QString &entry)
 {
     const qsizetype dash = entry.indexOf(QLatin1Char('-'));
     return dash < 0 ? entry : entry.left(dash);
@@ -384,7 +384,7 @@ void ContentBloc::onClearLocalContent(ClearLocalContent event)
     switch (event.contentType) {
     case ContentsType::movie:
         removeEntries(*m_storage, StorageKeys::continueWatchMovies,
-                      [&](const QString &entry) { return inIds(idPart(entry)); });
+                      [&](const QString &entry) { return inIds(entryIdPart(entry)); });
         for (const auto &movie : std::as_const(next.movies)) {
             if (inIds(movie->id)) {
                 movie->watched = false;
@@ -395,7 +395,7 @@ void ContentBloc::onClearLocalContent(ClearLocalContent event)
         break;
     case ContentsType::series:
         removeEntries(*m_storage, StorageKeys::watchedEpisods,
-                      [&](const QString &entry) { return inIds(idPart(entry)); });
+                      [&](const QString &entry) { return inIds(entryIdPart(entry)); });
         for (const auto &series : std::as_const(next.series)) {
             if (inIds(series->id)) {
                 series->watched = false;

@@ -176,8 +176,8 @@ std::shared_ptr<EpisodModel> buildEpisod(const ContentModel &series, const QJson
 } // namespace
 
 EpisodsBloc::EpisodsBloc(ContentBloc *contentBloc, std::shared_ptr<HistoryWriter> marks,
-                         std::shared_ptr<StorageRepository> storage)
-    : m_contentBloc(contentBloc), m_marks(std::move(marks)), m_storage(std::move(storage))
+                         std::shared_ptr<StorageRepository> storage, const AppValues *values)
+    : m_contentBloc(contentBloc), m_marks(std::move(marks)), m_storage(std::move(storage)), m_values(values)
 {
 }
 
@@ -332,7 +332,7 @@ void EpisodsBloc::onLoadEpisods(const LoadEpisods &event)
         emitState(state().with(EpisodsProcessStatus::FAILED));
         return;
     }
-    if (AppValues::instance().isM3uPlaylist) {
+    if (m_values->isM3uPlaylist) {
         EpisodsState loaded = state().with(EpisodsProcessStatus::LOADED);
         loaded.seasons = event.content->seasons;
         loaded.episods = event.content->episods;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+struct AppValues;
 class ContentBloc;
 class StorageRepository;
 
@@ -19,8 +20,9 @@ class StorageRepository;
 // must outlive this one.
 class EpisodsBloc final : public Bloc<EpisodsState> {
 public:
+    // `values` tells whether the selected playlist is an M3U playlist; it stays current.
     EpisodsBloc(ContentBloc *contentBloc, std::shared_ptr<HistoryWriter> marks,
-                std::shared_ptr<StorageRepository> storage);
+                std::shared_ptr<StorageRepository> storage, const AppValues *values);
 
     void loadEpisods(const std::shared_ptr<ContentModel> &content, const QJsonObject &details);
     void clear();
@@ -60,4 +62,5 @@ private:
     ContentBloc *m_contentBloc;
     std::shared_ptr<HistoryWriter> m_marks;
     std::shared_ptr<StorageRepository> m_storage;
+    const AppValues *m_values;
 };

@@ -2,14 +2,13 @@
 
 #include "core/AppValues.h"
 #include "repositories/util/LanguageStrings.h"
-#include "store/StorageKeys.h"
-#include "store/StorageRepository.h"
+#include "store/Settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-LocalizationBloc::LocalizationBloc(std::shared_ptr<StorageRepository> storage) : m_storage(std::move(storage))
+LocalizationBloc::LocalizationBloc(std::shared_ptr<Settings> settings) : m_settings(std::move(settings))
 {
 }
 
@@ -30,9 +29,8 @@ void LocalizationBloc::onSelectLanguage(const SelectLanguage &event)
         return;
     emitState(LocalizationState{LocalizationProcessStatus::SELECT, state().selectedCode});
 
-    const QJsonArray languages =
-        QJsonDocument::fromJson(m_storage->getCoreData(StorageKeys::languages).toUtf8()).array();
-    m_storage->saveCoreData(StorageKeys::languageCode, event.code);
+    const QJsonArray languages = QJsonDocument::fromJson(m_settings->languagesJson().toUtf8()).array();
+    m_settings->setLanguageCode(event.code);
     values.languageCode = event.code;
 
     // Codes are matched exactly. Without a match the stored code is already the new one while the

@@ -11,6 +11,7 @@
 #include "repositories/net/HttpFetch.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Box.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
@@ -95,9 +96,11 @@ QJsonObject ProgramTable::toJson() const
     return object;
 }
 
-ContentRepository::ContentRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util)
-    : m_storage(std::move(storage)), m_util(std::move(util)), m_network(std::make_unique<QNetworkAccessManager>()),
-      m_decoder(std::make_shared<XtreamDecoder>()), m_guide(std::make_unique<GuideService>(*m_network))
+ContentRepository::ContentRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util,
+                                     std::shared_ptr<Settings> settings, const AppValues *values)
+    : m_storage(std::move(storage)), m_util(std::move(util)), m_settings(std::move(settings)), m_values(values),
+      m_network(std::make_unique<QNetworkAccessManager>()), m_decoder(std::make_shared<XtreamDecoder>()),
+      m_guide(std::make_unique<GuideService>(*m_network))
 {
 }
 
@@ -119,7 +122,7 @@ QCoro::Task<ContentRepository::Body> ContentRepository::fetch(QUrl url, HttpFetc
 
 QUrl ContentRepository::xtreamUrl(const QString &action) const
 {
-    return QUrl(AppValues::instance().xtreamApiUrl + QStringLiteral("&action=") + action);
+    return QUrl(m_values->xtreamApiUrl + QStringLiteral("&action=") + action);
 }
 
 // ---- M3U ------------------------------------------------------------------------------------
@@ -189,13 +192,12 @@ void ContentRepository::loadGuide(const QByteArray &text)
     }
     // Beside the playlist's box, in a folder of its own.
     const QString folder = QFileInfo(box->logPath()).dir().filePath(QStringLiteral("guide-cache/") + box->name());
-    bool periodOk = false;
-    const int period = m_storage->getCoreData(StorageKeys::contentUpdatePeriod).toInt(&periodOk);
+    const int period = int(m_settings->updatePeriod());
     QHash<QString, QByteArray> manual;
     const QJsonObject mapping = QJsonDocument::fromJson(box->bytes(StorageKeys::guideChannelMapping)).object();
     for (auto it = mapping.begin(); it != mapping.end(); ++it)
         manual.insert(it.key(), it.value().toString().toUtf8());
-    m_guide->load(box->name(), folder, text, manual, periodOk && period > 0 ? period : 1);
+    m_guide->load(box->name(), folder, text, manual, period > 0 ? period : 1);
 }
 
 void ContentRepository::setGuideChannel(const QString &channelId, const QString &guideChannelId)
@@ -238,11 +240,7 @@ ContentRepository::SavedData ContentRepository::getSavedData(ContentsType kind, 
     const std::shared_ptr<Box> box = m_storage->dataBox();
     const QString boxName = box ? box->name() : QString();
 
-    bool periodOk = false;
-    const QString periodText = m_storage->getCoreData(StorageKeys::contentUpdatePeriod);
-    qint64 period = periodText.toLongLong(&periodOk);
-    if (!periodOk)
-        period = 1; // empty, or not a number: the default of one day
+    const qint64 period = qint64(m_settings->updatePeriod());
     const QDateTime now = QDateTime::currentDateTime();
     const QString dateText = m_storage->getCoreData(StorageKeys::savedContentUpdateDate);
     const auto renew = [&] {
@@ -460,7 +458,7 @@ QCoro::Task<ProgramTable> ContentRepository::getPrograms(QString streamId)
     if (!body.ok)
         co_return ProgramTable{};
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const qint64 offset = AppValues::instance().serverTimeOffset;
+    const qint64 offset = m_values->serverTimeOffset;
     co_return co_await QtConcurrent::run(&ContentRepository::programsFromAnswer, body.bytes, now, offset);
 }
 
@@ -477,9 +475,9 @@ QCoro::Task<QJsonObject> ContentRepository::getDetails(ContentsType kind, QStrin
     co_return document.isObject() ? document.object() : QJsonObject{};
 }
 
-QString ContentRepository::tmdbApiBase()
+QString ContentRepository::tmdbApiBase() const
 {
-    QString base = AppValues::instance().tmdbApiUrl;
+    QString base = m_values->tmdbApiUrl;
     if (base.isEmpty())
         base = QStringLiteral("https://api.themoviedb.org");
     while (base.endsWith(u'/'))
@@ -505,7 +503,7 @@ template <class Model> QList<std::shared_ptr<Model>> castList(const QByteArray &
 QCoro::Task<QList<std::shared_ptr<CastModel>>> ContentRepository::getCasts(QString tmdbId)
 {
     const QUrl url(tmdbApiBase() + QStringLiteral("/3/movie/") + encoded(tmdbId) + QStringLiteral("/credits?api_key=") +
-                   encoded(AppValues::instance().tmdbKey) + QStringLiteral("&language=en-US"));
+                   encoded(m_values->tmdbKey) + QStringLiteral("&language=en-US"));
     const Body body = co_await fetch(url, HttpFetch::Limit::details);
     co_return body.ok ? castList<CastModel>(body.bytes) : QList<std::shared_ptr<CastModel>>{};
 }
@@ -513,7 +511,7 @@ QCoro::Task<QList<std::shared_ptr<CastModel>>> ContentRepository::getCasts(QStri
 QCoro::Task<QList<std::shared_ptr<CastMovieModel>>> ContentRepository::getMoviesOfCast(QString personId)
 {
     const QUrl url(tmdbApiBase() + QStringLiteral("/3/person/") + encoded(personId) +
-                   QStringLiteral("/movie_credits?api_key=") + encoded(AppValues::instance().tmdbKey) +
+                   QStringLiteral("/movie_credits?api_key=") + encoded(m_values->tmdbKey) +
                    QStringLiteral("&language=en-US"));
     const Body body = co_await fetch(url, HttpFetch::Limit::details);
     co_return body.ok ? castList<CastMovieModel>(body.bytes) : QList<std::shared_ptr<CastMovieModel>>{};

@@ -24,7 +24,9 @@ class Guide;
 class GuideService;
 class QNetworkAccessManager;
 class StorageRepository;
+class Settings;
 class UtilRepository;
+struct AppValues;
 class XtreamDecoder;
 
 // The programme table of a channel: `programs` is set whenever the answer had a listing;
@@ -43,7 +45,10 @@ struct ProgramTable final {
 // Used on the UI thread; parsing runs on worker threads and the records come back whole.
 class ContentRepository final {
 public:
-    ContentRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util);
+    // `values`: the selected account and the environment's addresses, kept current by the
+    // playlist session; read at each request.
+    ContentRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util,
+                      std::shared_ptr<Settings> settings, const AppValues *values);
     ~ContentRepository();
     ContentRepository(const ContentRepository &) = delete;
     ContentRepository &operator=(const ContentRepository &) = delete;
@@ -97,7 +102,7 @@ public:
     QNetworkAccessManager &network() { return *m_network; }
 
     // TMDB's API host from the settings, without a trailing "/" or "/3".
-    static QString tmdbApiBase();
+    QString tmdbApiBase() const;
     // Builds the guide's table from the answer bytes; `now` and the server offset in seconds.
     static ProgramTable programsFromAnswer(const QByteArray &answer, qint64 now, qint64 serverTimeOffset);
 
@@ -116,6 +121,8 @@ private:
 
     std::shared_ptr<StorageRepository> m_storage;
     std::shared_ptr<UtilRepository> m_util;
+    std::shared_ptr<Settings> m_settings;
+    const AppValues *m_values;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::shared_ptr<XtreamDecoder> m_decoder;
     std::unique_ptr<GuideService> m_guide;

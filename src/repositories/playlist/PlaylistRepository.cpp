@@ -9,6 +9,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "repositories/xtream/XtreamAccount.h"
 #include "store/Box.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
@@ -76,9 +77,11 @@ QString base64Of(const QString &text)
 } // namespace
 
 PlaylistRepository::PlaylistRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util,
-                                       std::shared_ptr<DataEncodeRepository> dataEncode)
-    : m_storage(std::move(storage)), m_util(std::move(util)), m_dataEncode(std::move(dataEncode)),
-      m_network(std::make_unique<QNetworkAccessManager>()), m_anchor(std::make_unique<QObject>())
+                                       std::shared_ptr<DataEncodeRepository> dataEncode,
+                                       std::shared_ptr<Settings> settings)
+    : m_storage(std::move(storage)), m_util(std::move(util)), m_settings(std::move(settings)),
+      m_dataEncode(std::move(dataEncode)), m_network(std::make_unique<QNetworkAccessManager>()),
+      m_anchor(std::make_unique<QObject>())
 {
 }
 
@@ -197,7 +200,7 @@ bool PlaylistRepository::chooseLanguage(const QJsonValue &languagesValue)
     m_storage->saveCoreData(StorageKeys::languages, compactJson(languages));
 
     QString chosen;
-    const QString stored = m_storage->getCoreData(StorageKeys::languageCode).toLower();
+    const QString stored = m_settings->languageCode().toLower();
     if (!stored.isEmpty() && codes.contains(stored)) {
         chosen = stored;
     } else {
@@ -207,7 +210,7 @@ bool PlaylistRepository::chooseLanguage(const QJsonValue &languagesValue)
         // without any table of texts.
         if (!codes.contains(chosen) && !codes.isEmpty())
             chosen = codes.first();
-        m_storage->saveCoreData(StorageKeys::languageCode, chosen);
+        m_settings->setLanguageCode(chosen);
     }
     AppValues::instance().languageCode = chosen;
     const qsizetype at = codes.indexOf(chosen);
@@ -345,6 +348,8 @@ void PlaylistRepository::applyAccount(const Context &context, const Account &acc
     values.xtreamUsername = account.connection->username;
     values.xtreamPassword = account.connection->password;
     values.xtreamApiUrl = account.connection->apiUrl;
+    values.xtreamMaxConnections = account.login.maxConnections;
+    values.xtreamActiveConnections = account.login.activeConnections;
     if (!account.login.ok)
         return;
     values.serverTimeOffset = account.login.serverTimeOffset;
@@ -370,6 +375,8 @@ QCoro::Task<bool> PlaylistRepository::login(Context context)
     if (!guard || !result.ok)
         co_return false;
     AppValues::instance().serverTimeOffset = result.serverTimeOffset;
+    AppValues::instance().xtreamMaxConnections = result.maxConnections;
+    AppValues::instance().xtreamActiveConnections = result.activeConnections;
     if (result.expireAt && context)
         context->updateExpired(*result.expireAt);
     co_return true;

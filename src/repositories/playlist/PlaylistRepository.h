@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class Settings;
 class DataEncodeRepository;
 class QNetworkAccessManager;
 class StorageRepository;
@@ -40,7 +41,7 @@ public:
     };
 
     PlaylistRepository(std::shared_ptr<StorageRepository> storage, std::shared_ptr<UtilRepository> util,
-                       std::shared_ptr<DataEncodeRepository> dataEncode);
+                       std::shared_ptr<DataEncodeRepository> dataEncode, std::shared_ptr<Settings> settings);
     ~PlaylistRepository();
     PlaylistRepository(const PlaylistRepository &) = delete;
     PlaylistRepository &operator=(const PlaylistRepository &) = delete;
@@ -114,6 +115,7 @@ private:
 
     std::shared_ptr<StorageRepository> m_storage;
     std::shared_ptr<UtilRepository> m_util;
+    std::shared_ptr<Settings> m_settings;
     std::shared_ptr<DataEncodeRepository> m_dataEncode;
     std::unique_ptr<QNetworkAccessManager> m_network;
     // Gone with the repository: coroutines check it after each wait.

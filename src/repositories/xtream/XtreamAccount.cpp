@@ -121,6 +121,13 @@ QCoro::Task<LoginResult> login(QNetworkAccessManager &network, QString apiUrl)
             co_return result;
         }
     }
+    const QJsonObject user = userInfo.toObject();
+    const auto count = [&user](const char *field) {
+        const std::optional<qint64> n = integerOf(user.value(QLatin1String(field)));
+        return n && *n > 0 && *n < 100000 ? int(*n) : 0;
+    };
+    result.maxConnections = count("max_connections");
+    result.activeConnections = count("active_cons");
     result.serverTimeOffset = *timestamp - serverClock.toSecsSinceEpoch();
     result.ok = true;
     co_return result;

@@ -28,6 +28,10 @@ struct LoginResult final {
     bool ok = false;
     qint64 serverTimeOffset = 0;     // server timestamp_now minus its time_now read as local time
     std::optional<QString> expireAt; // user_info.exp_date when present and not null
+    // user_info.max_connections and active_cons; 0 when missing, unreadable or negative (a
+    // provider that states no limit). They never make a login fail.
+    int maxConnections = 0;
+    int activeConnections = 0;
 };
 
 // GET apiUrl (20 s transfer limit). ok when the answer is an object with user_info and

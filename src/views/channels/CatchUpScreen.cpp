@@ -77,7 +77,10 @@ public:
                 stack->remove(this);
         };
         m_view = new ChannelPlayer(
-            options, PlayerServices{services.playback, services.settings, services.content, {}, services.values}, this);
+            options,
+            PlayerServices{
+                services.playback, services.settings, services.content, {}, services.values, services.images},
+            this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
@@ -172,7 +175,7 @@ QWidget *CatchUpScreen::buildPrograms()
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->addStretch(1);
-    auto *logo = new NetworkImage(pane);
+    auto *logo = new NetworkImage(pane, m_services.images);
     logo->setFixedSize(60, 60);
     if (m_channel && !m_channel->icon.isEmpty())
         logo->setUrl(QUrl(m_channel->icon.toString()));
@@ -230,6 +233,11 @@ QList<std::shared_ptr<ProgramModel>> CatchUpScreen::dayPrograms(const QList<std:
     return shown;
 }
 
+QDateTime CatchUpScreen::now() const
+{
+    return m_services.now ? m_services.now() : QDateTime::currentDateTime();
+}
+
 QCoro::Task<> CatchUpScreen::load()
 {
     if (!m_services.catalogue || !m_channel) {
@@ -247,7 +255,7 @@ QCoro::Task<> CatchUpScreen::load()
     m_allPrograms = table.programs.value_or(QList<std::shared_ptr<ProgramModel>>{});
     m_currentProgram = table.currentProgram;
     m_days = guideDays(m_allPrograms);
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = now().date().toString(QStringLiteral("yyyy-MM-dd"));
     m_selectedDay = std::max<int>(0, int(m_days.indexOf(today)));
     m_dayModel->setDays(m_days);
     m_dayModel->setSelected(m_days.isEmpty() ? -1 : m_selectedDay);
@@ -262,7 +270,7 @@ void CatchUpScreen::showDay(int index)
 {
     const QString day = m_days.value(index);
     m_dayPrograms = day.isEmpty() ? QList<std::shared_ptr<ProgramModel>>{}
-                                  : dayPrograms(m_allPrograms, day, QDateTime::currentSecsSinceEpoch());
+                                  : dayPrograms(m_allPrograms, day, now().toSecsSinceEpoch());
     m_programModel->setPrograms(m_dayPrograms, m_currentProgram ? m_currentProgram->id : QString());
     m_selectedProgram = -1;
     m_programModel->setSelected(-1);

@@ -5,13 +5,16 @@
 #include "views/channels/ChannelPlayer.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class ImageCache;
 class CatchUpDayModel;
 class CatchUpProgramModel;
 class ContentBloc;
@@ -37,8 +40,13 @@ public:
         std::shared_ptr<ContentBloc> content;
         std::shared_ptr<ContentRepository> catalogue; // the guide
         std::shared_ptr<PlaybackService> playback;    // makes the catch-up page's own player
-        std::shared_ptr<Settings> settings; // the guide's clock format
-        const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
+        std::shared_ptr<Settings> settings;           // the guide's clock format
+        const AppValues *values = nullptr;            // the selected account's kind; null reads as Xtream
+        // Now, in local time: which day is today and which programme is on air. Null: the
+        // system clock.
+        std::function<QDateTime()> now;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     static constexpr int kFocusDelayMs = 50;
@@ -80,6 +88,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QDateTime now() const;
     QCoro::Task<> load();
     void onState(const ContentState &state);
     void showDay(int index);

@@ -10,7 +10,7 @@
 #include <QPainterPath>
 #include <QUrl>
 
-ChannelListModel::ChannelListModel(QObject *parent) : QAbstractListModel(parent)
+ChannelListModel::ChannelListModel(ImageCache *images, QObject *parent) : QAbstractListModel(parent), m_images(images)
 {
 }
 
@@ -56,11 +56,11 @@ QImage ChannelListModel::logo(int row) const
     const QString url = channel->icon.toString();
     if (auto it = m_logos.constFind(url); it != m_logos.constEnd())
         return *it;
-    if (!m_requested.contains(url)) {
+    if (m_images && !m_requested.contains(url)) {
         m_requested.insert(url);
         auto *self = const_cast<ChannelListModel *>(this);
-        ImageCache::instance().load(QUrl(url), QSize(50, 40), self,
-                                    [self, url](const QImage &image) { self->logoArrived(url, image); });
+        m_images->load(QUrl(url), QSize(50, 40), self,
+                       [self, url](const QImage &image) { self->logoArrived(url, image); });
     }
     return {};
 }

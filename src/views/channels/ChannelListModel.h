@@ -5,15 +5,19 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
 
 // The shown channels of the channels screen. Holds the filtered, sorted list (shared records, no
 // copies) and the channel logos as they arrive; only rows on screen ask for a logo.
+class ImageCache;
+
 class ChannelListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit ChannelListModel(QObject *parent = nullptr);
+    // Without an image cache the rows show no logos.
+    explicit ChannelListModel(ImageCache *images, QObject *parent = nullptr);
 
     void setChannels(ChannelList channels);
     const ChannelList &channels() const { return m_channels; }
@@ -32,6 +36,7 @@ public:
 private:
     void logoArrived(const QString &url, const QImage &image);
 
+    QPointer<ImageCache> m_images;
     ChannelList m_channels;
     int m_selectedRow = -1;
     mutable QHash<QString, QImage> m_logos; // by URL; a null image marks a failed or pending one

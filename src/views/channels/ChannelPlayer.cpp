@@ -13,6 +13,7 @@
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/widgets/Popups.h"
 
@@ -49,7 +50,8 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
 
     if (!isCatchUp()) {
         LiveRecovery::Config recovery;
-        recovery.retryLimit = m_options.reconnectLimit;
+        const Settings *settings = m_services.settings.get();
+        recovery.retryLimit = m_options.reconnectLimit.value_or(settings ? settings->reconnectLimit() : 0);
         m_recovery = new LiveRecovery(m_player, recovery, this);
         // The channel page's player keeps a back buffer on disk (no other player does), and every
         // open of the channel goes through the playback service, which gives it the buffer.
@@ -59,11 +61,13 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
         if (m_timeShift)
             playback->enableTimeShift(m_player);
         if (playback) {
-            m_recovery->setOpener([this](const QString &url) {
-                if (m_services.playback && m_player)
-                    m_services.playback->open(*m_player, url, ContentsType::channel);
+            m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind) {
+                if (m_services.playback)
+                    m_services.playback->open(player, url, ContentsType::channel);
             });
         }
+        if (!m_options.reconnectLimit && settings)
+            connect(settings, &Settings::reconnectLimitChanged, m_recovery, &LiveRecovery::setRetryLimit);
         // The recovery reopens the channel; the session only says why it failed once it gives up.
         m_session->setRecoveredElsewhere(true);
         connect(m_recovery, &LiveRecovery::stateChanged, this, [this] {

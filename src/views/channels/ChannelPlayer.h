@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PlaybackSession;
 class LiveRecording;
@@ -42,8 +43,9 @@ public:
         // it the bar's reload requests change nothing.
         std::function<void()> onRefresh;
         // Reopens in a row after which a live channel is given up (the no-signal picture); 0: it
-        // is reopened for as long as it stays selected.
-        int reconnectLimit = 0;
+        // is reopened for as long as it stays selected. Unset: the user's setting, followed
+        // while the channel plays.
+        std::optional<int> reconnectLimit;
     };
 
     ChannelPlayer(Options options, PlayerServices services, QWidget *parent = nullptr);

@@ -71,9 +71,14 @@ ChannelPreviewPanel::ChannelPreviewPanel(QWidget *parent) : QWidget(parent)
     buttons->addWidget(m_catchUpBtn);
     buttons->addSpacing(20);
     buttons->addWidget(m_favoriteBtn);
+    buttons->addSpacing(20);
+    m_multiviewBtn =
+        makeButton(UtilRepository::getText(QStringLiteral("multiview"), QStringLiteral("Multiview")), 120, m_info);
+    buttons->addWidget(m_multiviewBtn);
     info->addLayout(buttons);
     connect(m_catchUpBtn, &NormalBtn::clicked, this, &ChannelPreviewPanel::catchUpClicked);
     connect(m_favoriteBtn, &NormalBtn::clicked, this, &ChannelPreviewPanel::favoriteClicked);
+    connect(m_multiviewBtn, &NormalBtn::clicked, this, &ChannelPreviewPanel::multiviewClicked);
 }
 
 void ChannelPreviewPanel::show(const ChannelModel *channel, const ProgramList &programs)

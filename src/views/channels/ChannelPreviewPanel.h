@@ -13,7 +13,7 @@ class Settings;
 
 // The right-hand column of the live-TV body: the preview video in the upper half (the screen
 // puts its video slot in videoHost()), and below it the channel's title, up to four guide rows
-// (the programme on air in amber), and the Catch Up and favourite buttons.
+// (the programme on air in amber), and the Catch Up, favourite and Multiview buttons.
 class ChannelPreviewPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,7 @@ public:
     QWidget *videoHost() const { return m_videoHost; }
     NormalBtn *catchUpButton() const { return m_catchUpBtn; }
     NormalBtn *favoriteButton() const { return m_favoriteBtn; }
+    NormalBtn *multiviewButton() const { return m_multiviewBtn; }
     QList<QLabel *> programRows() const { return m_programRows; }
 
     // The channel shown (null: the panel shows nothing below the video) and its guide rows: the
@@ -33,6 +34,7 @@ public:
 signals:
     void catchUpClicked();
     void favoriteClicked();
+    void multiviewClicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -48,5 +50,6 @@ private:
     QList<QLabel *> m_programRows;
     NormalBtn *m_catchUpBtn;
     NormalBtn *m_favoriteBtn;
+    NormalBtn *m_multiviewBtn;
     ProgramList m_programs;
 };

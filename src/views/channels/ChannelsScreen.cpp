@@ -2,6 +2,7 @@
 
 #include "blocs/catalogue/CatalogueFilter.h"
 #include "blocs/content/ContentBloc.h"
+#include "player/VideoPlayer.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
@@ -106,7 +107,7 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
         });
     });
 
-    m_channelModel = new ChannelListModel(this);
+    m_channelModel = new ChannelListModel(m_services.images, this);
     m_channelView = new KeyPassListView(m_channelPanel);
     m_channelView->setModel(m_channelModel);
     m_channelView->setItemDelegate(new ChannelItemDelegate(m_channelView));
@@ -118,6 +119,7 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
 
     connect(m_preview, &ChannelPreviewPanel::catchUpClicked, this, &ChannelsScreen::onCatchUp);
     connect(m_preview, &ChannelPreviewPanel::favoriteClicked, this, &ChannelsScreen::toggleFavorite);
+    connect(m_preview, &ChannelPreviewPanel::multiviewClicked, this, &ChannelsScreen::onMultiview);
 
     m_gridColumns = Popups::isFullScreen(this) ? 4 : 3;
     m_preview->setSettings(m_services.settings);
@@ -146,6 +148,11 @@ ChannelsScreen::~ChannelsScreen() = default;
 NormalBtn *ChannelsScreen::catchUpButton() const
 {
     return m_preview->catchUpButton();
+}
+
+NormalBtn *ChannelsScreen::multiviewButton() const
+{
+    return m_preview->multiviewButton();
 }
 
 NormalBtn *ChannelsScreen::favoriteButton() const
@@ -548,6 +555,28 @@ void ChannelsScreen::onCatchUp()
     });
 }
 
+void ChannelsScreen::onMultiview()
+{
+    if (!m_services.openMultiview || !m_selectedChannel || m_selectedChannel->id == QLatin1String("none") ||
+        m_isPlayerFullScreen)
+        return;
+    m_isPlayerActive = false;
+    if (m_slot)
+        m_slot->setChannel(m_selectedChannel, false);
+    // The page's tiles count against the provider's connection limit: the hidden preview closes
+    // its stream rather than holding one.
+    if (m_inputs.player)
+        m_inputs.player->stop();
+    QPointer<ChannelsScreen> self(this);
+    m_services.openMultiview(m_selectedChannel, [self] {
+        if (!self)
+            return;
+        self->m_isPlayerActive = true;
+        if (self->m_slot)
+            self->m_slot->setChannel(self->m_selectedChannel, true);
+    });
+}
+
 void ChannelsScreen::toggleFavorite()
 {
     if (!m_services.content || !m_selectedChannel || m_selectedChannel->id == QLatin1String("none"))
@@ -645,6 +674,9 @@ void ChannelsScreen::handleKeyboard(int key)
         } else if (key == Qt::Key_Right && m_isCategoryFocused) {
             selectChannel(std::max(m_selectedChannelIndex, 0));
         }
+        break;
+    case Qt::Key_M:
+        onMultiview();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class ImageCache;
 class CategoryListModel;
 class ChannelPreviewPanel;
 class ChannelListModel;
@@ -42,6 +43,11 @@ public:
         LiveVideoSlot::Factory makeVideo;        // null: no video is shown
         // Opens the catch-up page for the channel and calls `closed` when it goes; null: none yet.
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
+        // Opens the multiview page with the channel added and calls `closed` when it goes; null:
+        // no multiview.
+        std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openMultiview;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
     struct Inputs {
         VideoPlayer *player = nullptr;
@@ -67,6 +73,9 @@ public:
     void selectCategory(int index, bool isKeyboard = false, bool willScroll = false);
     void goBack();
     void onCatchUp();
+    // The previewed channel joins the multiview page (the Multiview button, key M); the preview
+    // lets its stream go while the page is open.
+    void onMultiview();
     void onSkip(bool next);
     void afterFirstLayout();
     void exitFullScreen();
@@ -91,6 +100,7 @@ public:
     LiveVideoSlot *videoSlot() const { return m_slot; }
     NormalBtn *catchUpButton() const;
     NormalBtn *favoriteButton() const;
+    NormalBtn *multiviewButton() const;
     QList<QLabel *> programRows() const;
     ChannelPreviewPanel *previewPanel() const { return m_preview; }
     QWidget *noContentView() const;

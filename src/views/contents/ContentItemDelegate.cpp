@@ -15,7 +15,8 @@ constexpr int kPosterBudgetKiB = 32 * 1024;
 constexpr int kSettleMs = 150;
 } // namespace
 
-ContentItemDelegate::ContentItemDelegate(ContentGridView *view) : QStyledItemDelegate(view), m_view(view)
+ContentItemDelegate::ContentItemDelegate(ContentGridView *view, ImageCache *images)
+    : QStyledItemDelegate(view), m_view(view), m_images(images)
 {
     m_posters.setMaxCost(kPosterBudgetKiB);
     m_settle.setSingleShot(true);
@@ -44,7 +45,7 @@ QSize ContentItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIn
 
 QImage ContentItemDelegate::poster(const QString &url) const
 {
-    if (url.isEmpty() || m_failed.contains(url))
+    if (url.isEmpty() || !m_images || m_failed.contains(url))
         return {};
     if (const QImage *cached = m_posters.object(url))
         return *cached;
@@ -64,7 +65,7 @@ QImage ContentItemDelegate::poster(const QString &url) const
     };
     auto answer = std::make_shared<Answer>();
     QPointer<const ContentItemDelegate> self(this);
-    ImageCache::instance().load(QUrl(url), target, owner, [self, url, answer, target](const QImage &decoded) {
+    m_images->load(QUrl(url), target, owner, [self, url, answer, target](const QImage &decoded) {
         if (!self)
             return;
         auto *delegate = const_cast<ContentItemDelegate *>(self.data());

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+class ImageCache;
 class ContentGridView;
 
 // Paints ContentItemModel rows as poster tiles in cells of a fixed size. Posters are asked of the
@@ -19,7 +20,8 @@ class ContentGridView;
 class ContentItemDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit ContentItemDelegate(ContentGridView *view);
+    // Without an image cache the tiles show their placeholders.
+    ContentItemDelegate(ContentGridView *view, ImageCache *images);
 
     void setCell(QSize cell, const ContentItem::Look &look);
     QSize cell() const { return m_cell; }
@@ -37,13 +39,14 @@ private:
     void dropOutOfView();
 
     QPointer<ContentGridView> m_view;
+    QPointer<ImageCache> m_images;
     QSize m_cell{160, 240};
     ContentItem::Look m_look;
     QTimer m_settle;
     // Mutable: painting fills the caches.
     mutable QCache<QString, QImage> m_posters; // cost in KiB
     mutable QSet<QString> m_failed;
-    mutable QSet<QString> m_pending;  // urls asked for and not answered yet
+    mutable QSet<QString> m_pending;    // urls asked for and not answered yet
     mutable QObject *m_owner = nullptr; // owner of the requests in flight
     mutable int m_requestCount = 0;
 };

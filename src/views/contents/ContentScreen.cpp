@@ -205,7 +205,7 @@ QWidget *ContentScreen::buildItemPanel()
     m_itemView = new ContentGridView(true, panel);
     m_itemView->setObjectName(QStringLiteral("itemView"));
     m_itemModel = new ContentItemModel(this);
-    m_itemDelegate = new ContentItemDelegate(m_itemView);
+    m_itemDelegate = new ContentItemDelegate(m_itemView, m_services.images);
     m_itemView->setModel(m_itemModel);
     m_itemView->setItemDelegate(m_itemDelegate);
     column->addWidget(m_itemView, 1);

@@ -13,6 +13,7 @@
 #include <memory>
 
 struct AppValues;
+class ImageCache;
 class ContentBloc;
 class CategoryListModel;
 class ContentGridIndex;
@@ -44,6 +45,8 @@ public:
         std::function<QWidget *(ContentsType kind, const std::shared_ptr<ContentModel> &item, bool player)> makeScreen;
         // Opens the search screen (the header's Search button).
         std::function<void()> openSearch;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
     struct Inputs {
         bool gridMode = false;

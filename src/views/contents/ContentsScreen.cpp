@@ -66,6 +66,7 @@ ContentsScreen::ContentsScreen(ContentsType kind, Services services, Form form, 
         players.values = m_services.values;
         players.contentBloc = m_services.content;
         players.episodsBloc = m_services.episods;
+        players.images = m_services.images;
         m_services.makeVideo = ChannelPlayer::liveFactory(std::move(players));
     }
 
@@ -220,8 +221,10 @@ void ContentsScreen::buildBody()
         services.settings = m_services.settings;
         services.history = m_services.history;
         services.pinGuard = m_services.pinGuard;
+        services.images = m_services.images;
         services.makeVideo = m_services.makeVideo;
         services.openCatchUp = m_services.openCatchUp;
+        services.openMultiview = m_services.openMultiview;
         ChannelsScreen::Inputs inputs;
         inputs.player = m_player;
         inputs.isCategoryOpened = m_liveOpened;
@@ -255,6 +258,7 @@ void ContentsScreen::buildBody()
         services.settings = m_services.settings;
         services.pinGuard = m_services.pinGuard;
         services.values = m_services.values;
+        services.images = m_services.images;
         // Null (widget tests): series then open without loading their episodes first.
         services.episods = m_services.episods;
         services.makeScreen = m_services.makeItemScreen;

@@ -12,6 +12,7 @@
 #include <memory>
 
 struct AppValues;
+class ImageCache;
 class BackBtn;
 class ChannelsScreen;
 class ContentBloc;
@@ -58,8 +59,11 @@ public:
             makeItemScreen;
         std::function<void()> openSearch;
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openCatchUp;
+        std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openMultiview;
         // The playlist screen, opened from the no-content view; unset or null: nothing opens.
         std::function<QWidget *()> makePlaylists;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     // FromSearch: the live channels opened from the search screen on the channel it chose; list

@@ -44,8 +44,8 @@ QVariant CastListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-CastItemDelegate::CastItemDelegate(QWidget *viewport, QObject *parent)
-    : QStyledItemDelegate(parent), m_images(new RowImages(viewport, this))
+CastItemDelegate::CastItemDelegate(ImageCache *images, QWidget *viewport, QObject *parent)
+    : QStyledItemDelegate(parent), m_images(new RowImages(images, viewport, this))
 {
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ImageCache;
 class RowImages;
 
 // The cast of a movie as rows of a list model; one row is the selected member (-1 none).
@@ -36,7 +37,7 @@ private:
 class CastItemDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    CastItemDelegate(QWidget *viewport, QObject *parent = nullptr);
+    CastItemDelegate(ImageCache *images, QWidget *viewport, QObject *parent = nullptr);
 
     static int rowHeight(int size) { return size + 70; }
     static int cellWidth(int size) { return size + 45; }

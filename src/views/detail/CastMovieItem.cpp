@@ -42,8 +42,8 @@ QVariant CastMovieListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-CastMovieItemDelegate::CastMovieItemDelegate(QWidget *viewport, QObject *parent)
-    : QStyledItemDelegate(parent), m_images(new RowImages(viewport, this))
+CastMovieItemDelegate::CastMovieItemDelegate(ImageCache *images, QWidget *viewport, QObject *parent)
+    : QStyledItemDelegate(parent), m_images(new RowImages(images, viewport, this))
 {
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ImageCache;
 class RowImages;
 
 // A cast member's movies as rows of a list model, one of them selected (-1 none).
@@ -36,7 +37,7 @@ private:
 class CastMovieItemDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    CastMovieItemDelegate(QWidget *viewport, QObject *parent = nullptr);
+    CastMovieItemDelegate(ImageCache *images, QWidget *viewport, QObject *parent = nullptr);
 
     void setTall(bool tall);
     int cardWidth() const { return m_tall ? 200 : 150; }

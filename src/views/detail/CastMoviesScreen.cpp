@@ -3,6 +3,7 @@
 #include "blocs/content/ContentBloc.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/CastMovieItem.h"
@@ -18,6 +19,7 @@
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/Popups.h"
+#include "views/widgets/TextLine.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -31,17 +33,7 @@
 
 namespace {
 
-constexpr int kFocusDelayMs = 50;
 constexpr int kSearchDelayMs = 50;
-
-QLabel *textLine(QWidget *parent, AppFonts::Style style, int size, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(AppFonts::textDarkTheme(style).withSize(size).font());
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 } // namespace
 
@@ -58,7 +50,7 @@ CastMoviesScreen::CastMoviesScreen(QString personId, Services services, QWidget 
     auto *row = new QHBoxLayout(m_detailArea);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(50 - PosterCard::kShadow);
-    m_poster = new PosterCard(m_detailArea);
+    m_poster = new PosterCard(m_services.images, m_detailArea);
     row->addWidget(m_poster, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, PosterCard::kShadow, 0, PosterCard::kShadow);
@@ -99,7 +91,7 @@ CastMoviesScreen::CastMoviesScreen(QString personId, Services services, QWidget 
     m_row = new HorizontalRow(this);
     m_row->setObjectName(QStringLiteral("castMoviesRow"));
     m_model = new CastMovieListModel(this);
-    m_delegate = new CastMovieItemDelegate(m_row->viewport(), m_row);
+    m_delegate = new CastMovieItemDelegate(m_services.images, m_row->viewport(), m_row);
     m_row->setModel(m_model);
     m_row->setItemDelegate(m_delegate);
     connect(m_row, &HorizontalRow::rowHovered, this, [this](int index) { selectMovie(index); });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ImageCache;
 class BackRow;
 class CastMovieItemDelegate;
 class CastMovieListModel;
@@ -32,6 +33,8 @@ public:
         std::function<QWidget *()> makeSearch;
         // Opens a web page; null uses the system browser.
         std::function<bool(const QString &url)> openBrowser;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     CastMoviesScreen(QString personId, Services services, QWidget *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "core/AppValues.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
 #include "views/contents/ContentItem.h"
 #include "views/detail/BackRow.h"
@@ -22,6 +23,7 @@
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/Popups.h"
+#include "views/widgets/TextLine.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -35,21 +37,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kFocusDelayMs = 50;
 constexpr int kScrollMs = 200;
 constexpr int kButtonsHeight = 70;
-
-QLabel *textLine(QWidget *parent, AppFonts::Style style, int size, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    AppFonts::TextStyle text = AppFonts::textDarkTheme(style).withSize(size);
-    label->setFont(text.font());
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A text field of the details' info object: a text, or nullopt when absent or null; false in
 // `ok` when it holds anything else.
@@ -85,7 +78,7 @@ ContentDetailScreen::ContentDetailScreen(ContentsType kind, std::shared_ptr<Cont
     connect(m_back, &BackRow::clicked, this, &ContentDetailScreen::goBack);
     buildPanel();
 
-    m_poster = new PosterCard(this);
+    m_poster = new PosterCard(m_services.images, this);
     m_poster->setObjectName(QStringLiteral("cardImageView"));
     m_poster->setProperty("transitionTag", transitionTag());
     m_poster->setUrl(m_posterUrl);
@@ -171,7 +164,7 @@ void ContentDetailScreen::buildPanel()
     m_castRow = new HorizontalRow(m_castView);
     m_castRow->setObjectName(QStringLiteral("castRow"));
     m_castModel = new CastListModel(this);
-    m_castDelegate = new CastItemDelegate(m_castRow->viewport(), m_castRow);
+    m_castDelegate = new CastItemDelegate(m_services.images, m_castRow->viewport(), m_castRow);
     m_castRow->setModel(m_castModel);
     m_castRow->setItemDelegate(m_castDelegate);
     castColumn->addWidget(m_castRow, 1);
@@ -199,6 +192,9 @@ void ContentDetailScreen::refresh()
 {
     m_tall = Popups::isFullScreen(this);
     m_trailer->setVisible(!m_trailerId.isEmpty());
+    if (m_button == Button::Trailer && m_trailerId.isEmpty())
+        m_button = Button::Watch;
+    showKeyboardButton();
     m_like->setChecked(m_liked);
     m_release->setText(m_releaseDate);
     m_release->setVisible(!m_releaseDate.isEmpty());
@@ -289,18 +285,18 @@ void ContentDetailScreen::loadCover()
     m_cover = QImage();
     m_coverPage = QPixmap();
     update();
-    if (m_coverUrl.isEmpty())
+    if (m_coverUrl.isEmpty() || !m_services.images)
         return;
     QPointer<ContentDetailScreen> self(this);
-    ImageCache::instance().load(QUrl(m_coverUrl), size() * devicePixelRatioF(), this,
-                                [self, generation](const QImage &image) {
-                                    // A failed load leaves the page without a cover.
-                                    if (!self || generation != self->m_coverGeneration)
-                                        return;
-                                    self->m_cover = image;
-                                    self->m_coverPage = QPixmap();
-                                    self->update();
-                                });
+    m_services.images->load(QUrl(m_coverUrl), size() * devicePixelRatioF(), this,
+                            [self, generation](const QImage &image) {
+                                // A failed load leaves the page without a cover.
+                                if (!self || generation != self->m_coverGeneration)
+                                    return;
+                                self->m_cover = image;
+                                self->m_coverPage = QPixmap();
+                                self->update();
+                            });
 }
 
 QCoro::Task<> ContentDetailScreen::loadDetails()
@@ -419,6 +415,7 @@ void ContentDetailScreen::selectCast(int index, bool willScroll)
     m_selectedCast = index;
     m_castFocused = true;
     m_castModel->setSelectedRow(index);
+    showKeyboardButton();
     if (willScroll)
         m_castRow->scrollToRow(index, kScrollMs);
     QPointer<ContentDetailScreen> self(this);
@@ -435,7 +432,40 @@ void ContentDetailScreen::leaveCastRow()
     m_castFocused = false;
     m_selectedCast = -1;
     m_castModel->setSelectedRow(-1);
+    showKeyboardButton();
     setFocus(Qt::OtherFocusReason);
+}
+
+void ContentDetailScreen::moveAlongButtons(int step)
+{
+    QList<Button> row{Button::Watch};
+    if (!m_trailerId.isEmpty())
+        row.append(Button::Trailer);
+    row.append(Button::Like);
+    const int at = std::max<int>(0, int(row.indexOf(m_button)));
+    m_button = row.value(std::clamp(at + step, 0, int(row.size()) - 1));
+    m_buttonShown = true;
+    showKeyboardButton();
+}
+
+void ContentDetailScreen::pressKeyboardButton()
+{
+    switch (m_button) {
+    case Button::Watch:
+        return goToNext();
+    case Button::Trailer:
+        return openYoutubeTrailer();
+    case Button::Like:
+        return onLike();
+    }
+}
+
+void ContentDetailScreen::showKeyboardButton()
+{
+    const bool shown = m_buttonShown && !m_castFocused;
+    m_watch->setHighlighted(shown && m_button == Button::Watch);
+    m_trailer->setHighlighted(shown && m_button == Button::Trailer);
+    m_like->setHighlighted(shown && m_button == Button::Like);
 }
 
 void ContentDetailScreen::onLike()
@@ -478,12 +508,22 @@ void ContentDetailScreen::handleKeyboard(int key)
         goBack();
         return;
     }
+    // The buttons row: Left/Right move along Watch, Trailer and the favourite star, Enter presses
+    // the chosen one (Watch until an arrow moved). The cast row below it is entered with Down or
+    // Tab and left with Up or Tab; there Left/Right move along the cast.
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!isMovie()) {
-        if (enter)
-            goToNext();
-        return;
+    if (!m_castFocused) {
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            moveAlongButtons(key == Qt::Key_Left ? -1 : 1);
+            return;
+        }
+        if (enter) {
+            pressKeyboardButton();
+            return;
+        }
     }
+    if (!isMovie())
+        return;
     const int count = m_castModel->rowCount();
     const int selected = m_selectedCast;
     switch (key) {
@@ -496,17 +536,13 @@ void ContentDetailScreen::handleKeyboard(int key)
             leaveCastRow();
         break;
     case Qt::Key_Left:
-        if (count > 0 && selected < 0)
-            selectCast(0);
-        else if (count > 0 && selected - 1 >= 0)
+        if (selected - 1 >= 0)
             selectCast(selected - 1);
         break;
-    case Qt::Key_Right: {
-        const int next = selected < 0 ? 0 : selected + 1;
-        if (next < count)
-            selectCast(next);
+    case Qt::Key_Right:
+        if (selected + 1 < count)
+            selectCast(selected + 1);
         break;
-    }
     case Qt::Key_Tab:
         if (m_castFocused)
             leaveCastRow();
@@ -514,12 +550,8 @@ void ContentDetailScreen::handleKeyboard(int key)
             selectCast(std::max(selected, 0), true);
         break;
     default:
-        if (enter) {
-            if (!m_castFocused)
-                goToNext();
-            else if (selected >= 0)
-                onClickCast(selected);
-        }
+        if (enter && selected >= 0)
+            onClickCast(selected);
         break;
     }
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 struct AppValues;
+class ImageCache;
 class BackRow;
 class CastItemDelegate;
 class CastListModel;
@@ -47,9 +48,13 @@ public:
         std::function<QWidget *(const QString &personId)> makeCastMovies;
         // Opens a web page; null uses the system browser.
         std::function<bool(const QString &url)> openBrowser;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     static constexpr const char *kWatchPage = "https://www.youtube.com/watch";
+    // The buttons row, left to right; Trailer only when there is a trailer.
+    enum class Button { Watch, Trailer, Like };
 
     ContentDetailScreen(ContentsType kind, std::shared_ptr<ContentModel> content, Services services,
                         QWidget *parent = nullptr);
@@ -71,6 +76,8 @@ public:
     bool isTall() const { return m_tall; }
     bool isCastFocused() const { return m_castFocused; }
     int selectedCastIndex() const { return m_selectedCast; }
+    // The button Enter presses while the keyboard is in the buttons row.
+    Button keyboardButton() const { return m_button; }
     double rating() const { return m_rating; }
     QString description() const { return m_description; }
     QString trailerId() const { return m_trailerId; }
@@ -112,6 +119,10 @@ private:
     void refresh();
     void handleKeyboard(int key);
     void leaveCastRow();
+    // Left/Right along the buttons row: the visible button beside the chosen one, if any.
+    void moveAlongButtons(int step);
+    void pressKeyboardButton();
+    void showKeyboardButton();
     void open(QWidget *screen);
     void loadCover();
     QCoro::Task<> loadDetails();
@@ -128,6 +139,8 @@ private:
     bool m_tall = false;
     bool m_castFocused = false;
     int m_selectedCast = -1;
+    Button m_button = Button::Watch;
+    bool m_buttonShown = false; // outlined once the arrows moved along the row
     double m_rating;
     QString m_description;
     QString m_trailerId;

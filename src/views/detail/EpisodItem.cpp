@@ -38,10 +38,10 @@ void drawLines(QPainter &painter, const QRectF &area, const QString &text, int l
 
 } // namespace
 
-EpisodItem::EpisodItem(QAbstractItemView *view)
+EpisodItem::EpisodItem(QAbstractItemView *view, ImageCache *images)
     : QStyledItemDelegate(view),
       m_thumbnails(new ThumbnailCache(
-          QSize(kThumbWidth, kHeight - 2 * kMargin), [view] { view->viewport()->update(); }, this))
+          images, QSize(kThumbWidth, kHeight - 2 * kMargin), [view] { view->viewport()->update(); }, this))
 {
 }
 

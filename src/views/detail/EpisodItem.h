@@ -3,6 +3,7 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class ImageCache;
 class ThumbnailCache;
 
 // Paints an episode card 100 high: the still (140 wide, stretched; the placeholder while it loads
@@ -11,7 +12,7 @@ class ThumbnailCache;
 class EpisodItem final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit EpisodItem(QAbstractItemView *view);
+    EpisodItem(QAbstractItemView *view, ImageCache *images);
     static constexpr int kHeight = 100;
     static constexpr int kMargin = 5;
     static constexpr int kThumbWidth = 140;

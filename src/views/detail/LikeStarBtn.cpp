@@ -18,12 +18,25 @@ LikeStarBtn::LikeStarBtn(QWidget *parent) : QAbstractButton(parent)
     setFixedSize(sizeHint());
 }
 
+void LikeStarBtn::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+}
+
 void LikeStarBtn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
-    const qreal outer = std::min(width(), height()) * (underMouse() ? 0.46 : 0.42);
+    if (m_highlighted) {
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    const qreal outer = std::min(width(), height()) * (underMouse() || m_highlighted ? 0.46 : 0.42);
     QPainterPath star;
     for (int i = 0; i < 10; ++i) {
         const qreal radius = i % 2 == 0 ? outer : outer * 0.45;

@@ -8,7 +8,13 @@ class LikeStarBtn final : public QAbstractButton {
 public:
     explicit LikeStarBtn(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {44, 44}; }
+    // The keyboard's choice: ringed in white.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_highlighted = false;
 };

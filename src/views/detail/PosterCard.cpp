@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QUrl>
 
-PosterCard::PosterCard(QWidget *parent) : QWidget(parent)
+PosterCard::PosterCard(ImageCache *cache, QWidget *parent) : QWidget(parent), m_cache(cache)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setCardSize(m_cardSize);
@@ -37,16 +37,15 @@ void PosterCard::load()
     const int generation = ++m_generation;
     m_image = QImage();
     update();
-    if (m_url.isEmpty())
+    if (m_url.isEmpty() || !m_cache)
         return;
     QPointer<PosterCard> self(this);
-    ImageCache::instance().load(QUrl(m_url), m_cardSize * devicePixelRatioF(), this,
-                                [self, generation](const QImage &image) {
-                                    if (!self || generation != self->m_generation)
-                                        return;
-                                    self->m_image = image;
-                                    self->update();
-                                });
+    m_cache->load(QUrl(m_url), m_cardSize * devicePixelRatioF(), this, [self, generation](const QImage &image) {
+        if (!self || generation != self->m_generation)
+            return;
+        self->m_image = image;
+        self->update();
+    });
 }
 
 void PosterCard::paintEvent(QPaintEvent *)

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 // A poster with curved corners and a soft shadow; the default content image shows while it loads
 // and when it cannot be had. The shadow is drawn inside the widget's margin.
+class ImageCache;
+
 class PosterCard final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kShadow = 8;
     static constexpr int kRadius = 10;
 
-    explicit PosterCard(QWidget *parent = nullptr);
+    // Without a cache the card stays empty.
+    explicit PosterCard(ImageCache *cache, QWidget *parent = nullptr);
 
     // The card's own size (the widget is kShadow larger on every side).
     void setCardSize(QSize size);
@@ -28,6 +32,7 @@ protected:
 private:
     void load();
 
+    QPointer<ImageCache> m_cache;
     QSize m_cardSize{240, 350};
     QString m_url;
     QImage m_image;

@@ -14,14 +14,15 @@ QString keyOf(const QString &url, QSize size)
 }
 } // namespace
 
-RowImages::RowImages(QWidget *viewport, QObject *parent) : QObject(parent), m_viewport(viewport)
+RowImages::RowImages(ImageCache *cache, QWidget *viewport, QObject *parent)
+    : QObject(parent), m_cache(cache), m_viewport(viewport)
 {
     m_images.setMaxCost(kBudgetKiB);
 }
 
 QImage RowImages::image(const QString &url, QSize size)
 {
-    if (url.isEmpty() || size.isEmpty())
+    if (url.isEmpty() || size.isEmpty() || !m_cache)
         return {};
     const QString key = keyOf(url, size);
     if (m_failed.contains(key))
@@ -37,22 +38,21 @@ QImage RowImages::image(const QString &url, QSize size)
     auto now = std::make_shared<QImage>();
     auto waiting = std::make_shared<bool>(true);
     QPointer<RowImages> self(this);
-    ImageCache::instance().load(QUrl(url), size * (m_viewport ? m_viewport->devicePixelRatioF() : 1.0), m_owner,
-                                [self, key, now, waiting](const QImage &decoded) {
-                                    if (!self)
-                                        return;
-                                    self->m_pending.remove(key);
-                                    if (decoded.isNull()) {
-                                        self->m_failed.insert(key);
-                                    } else {
-                                        self->m_images.insert(key, new QImage(decoded),
-                                                              int(decoded.sizeInBytes() / 1024) + 1);
-                                    }
-                                    if (*waiting)
-                                        *now = decoded;
-                                    else if (self->m_viewport)
-                                        self->m_viewport->update();
-                                });
+    m_cache->load(QUrl(url), size * (m_viewport ? m_viewport->devicePixelRatioF() : 1.0), m_owner,
+                  [self, key, now, waiting](const QImage &decoded) {
+                      if (!self)
+                          return;
+                      self->m_pending.remove(key);
+                      if (decoded.isNull()) {
+                          self->m_failed.insert(key);
+                      } else {
+                          self->m_images.insert(key, new QImage(decoded), int(decoded.sizeInBytes() / 1024) + 1);
+                      }
+                      if (*waiting)
+                          *now = decoded;
+                      else if (self->m_viewport)
+                          self->m_viewport->update();
+                  });
     *waiting = false;
     return *now;
 }

@@ -8,12 +8,15 @@
 #include <QSize>
 #include <QString>
 
+class ImageCache;
+
 // Pictures for the cards of a row, asked of the image cache when a card is painted (that is, for
 // cards in view) and kept decoded at the card's size. The viewport repaints when one arrives.
 class RowImages final : public QObject {
     Q_OBJECT
 public:
-    explicit RowImages(QWidget *viewport, QObject *parent = nullptr);
+    // Without a cache no picture is had.
+    RowImages(ImageCache *cache, QWidget *viewport, QObject *parent = nullptr);
 
     // The picture at the size, or null while it loads or when it cannot be had.
     QImage image(const QString &url, QSize size);
@@ -21,6 +24,7 @@ public:
     void clear();
 
 private:
+    QPointer<ImageCache> m_cache;
     QPointer<QWidget> m_viewport;
     QCache<QString, QImage> m_images; // cost in KiB
     QSet<QString> m_pending;

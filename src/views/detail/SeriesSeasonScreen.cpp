@@ -110,7 +110,7 @@ SeriesSeasonScreen::SeriesSeasonScreen(std::shared_ptr<ContentModel> series, Ser
     m_episodModel = new EpisodListModel(this);
     m_episodList = makeList(rightPane);
     m_episodList->setModel(m_episodModel);
-    m_episodList->setItemDelegate(new EpisodItem(m_episodList));
+    m_episodList->setItemDelegate(new EpisodItem(m_episodList, m_services.images));
     rightColumn->addWidget(m_episodList, 1);
     connect(m_episodList, &QListView::clicked, this, [this](const QModelIndex &index) { onClickEpisod(index.row()); });
 

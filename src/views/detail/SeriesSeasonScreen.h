@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class ImageCache;
 class EpisodListModel;
 class EpisodsBloc;
 class QLabel;
@@ -28,6 +29,8 @@ public:
         std::shared_ptr<EpisodsBloc> episods;
         // Makes the player page for an episode; null (or a null answer) opens nothing.
         std::function<QWidget *(const std::shared_ptr<EpisodModel> &episod)> makePlayer;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     static constexpr int kFocusDelayMs = 50;

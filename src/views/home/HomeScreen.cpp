@@ -149,8 +149,8 @@ void HomeScreen::rebuild()
     row->addWidget(m_tiles[Live], 0, Qt::AlignVCenter);
     row->addWidget(column({m_tiles[Movies], m_tiles[Account]}, {5}, m_page), 0, Qt::AlignVCenter);
     row->addWidget(column({m_tiles[Series], m_tiles[ChangePlaylist]}, {5}, m_page), 0, Qt::AlignVCenter);
-    row->addWidget(column({m_tiles[Settings], m_tiles[Reload], m_tiles[File]}, {sideGap, sideGap}, m_page), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(column({m_tiles[HomeTiles::Settings], m_tiles[Reload], m_tiles[File]}, {sideGap, sideGap}, m_page),
+                   0, Qt::AlignVCenter);
     row->addStretch(1);
     page->addLayout(row);
     page->addStretch(1);

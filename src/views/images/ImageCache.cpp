@@ -57,14 +57,11 @@ ImageCache::~ImageCache()
             job->reply->abort();
 }
 
-ImageCache &ImageCache::instance()
+ImageCache::Config ImageCache::programConfig()
 {
-    static ImageCache *cache = [] {
-        Config config;
-        config.diskFolder = Platform::cacheFolder() + QStringLiteral("/images");
-        return new ImageCache(config, qApp);
-    }();
-    return *cache;
+    Config config;
+    config.diskFolder = Platform::cacheFolder() + QStringLiteral("/images");
+    return config;
 }
 
 QString ImageCache::memoryKey(const QUrl &url, QSize target)

@@ -36,7 +36,7 @@ public:
     ~ImageCache() override;
 
     // The program's cache, under the per-user cache folder.
-    static ImageCache &instance();
+    static Config programConfig();
 
     // Delivers the image scaled to cover target (not enlarged; an empty target keeps the
     // original size) on the UI thread, or a null image when it cannot be had. The callback may

@@ -5,8 +5,7 @@
 
 #include <QPainter>
 
-NetworkImage::NetworkImage(QWidget *parent, ImageCache *cache)
-    : QWidget(parent), m_cache(cache ? cache : &ImageCache::instance())
+NetworkImage::NetworkImage(QWidget *parent, ImageCache *cache) : QWidget(parent), m_cache(cache)
 {
 }
 
@@ -28,11 +27,12 @@ void NetworkImage::setUrl(const QUrl &url)
 {
     if (url == m_url && m_state != State::Empty)
         return;
-    m_cache->cancel(this);
+    if (m_cache)
+        m_cache->cancel(this);
     m_url = url;
     m_image = QImage();
     const int generation = ++m_generation;
-    if (url.isEmpty()) {
+    if (url.isEmpty() || !m_cache) {
         setState(State::Failed);
         return;
     }
@@ -69,4 +69,9 @@ void NetworkImage::paintEvent(QPaintEvent *)
         ContentDefaultImage::paint(p, rect(), m_error, m_errorPadding);
     else
         ContentDefaultImage::paint(p, rect(), m_placeholder, m_placeholderPadding);
+}
+
+void NetworkImage::setCache(ImageCache *cache)
+{
+    m_cache = cache;
 }

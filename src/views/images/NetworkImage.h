@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -13,7 +14,9 @@ class NetworkImage final : public QWidget {
 public:
     enum class State { Empty, Loading, Loaded, Failed };
 
+    // Without a cache the placeholder stays.
     explicit NetworkImage(QWidget *parent = nullptr, ImageCache *cache = nullptr);
+    void setCache(ImageCache *cache);
     void setUrl(const QUrl &url);
     QUrl url() const { return m_url; }
     // Asset file names shown by ContentDefaultImage while loading and on failure.
@@ -30,7 +33,7 @@ protected:
 
 private:
     void setState(State state);
-    ImageCache *m_cache;
+    QPointer<ImageCache> m_cache;
     QUrl m_url;
     QImage m_image;
     State m_state = State::Empty;

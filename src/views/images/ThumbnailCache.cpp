@@ -11,8 +11,8 @@ namespace {
 constexpr int kBudgetKiB = 16 * 1024;
 }
 
-ThumbnailCache::ThumbnailCache(QSize target, std::function<void()> changed, QObject *parent)
-    : QObject(parent), m_target(target), m_changed(std::move(changed)), m_owner(new QObject(this))
+ThumbnailCache::ThumbnailCache(ImageCache *cache, QSize target, std::function<void()> changed, QObject *parent)
+    : QObject(parent), m_cache(cache), m_target(target), m_changed(std::move(changed)), m_owner(new QObject(this))
 {
     m_images.setMaxCost(kBudgetKiB);
 }
@@ -32,7 +32,7 @@ void ThumbnailCache::setTarget(QSize target)
 
 QImage ThumbnailCache::image(const QString &url)
 {
-    if (url.isEmpty() || m_failed.contains(url))
+    if (url.isEmpty() || !m_cache || m_failed.contains(url))
         return {};
     if (const QImage *held = m_images.object(url))
         return *held;
@@ -43,7 +43,7 @@ QImage ThumbnailCache::image(const QString &url)
     auto synchronous = std::make_shared<bool>(true);
     auto immediate = std::make_shared<QImage>();
     QPointer<ThumbnailCache> self(this);
-    ImageCache::instance().load(QUrl(url), m_target, m_owner, [self, url, synchronous, immediate](const QImage &img) {
+    m_cache->load(QUrl(url), m_target, m_owner, [self, url, synchronous, immediate](const QImage &img) {
         if (!self)
             return;
         self->m_pending.remove(url);

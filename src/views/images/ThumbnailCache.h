@@ -3,11 +3,14 @@
 #include <QCache>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <QString>
 
 #include <functional>
+
+class ImageCache;
 
 // Pictures for list delegates that paint small thumbnails (episode stills, strip cards): each URL
 // is asked of the image cache once, at the target size; answers are kept in memory, failures are
@@ -15,7 +18,8 @@
 class ThumbnailCache final : public QObject {
     Q_OBJECT
 public:
-    ThumbnailCache(QSize target, std::function<void()> changed, QObject *parent = nullptr);
+    // Without a cache no picture is had.
+    ThumbnailCache(ImageCache *cache, QSize target, std::function<void()> changed, QObject *parent = nullptr);
 
     // A new size drops what is held and asks again.
     void setTarget(QSize target);
@@ -25,6 +29,7 @@ public:
     QImage image(const QString &url);
 
 private:
+    QPointer<ImageCache> m_cache;
     QSize m_target;
     std::function<void()> m_changed;
     QCache<QString, QImage> m_images; // cost in KiB

@@ -21,6 +21,7 @@ PlayerBottomBar::PlayerBottomBar(const Options &options, QWidget *parent) : QWid
 
     if (options.kind == ContentsType::channel || options.kind == ContentsType::program) {
         m_banner = new ProgramBanner(options.kind, options.contentBloc, options.settings, this);
+        m_banner->setImageCache(options.images);
         m_banner->setChannel(options.channel);
         column->addWidget(m_banner);
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ImageCache;
 class ContentBloc;
 class PlayerGlyphButton;
 class ProgramBanner;
@@ -29,6 +30,7 @@ public:
         std::shared_ptr<ContentBloc> contentBloc;
         std::shared_ptr<Settings> settings; // the banner's clock format
         bool withList = false;              // the list button (never for movies)
+        ImageCache *images = nullptr;       // the banner's channel logo; none without
     };
 
     explicit PlayerBottomBar(const Options &options, QWidget *parent = nullptr);

@@ -273,6 +273,7 @@ QWidget *PlayerControlBar::buildBottomBar()
     options.channel = m_options.content.channel;
     options.contentBloc = m_services.contentBloc;
     options.settings = m_services.settings;
+    options.images = m_services.images;
     options.withList = bool(m_options.onList);
     m_bottomBar = new PlayerBottomBar(options, m_controls);
     m_banner = m_bottomBar->banner();

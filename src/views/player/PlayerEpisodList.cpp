@@ -2,8 +2,9 @@
 
 #include "blocs/episods/EpisodsBloc.h"
 
-PlayerEpisodList::PlayerEpisodList(std::shared_ptr<EpisodsBloc> episods, Result onResult, QWidget *parent)
-    : PlayerStrip(std::move(onResult), parent), m_episods(std::move(episods))
+PlayerEpisodList::PlayerEpisodList(ImageCache *images, std::shared_ptr<EpisodsBloc> episods, Result onResult,
+                                   QWidget *parent)
+    : PlayerStrip(images, std::move(onResult), parent), m_episods(std::move(episods))
 {
     if (!m_episods)
         return;

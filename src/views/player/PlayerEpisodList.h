@@ -12,7 +12,8 @@ struct EpisodsState;
 class PlayerEpisodList final : public PlayerStrip {
     Q_OBJECT
 public:
-    PlayerEpisodList(std::shared_ptr<EpisodsBloc> episods, Result onResult, QWidget *parent = nullptr);
+    PlayerEpisodList(ImageCache *images, std::shared_ptr<EpisodsBloc> episods, Result onResult,
+                     QWidget *parent = nullptr);
 
     // The episodes of the season selected in the state, in list order.
     static QList<int> seasonEpisodRows(const EpisodsState &state);

@@ -2,8 +2,9 @@
 
 #include <QFileInfo>
 
-PlayerFileList::PlayerFileList(const QString &currentPath, const QStringList &files, Result onResult, QWidget *parent)
-    : PlayerStrip(std::move(onResult), parent), m_files(files)
+PlayerFileList::PlayerFileList(ImageCache *images, const QString &currentPath, const QStringList &files,
+                               Result onResult, QWidget *parent)
+    : PlayerStrip(images, std::move(onResult), parent), m_files(files)
 {
     QList<PlayerStripCard> cards;
     for (const QString &path : files)

@@ -9,7 +9,8 @@
 class PlayerFileList final : public PlayerStrip {
     Q_OBJECT
 public:
-    PlayerFileList(const QString &currentPath, const QStringList &files, Result onResult, QWidget *parent = nullptr);
+    PlayerFileList(ImageCache *images, const QString &currentPath, const QStringList &files, Result onResult,
+                   QWidget *parent = nullptr);
 
     const QStringList &files() const { return m_files; }
 

@@ -52,8 +52,9 @@ PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services se
     bar.onSkip = [this](bool next) { onSkip(next); };
     bar.onList = [this] { showList(); };
     bar.session = m_session;
-    m_controlBar = new PlayerControlBar(bar, PlayerServices{m_services.playback, m_services.settings,
-                                                            m_services.content, m_services.episods, m_services.values});
+    m_controlBar =
+        new PlayerControlBar(bar, PlayerServices{m_services.playback, m_services.settings, m_services.content,
+                                                 m_services.episods, m_services.values, m_services.images});
     m_view->setControls(m_controlBar);
 
     if (m_watchResume)
@@ -297,9 +298,9 @@ void PlayerScreen::showList()
             self->onSkip(true, index);
     };
     if (m_kind == ContentsType::file)
-        m_list = new PlayerFileList(m_content.filePath, m_files, onResult, this);
+        m_list = new PlayerFileList(m_services.images, m_content.filePath, m_files, onResult, this);
     else
-        m_list = new PlayerEpisodList(m_services.episods, onResult, this);
+        m_list = new PlayerEpisodList(m_services.images, m_services.episods, onResult, this);
     m_controlBar->setKeyboardEnabled(false);
     placeList();
     m_list->show();

@@ -15,6 +15,7 @@
 #include <optional>
 
 struct AppValues;
+class ImageCache;
 class ContentBloc;
 class EpisodsBloc;
 class PlaybackService;
@@ -35,6 +36,8 @@ public:
         std::shared_ptr<PlaybackService> playback;
         std::shared_ptr<Settings> settings; // the control bar's picture corner
         const AppValues *values = nullptr;  // the selected account's kind; null reads as Xtream
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     // kind is movie (content.movie), episod (content.episod) or file (content.filePath).

@@ -6,6 +6,7 @@
 
 class ContentBloc;
 class EpisodsBloc;
+class ImageCache;
 class PlaybackService;
 class Settings;
 struct AppValues;
@@ -23,6 +24,8 @@ struct PlayerServices final {
     std::shared_ptr<EpisodsBloc> episodsBloc;
     // The selected account's kind (M3U items play their own address); null reads as Xtream.
     const AppValues *values = nullptr;
+    // Channel logos and episode stills; none without.
+    ImageCache *images = nullptr;
 };
 
 // The item under the control bar: a channel (live or catch-up), a movie, an episode, or the full

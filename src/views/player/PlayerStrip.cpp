@@ -145,7 +145,8 @@ void PlayerStripDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
 // ---- strip ----------------------------------------------------------------------------------
 
-PlayerStrip::PlayerStrip(Result onResult, QWidget *parent) : QWidget(parent), m_onResult(std::move(onResult))
+PlayerStrip::PlayerStrip(ImageCache *images, Result onResult, QWidget *parent)
+    : QWidget(parent), m_onResult(std::move(onResult))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground, false);
@@ -153,7 +154,7 @@ PlayerStrip::PlayerStrip(Result onResult, QWidget *parent) : QWidget(parent), m_
     m_model = new PlayerStripModel(this);
     m_list = new QListView(this);
     m_thumbnails = new ThumbnailCache(
-        QSize(kCardWidth, kCardHeight - kTitleHeight), [this] { m_list->viewport()->update(); }, this);
+        images, QSize(kCardWidth, kCardHeight - kTitleHeight), [this] { m_list->viewport()->update(); }, this);
     m_delegate = new PlayerStripDelegate(m_list, m_thumbnails);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);

@@ -11,6 +11,7 @@
 class QListView;
 class QPropertyAnimation;
 class PlayerGlyphButton;
+class ImageCache;
 class ThumbnailCache;
 
 // One card of the in-player strip: a title and a picture (a URL, or empty for the placeholder
@@ -74,7 +75,8 @@ public:
     static constexpr int kHeight = 240;
     static constexpr int kScrollMs = 300;
 
-    explicit PlayerStrip(Result onResult, QWidget *parent = nullptr);
+    // Without an image cache the cards show no stills.
+    PlayerStrip(ImageCache *images, Result onResult, QWidget *parent = nullptr);
     ~PlayerStrip() override;
 
     int currentIndex() const { return m_current; }

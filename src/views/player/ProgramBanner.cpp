@@ -231,3 +231,8 @@ bool ProgramBanner::nextIsLive() const
 {
     return m_nextBadge != nullptr;
 }
+
+void ProgramBanner::setImageCache(ImageCache *images)
+{
+    m_logo->setCache(images);
+}

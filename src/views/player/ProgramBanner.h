@@ -11,6 +11,7 @@
 #include <optional>
 
 class ContentBloc;
+class ImageCache;
 class NetworkImage;
 class QHBoxLayout;
 class QLabel;
@@ -29,6 +30,8 @@ public:
         std::shared_ptr<ProgramModel> next;
     };
 
+    // Where the channel logo comes from; without a cache none is shown.
+    void setImageCache(ImageCache *images);
     ProgramBanner(ContentsType kind, std::shared_ptr<ContentBloc> contentBloc, std::shared_ptr<Settings> settings,
                   QWidget *parent = nullptr);
     // The clock "now" is read from (the system clock by default).

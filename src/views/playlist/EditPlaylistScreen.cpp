@@ -5,8 +5,10 @@
 #include "repositories/playlist/PlaylistAddress.h"
 #include "repositories/playlist/PlaylistRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
+#include "views/base/UiText.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
@@ -26,11 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
 
 // A mode tab: the label over an underline that is amber while the mode is active. It takes the
 // keyboard: Enter or Space chooses its mode, Left and Right move to the other tab and choose it.
@@ -162,7 +159,7 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     column->setSpacing(0);
 
     const QString heading =
-        (isNew() ? text("add_playlist", "Add Playlist") : text("str_edit_playlist", "Edit Playlsit")).toUpper();
+        (isNew() ? uiText("add_playlist", "Add Playlist") : uiText("str_edit_playlist", "Edit Playlsit")).toUpper();
     m_header = new HeaderView(heading, large ? 80 : 50, page);
     connect(m_header, &HeaderView::back, this, &EditPlaylistScreen::goBack);
     column->addWidget(m_header);
@@ -170,8 +167,8 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     auto *tabs = new QHBoxLayout();
     tabs->setSpacing(20);
     tabs->addStretch(1);
-    auto *m3uTab = new ModeTab(text("add_m3u", "Add M3U Url").toUpper(), 110, page);
-    auto *xtreamTab = new ModeTab(text("xtreme_codes", "XTREAM-CODES-API").toUpper(), 160, page);
+    auto *m3uTab = new ModeTab(uiText("add_m3u", "Add M3U Url").toUpper(), 110, page);
+    auto *xtreamTab = new ModeTab(uiText("xtreme_codes", "XTREAM-CODES-API").toUpper(), 160, page);
     m3uTab->setObjectName(QStringLiteral("m3uTab"));
     xtreamTab->setObjectName(QStringLiteral("xtreamTab"));
     m3uTab->onClick = [this] { setMode(Mode::M3u); };
@@ -197,7 +194,7 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     macRow->addWidget(icon);
     macRow->addSpacing(10);
     const AppFonts::TextStyle body = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
-    auto *macLabel = new QLabel(text("mac_address", "Mac Address"), box);
+    auto *macLabel = new QLabel(uiText("mac_address", "Mac Address"), box);
     macLabel->setFont(body.font());
     macLabel->setStyleSheet(body.styleSheet());
     macRow->addWidget(macLabel);
@@ -211,11 +208,12 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     form->addLayout(macRow);
     form->addStretch(1);
 
-    m_fields[Name] = new NormalInputWidget(text("playlist_name", "Playlist Name"), QStringLiteral("name"), false, box);
+    m_fields[Name] =
+        new NormalInputWidget(uiText("playlist_name", "Playlist Name"), QStringLiteral("name"), false, box);
     m_fields[Url] =
-        new NormalInputWidget(text("enter_m3u", "Enter M3U"), QStringLiteral("http://example.com:8080"), false, box);
-    m_fields[User] = new NormalInputWidget(text("user_name", "Username"), QStringLiteral("Username"), false, box);
-    m_fields[Password] = new NormalInputWidget(text("password", "Password"), QStringLiteral("Password"), true, box);
+        new NormalInputWidget(uiText("enter_m3u", "Enter M3U"), QStringLiteral("http://example.com:8080"), false, box);
+    m_fields[User] = new NormalInputWidget(uiText("user_name", "Username"), QStringLiteral("Username"), false, box);
+    m_fields[Password] = new NormalInputWidget(uiText("password", "Password"), QStringLiteral("Password"), true, box);
     const char *names[] = {"nameField", "urlField", "userField", "passwordField"};
     for (int i = 0; i < 4; ++i) {
         m_fields[i]->setObjectName(QLatin1String(names[i]));
@@ -228,6 +226,20 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     m_xtreamRow = pair(m_fields[User], m_fields[Password], box);
     form->addSpacing(30);
     form->addWidget(m_xtreamRow);
+    if (m_playlist && m_services.settings) {
+        // Some providers state fewer (or more) connections than they allow: the user's number
+        // then rules, for this playlist only.
+        m_limitField = new NormalInputWidget(uiText("connection_limit", "Streams at once"),
+                                             uiText("connection_limit_hint", "As the provider says"), false, box);
+        m_limitField->setObjectName(QStringLiteral("connectionLimitField"));
+        const int own = m_services.settings->connectionLimit(m_playlist->id);
+        if (own > 0)
+            m_limitField->lineEdit()->setText(QString::number(own));
+        connect(m_limitField, &NormalInputWidget::textChanged, this, [this] { m_limitField->setError(QString()); });
+        connect(m_limitField, &NormalInputWidget::entered, this, &EditPlaylistScreen::submit);
+        form->addSpacing(30);
+        form->addWidget(pair(m_limitField, new QWidget(box), box));
+    }
     form->addStretch(1);
     auto *boxRow = new QHBoxLayout();
     boxRow->setContentsMargins(100, 0, 100, 0);
@@ -236,7 +248,7 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
     column->addSpacing(50);
 
     NormalBtn::Options submit = dialogButtonOptions(
-        (isNew() ? text("add_playlist", "Add Playlist") : text("str_update_playlist", "Update Playlist")).toUpper(),
+        (isNew() ? uiText("add_playlist", "Add Playlist") : uiText("str_update_playlist", "Update Playlist")).toUpper(),
         250);
     submit.height = 50;
     submit.radius = 8;
@@ -272,6 +284,10 @@ EditPlaylistScreen::EditPlaylistScreen(std::shared_ptr<PlayListModel> playlist, 
                         m_submit};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    if (m_limitField) {
+        setTabOrder(m_fields[Password]->revealButton(), m_limitField->lineEdit());
+        setTabOrder(m_limitField->lineEdit(), m_submit);
+    }
     refresh();
     AfterFirstLayout::install(this, [this] { tab(m_mode)->setFocus(Qt::OtherFocusReason); });
 }
@@ -287,16 +303,26 @@ QString EditPlaylistScreen::problemText(int problem)
 {
     switch (PlaylistAddress::Problem(problem)) {
     case PlaylistAddress::Problem::NotHttp:
-        return text("url_not_http", "Start the address with http:// or https://");
+        return uiText("url_not_http", "Start the address with http:// or https://");
     case PlaylistAddress::Problem::NoHost:
-        return text("url_no_host", "The address needs a server name, as in http://example.com:8080");
+        return uiText("url_no_host", "The address needs a server name, as in http://example.com:8080");
     case PlaylistAddress::Problem::Malformed:
-        return text("url_malformed", "This is not a valid address");
+        return uiText("url_malformed", "This is not a valid address");
     case PlaylistAddress::Problem::Empty:
     case PlaylistAddress::Problem::None:
         break;
     }
     return QString();
+}
+
+int EditPlaylistScreen::parseConnectionLimit(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const int limit = trimmed.toInt(&ok);
+    return ok && limit >= 1 && limit <= Settings::kMaxConnectionLimit ? limit : -1;
 }
 
 QWidget *EditPlaylistScreen::lastField() const
@@ -342,7 +368,7 @@ void EditPlaylistScreen::refresh()
     static_cast<ModeTab *>(m_tabs[1])->setActive(xtream);
     m_xtreamRow->setVisible(xtream);
     // The URL field's title follows the mode; the texts of all fields stay.
-    m_fields[Url]->titleLabel()->setText(xtream ? text("url_post", "URL + Port") : text("enter_m3u", "Enter M3U"));
+    m_fields[Url]->titleLabel()->setText(xtream ? uiText("url_post", "URL + Port") : uiText("enter_m3u", "Enter M3U"));
     for (int i = 0; i < 4; ++i)
         m_fields[i]->setValid((!m_submitted || !m_fields[i]->text().isEmpty()) && m_fields[i]->error().isEmpty());
 }
@@ -363,6 +389,15 @@ void EditPlaylistScreen::submit()
         return;
     if (xtream && (m_fields[User]->text().isEmpty() || m_fields[Password]->text().isEmpty()))
         return;
+    if (m_limitField) {
+        const int limit = parseConnectionLimit(m_limitField->text());
+        if (limit < 0) {
+            m_limitField->setError(uiText("connection_limit_wrong", "A whole number from 1 to 99, or empty"));
+            return;
+        }
+        // Kept on this device whatever the service answers: it is no part of the playlist there.
+        m_services.settings->setConnectionLimit(m_playlist->id, limit);
+    }
     const QString sent = xtream ? xtreamUrl(url.url, m_fields[User]->text(), m_fields[Password]->text()) : url.url;
     send(name, sent, xtream ? QStringLiteral("xc") : QStringLiteral("general"));
 }

@@ -15,6 +15,7 @@ class PlayListBloc;
 class PlaylistRepository;
 class HeaderView;
 class ScreenContext;
+class Settings;
 
 // The form that adds a playlist or edits one: an M3U address, or an Xtream Codes account
 // (server, user name and password) sent as its M3U address. Empty fields turn red once the
@@ -34,6 +35,8 @@ public:
         std::function<std::shared_ptr<ScreenContext>(QWidget *screen)> screenContext;
         // The screen the program starts over with (the splash screen).
         std::function<QWidget *()> makeSplash;
+        // Keeps the playlist's own connection limit; null: the form does not offer it.
+        std::shared_ptr<Settings> settings;
     };
     enum class Mode { M3u, Xtream };
     enum Field { Name, Url, User, Password };
@@ -54,6 +57,11 @@ public:
     NormalInputWidget *field(Field which) const;
     QWidget *tab(Mode mode) const;
     NormalBtn *submitButton() const { return m_submit; }
+    // The streams the playlist may have open at once, where its provider states a wrong limit
+    // (empty: the provider's); shown when an existing playlist is edited and settings are given.
+    NormalInputWidget *connectionLimitField() const { return m_limitField; }
+    // The limit typed in the field: 0 for empty, -1 when it is no whole number in range.
+    static int parseConnectionLimit(const QString &text);
     QString title() const;
 
     void setMode(Mode mode);
@@ -78,5 +86,6 @@ private:
     QWidget *m_tabs[2] = {nullptr, nullptr};
     NormalInputWidget *m_fields[4] = {nullptr, nullptr, nullptr, nullptr};
     QWidget *m_xtreamRow = nullptr;
+    NormalInputWidget *m_limitField = nullptr;
     NormalBtn *m_submit = nullptr;
 };

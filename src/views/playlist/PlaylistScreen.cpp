@@ -5,6 +5,7 @@
 #include "repositories/playlist/PlaylistRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/ScreenStack.h"
+#include "views/base/UiText.h"
 #include "views/platform/Platform.h"
 #include "views/playlist/PlaylistItem.h"
 #include "views/playlist/QrCodeImage.h"
@@ -27,11 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
 
 QLabel *styledLabel(const QString &content, const AppFonts::TextStyle &style, Qt::Alignment alignment, QWidget *parent)
 {
@@ -87,7 +83,7 @@ PlaylistScreen::PlaylistScreen(Services services, QWidget *parent) : QWidget(par
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(20, 0, 20, 0);
     column->setSpacing(0);
-    auto *header = new HeaderView(text("change_playlist", "Change Playlist"), 0, left);
+    auto *header = new HeaderView(uiText("change_playlist", "Change Playlist"), 0, left);
     header->setContentsMargins(-20, 0, 0, 0);
     connect(header, &HeaderView::back, this, &PlaylistScreen::goBack);
     column->addWidget(header);
@@ -108,15 +104,15 @@ PlaylistScreen::PlaylistScreen(Services services, QWidget *parent) : QWidget(par
     // The scroll area would take the arrow keys for scrolling; they are the screen's.
     m_scroll->installEventFilter(this);
     column->addWidget(m_scroll, 1);
-    column->addWidget(styledLabel(text("tavrel_description", "Tavrel doesn't sell playlists or subscriptions"),
+    column->addWidget(styledLabel(uiText("tavrel_description", "Tavrel doesn't sell playlists or subscriptions"),
                                   AppFonts::textDarkTheme(AppFonts::Style::TitleLarge), Qt::AlignCenter, left));
     column->addSpacing(10);
     auto *general = styledLabel(
-        text("tavrel_general_player", "Tavrel is a general media player and it doesn't include any content."),
+        uiText("tavrel_general_player", "Tavrel is a general media player and it doesn't include any content."),
         AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withLineHeight(1.5), Qt::AlignCenter, left);
     general->setContentsMargins(20, 0, 20, 30);
     column->addWidget(general);
-    column->addWidget(new AppVersionWidget(text("version", "version"),
+    column->addWidget(new AppVersionWidget(uiText("version", "version"),
                                            m_services.values ? m_services.values->appVersion : QString(), left));
     row->addWidget(left, 5);
     row->addWidget(buildIdentityColumn(), 2);
@@ -158,7 +154,7 @@ QWidget *PlaylistScreen::buildIdentityColumn()
     sizeQrCode();
     column->addSpacing(gap);
     const AppFonts::TextStyle body = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
-    column->addWidget(styledLabel(text("scan_code", "Scan QR to add playlist."),
+    column->addWidget(styledLabel(uiText("scan_code", "Scan QR to add playlist."),
                                   body.withSize(18).withColour(AppColors::kAmber), Qt::AlignCenter, right));
     column->addSpacing(gap);
 
@@ -180,18 +176,18 @@ QWidget *PlaylistScreen::buildIdentityColumn()
     m_webLink = link;
     column->addWidget(link, 0, Qt::AlignHCenter);
     column->addSpacing(gap);
-    column->addWidget(styledLabel(text("to_add_manage", "To add/manage playlists, use \nfollowing values on wesite:"),
+    column->addWidget(styledLabel(uiText("to_add_manage", "To add/manage playlists, use \nfollowing values on wesite:"),
                                   body.withSize(17), Qt::AlignCenter, right));
     column->addSpacing(30);
 
     const AppFonts::TextStyle value = body.withSize(20).withColour(AppColors::kAmber);
-    column->addWidget(styledLabel(text("mac_address", "Mac Address"), body.withSize(20), Qt::AlignCenter, right));
+    column->addWidget(styledLabel(uiText("mac_address", "Mac Address"), body.withSize(20), Qt::AlignCenter, right));
     column->addSpacing(5);
     auto *mac = new CopyTextWidget(values.macAddress, QStringLiteral("Copied MAC address"), 30, value, right);
     mac->setObjectName(QStringLiteral("copyMac"));
     column->addWidget(mac);
     column->addSpacing(gap);
-    column->addWidget(styledLabel(text("device_key", "Device Key"), body.withSize(20), Qt::AlignCenter, right));
+    column->addWidget(styledLabel(uiText("device_key", "Device Key"), body.withSize(20), Qt::AlignCenter, right));
     column->addSpacing(5);
     auto *key = new CopyTextWidget(values.deviceKey, QStringLiteral("Copied Device Key"), 35, value, right);
     key->setObjectName(QStringLiteral("copyDeviceKey"));
@@ -364,9 +360,9 @@ void PlaylistScreen::showActions(const std::shared_ptr<PlayListModel> &playlist)
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    NormalBtn *connectBtn = button(text("connect", "Connect"), "connectButton");
-    NormalBtn *editBtn = button(text("edit", "Edit"), "editButton");
-    NormalBtn *deleteBtn = button(text("delete", "Delete"), "deleteButton");
+    NormalBtn *connectBtn = button(uiText("connect", "Connect"), "connectButton");
+    NormalBtn *editBtn = button(uiText("edit", "Edit"), "editButton");
+    NormalBtn *deleteBtn = button(uiText("delete", "Delete"), "deleteButton");
     column->addWidget(connectBtn, 0, Qt::AlignHCenter);
     column->addSpacing(20);
     column->addWidget(editBtn, 0, Qt::AlignHCenter);
@@ -463,7 +459,7 @@ void PlaylistScreen::editPlaylist(const std::shared_ptr<PlayListModel> &playlist
 {
     if (playlist) {
         if (PlaylistRepository::isDemoPlaylist(*playlist)) {
-            Popups::showToast(this, text("cant_edit_demo", "You can't edit demo playlist"));
+            Popups::showToast(this, uiText("cant_edit_demo", "You can't edit demo playlist"));
             return;
         }
         if (playlist->isProtected) {
@@ -490,12 +486,12 @@ void PlaylistScreen::deletePlaylist(const std::shared_ptr<PlayListModel> &playli
     if (!playlist)
         return;
     if (PlaylistRepository::isDemoPlaylist(*playlist)) {
-        Popups::showToast(this, text("cant_delete_demo", "You can't delete demo playlist"));
+        Popups::showToast(this, uiText("cant_delete_demo", "You can't delete demo playlist"));
         return;
     }
     QPointer<PlaylistScreen> self(this);
     DialogOverlay *confirm = Popups::showYesNoAlertDialog(
-        this, text("delelte_playlist", "Delete Playlist"),
+        this, uiText("delelte_playlist", "Delete Playlist"),
         QStringLiteral("Click Yes to delete the playlist. Click No to cancel."), 220, [self, playlist] {
             if (self)
                 self->removePlaylist(playlist);

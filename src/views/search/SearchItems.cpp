@@ -87,8 +87,8 @@ QVariant SearchRowModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-SearchCardDelegate::SearchCardDelegate(ContentsType kind, QWidget *viewport, QObject *parent)
-    : QStyledItemDelegate(parent), m_kind(kind), m_images(new RowImages(viewport, this))
+SearchCardDelegate::SearchCardDelegate(ContentsType kind, ImageCache *images, QWidget *viewport, QObject *parent)
+    : QStyledItemDelegate(parent), m_kind(kind), m_images(new RowImages(images, viewport, this))
 {
 }
 

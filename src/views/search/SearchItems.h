@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class ImageCache;
 class RowImages;
 
 // One result row of the search screen: the catalogue list of its kind and the positions of the
@@ -48,7 +49,7 @@ private:
 class SearchCardDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    SearchCardDelegate(ContentsType kind, QWidget *viewport, QObject *parent = nullptr);
+    SearchCardDelegate(ContentsType kind, ImageCache *images, QWidget *viewport, QObject *parent = nullptr);
 
     void setTall(bool tall);
     static int cardWidth(bool tall) { return tall ? 200 : 160; }

@@ -5,6 +5,7 @@
 #include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
 #include "views/detail/BackRow.h"
 #include "views/detail/HorizontalRow.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int kFocusDelayMs = 50;
 constexpr int kScrollMs = 200;
 constexpr int kChannelOpenDelayMs = 100;
 
@@ -148,7 +148,7 @@ void SearchScreen::buildRow(Row &row, const QString &title, QWidget *parent)
     row.view->setVerticalWheel(false);
     row.view->setObjectName(QStringLiteral("searchRow-") + contentsTypeName(row.kind));
     row.model = new SearchRowModel(row.kind, this);
-    row.delegate = new SearchCardDelegate(row.kind, row.view->viewport(), row.view);
+    row.delegate = new SearchCardDelegate(row.kind, m_services.images, row.view->viewport(), row.view);
     row.view->setModel(row.model);
     row.view->setItemDelegate(row.delegate);
     column->addWidget(row.view);

@@ -11,6 +11,7 @@
 #include <memory>
 
 struct AppValues;
+class ImageCache;
 class BackRow;
 class ContentBloc;
 class EpisodsBloc;
@@ -42,6 +43,8 @@ public:
         // selection points at the chosen channel.
         std::function<QWidget *()> makeLiveChannels;
         std::function<QWidget *(ContentsType kind, const std::shared_ptr<ContentModel> &item)> makeDetail;
+        // Posters, logos and stills; none without.
+        ImageCache *images = nullptr;
     };
 
     // Lists up to this size are indexed at once; longer ones on a worker thread.

@@ -3,6 +3,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
+#include "views/base/UiText.h"
 #include "views/setting/CheckListPanel.h"
 #include "views/setting/DialogButtons.h"
 #include "views/theme/AppColors.h"
@@ -12,11 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
 
 // Sets the value through the settings object, when there is one.
 template <typename Enum, typename Setter>
@@ -85,8 +81,8 @@ void SettingChoiceWidget::save()
 }
 
 SettingLayoutWidget::SettingLayoutWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
-    : SettingChoiceWidget({{text("list_layout", "List Layout"), int(Settings::Layout::List)},
-                           {text("grid_layout", "Grid Layout"), int(Settings::Layout::Grid)}},
+    : SettingChoiceWidget({{uiText("list_layout", "List Layout"), int(Settings::Layout::List)},
+                           {uiText("grid_layout", "Grid Layout"), int(Settings::Layout::Grid)}},
                           int(settings ? settings->layout() : Settings::Layout::List),
                           setter<Settings::Layout>(settings, &Settings::setLayout), parent)
 {
@@ -94,8 +90,8 @@ SettingLayoutWidget::SettingLayoutWidget(const std::shared_ptr<Settings> &settin
 }
 
 SettingTimeWidget::SettingTimeWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
-    : SettingChoiceWidget({{text("_12_hour_format", "12 hour format"), int(Settings::TimeFormat::TwelveHour)},
-                           {text("_24_hour_format", "24 hour format"), int(Settings::TimeFormat::TwentyFourHour)}},
+    : SettingChoiceWidget({{uiText("_12_hour_format", "12 hour format"), int(Settings::TimeFormat::TwelveHour)},
+                           {uiText("_24_hour_format", "24 hour format"), int(Settings::TimeFormat::TwentyFourHour)}},
                           int(settings ? settings->timeFormat() : Settings::TimeFormat::TwelveHour),
                           setter<Settings::TimeFormat>(settings, &Settings::setTimeFormat), parent)
 {
@@ -103,9 +99,9 @@ SettingTimeWidget::SettingTimeWidget(const std::shared_ptr<Settings> &settings, 
 }
 
 SettingSortWidget::SettingSortWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
-    : SettingChoiceWidget({{text("string_default", "Default"), int(Settings::ChannelSort::Default)},
-                           {text("a-z", "A-Z"), int(Settings::ChannelSort::AToZ)},
-                           {text("z-a", "Z-A"), int(Settings::ChannelSort::ZToA)}},
+    : SettingChoiceWidget({{uiText("string_default", "Default"), int(Settings::ChannelSort::Default)},
+                           {uiText("a-z", "A-Z"), int(Settings::ChannelSort::AToZ)},
+                           {uiText("z-a", "Z-A"), int(Settings::ChannelSort::ZToA)}},
                           int(settings ? settings->channelSort() : Settings::ChannelSort::Default),
                           setter<Settings::ChannelSort>(settings, &Settings::setChannelSort), parent)
 {
@@ -113,7 +109,7 @@ SettingSortWidget::SettingSortWidget(const std::shared_ptr<Settings> &settings, 
 }
 
 SettingStreamFormatWidget::SettingStreamFormatWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
-    : SettingChoiceWidget({{text("string_default", "Default"), int(Settings::StreamFormat::Default)},
+    : SettingChoiceWidget({{uiText("string_default", "Default"), int(Settings::StreamFormat::Default)},
                            {QStringLiteral("MPEGTS(.ts)"), int(Settings::StreamFormat::MpegTs)},
                            {QStringLiteral("HLS(.m3u8)"), int(Settings::StreamFormat::Hls)}},
                           int(settings ? settings->streamFormat() : Settings::StreamFormat::Default),
@@ -123,11 +119,11 @@ SettingStreamFormatWidget::SettingStreamFormatWidget(const std::shared_ptr<Setti
 }
 
 SettingAutomaticWidget::SettingAutomaticWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
-    : SettingChoiceWidget({{text("auto_update_everytime", "Auto-Update Live, Movie & Series everytime"),
+    : SettingChoiceWidget({{uiText("auto_update_everytime", "Auto-Update Live, Movie & Series everytime"),
                             int(Settings::UpdatePeriod::EveryTime)},
-                           {text("auto_update_everyday", "Auto-Update Live, Movie & Series everyday"),
+                           {uiText("auto_update_everyday", "Auto-Update Live, Movie & Series everyday"),
                             int(Settings::UpdatePeriod::EveryDay)},
-                           {text("auto_update_2day", "Auto-Update Live, Movie & Series after 2 days"),
+                           {uiText("auto_update_2day", "Auto-Update Live, Movie & Series after 2 days"),
                             int(Settings::UpdatePeriod::EveryTwoDays)}},
                           int(settings ? settings->updatePeriod() : Settings::UpdatePeriod::EveryDay),
                           setter<Settings::UpdatePeriod>(settings, &Settings::setUpdatePeriod), parent)
@@ -137,7 +133,7 @@ SettingAutomaticWidget::SettingAutomaticWidget(const std::shared_ptr<Settings> &
 
 SettingTimeShiftWidget::SettingTimeShiftWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
     : SettingChoiceWidget(
-          {{text("time_shift_off", "Off"), 0},
+          {{uiText("time_shift_off", "Off"), 0},
            {QStringLiteral("512 MB"), 512},
            {QStringLiteral("1 GB"), 1024},
            {QStringLiteral("2 GB"), 2048},
@@ -151,4 +147,28 @@ SettingTimeShiftWidget::SettingTimeShiftWidget(const std::shared_ptr<Settings> &
           parent)
 {
     setObjectName(QStringLiteral("settingTimeShiftWidget"));
+}
+
+namespace {
+
+QList<SettingChoiceWidget::Option> reconnectOptions()
+{
+    QList<SettingChoiceWidget::Option> options{{uiText("reconnect_never", "Never give up"), 0}};
+    for (const int reopens : SettingReconnectWidget::kLimits)
+        options.append({uiText("reconnect_after", "Give up after %1 reopens").arg(reopens), reopens});
+    return options;
+}
+
+} // namespace
+
+SettingReconnectWidget::SettingReconnectWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget(
+          reconnectOptions(), settings ? settings->reconnectLimit() : 0,
+          [settings](int reopens) {
+              if (settings)
+                  settings->setReconnectLimit(reopens);
+          },
+          parent)
+{
+    setObjectName(QStringLiteral("settingReconnectWidget"));
 }

@@ -73,6 +73,15 @@ public:
     explicit SettingStreamFormatWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
 };
 
+// How many reopens in a row a watched live channel gets before it is given up.
+class SettingReconnectWidget final : public SettingChoiceWidget {
+    Q_OBJECT
+public:
+    // The choices besides "never give up".
+    static constexpr int kLimits[] = {3, 5, 10};
+    explicit SettingReconnectWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
+};
+
 // How many days a cached catalogue is used before it is fetched again.
 class SettingAutomaticWidget final : public SettingChoiceWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "store/PinGuard.h"
 #include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
+#include "views/base/UiText.h"
 #include "views/setting/DialogButtons.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/DialogOverlay.h"
@@ -18,14 +19,9 @@
 
 namespace {
 
-QString text(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
-
 QString pinWaitMessage(qint64 waitMs)
 {
-    return text("pin_wait", "Too many wrong PINs. Try again in %1").arg(PinGuard::waitText(waitMs));
+    return uiText("pin_wait", "Too many wrong PINs. Try again in %1").arg(PinGuard::waitText(waitMs));
 }
 
 } // namespace
@@ -38,8 +34,8 @@ SettingLockWidget::SettingLockWidget(std::shared_ptr<PinGuard> guard, std::share
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    const std::array<QString, 3> labels{text("password", "Password"), text("net_pass", "New Password"),
-                                        text("confirm_password", "Confirm Password")};
+    const std::array<QString, 3> labels{uiText("password", "Password"), uiText("net_pass", "New Password"),
+                                        uiText("confirm_password", "Confirm Password")};
     const AppFonts::TextStyle labelStyle = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
     for (int i = 0; i < 3; ++i) {
         auto *label = new QLabel(labels[i], this);
@@ -104,19 +100,19 @@ void SettingLockWidget::changeLockCode()
     if (const qint64 wait = m_guard ? m_guard->remainingWaitMs() : 0; wait > 0)
         return fail(pinWaitMessage(wait), {Current});
     if (current.isEmpty())
-        return fail(text("current_password_is_required", "Please enter your current password"), {Current});
+        return fail(uiText("current_password_is_required", "Please enter your current password"), {Current});
     const PinGuard::Result checked = m_guard ? m_guard->check(current) : PinGuard::Result{};
     if (checked.outcome != PinGuard::Outcome::Accepted) {
         return fail(checked.waitMs > 0 ? pinWaitMessage(checked.waitMs)
-                                       : text("current_password_does_not_match", "Current password does not match"),
+                                       : uiText("current_password_does_not_match", "Current password does not match"),
                     {Current});
     }
     if (next.isEmpty())
-        return fail(text("new_password_is_required", "Please enter a new password"), {New});
+        return fail(uiText("new_password_is_required", "Please enter a new password"), {New});
     if (!confirm.isEmpty() && confirm != next)
-        return fail(text("password_not_match", "Password does not match"), {New, Confirm});
+        return fail(uiText("password_not_match", "Password does not match"), {New, Confirm});
     if (confirm.isEmpty())
-        return fail(text("password_confirm_is_required", "\"PIN code is required"), {Confirm});
+        return fail(uiText("password_confirm_is_required", "\"PIN code is required"), {Confirm});
     upload(next);
 }
 
@@ -136,7 +132,7 @@ QCoro::Task<> SettingLockWidget::upload(QString pin)
     if (sent && settings)
         settings->setLockCode(pin);
     const QString message =
-        sent ? text("parent_account_password_changed", "Your parent account password changed successfully")
+        sent ? uiText("parent_account_password_changed", "Your parent account password changed successfully")
              : QStringLiteral("Failed to change parent account password");
     if (self) {
         self->m_busy = false;

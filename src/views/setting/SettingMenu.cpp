@@ -27,6 +27,7 @@ constexpr std::array<Item, Count> kItems{{
     {"time_format", "Time Format", "timmer.png"},
     {"subtitle_settings", "Subtitle Settings", "subtitle.png"},
     {"pip_settings", "PIP Settings", "pip_position.png"},
+    {"live_reconnect", "Live Reconnect", "icon_live.png"},
 }};
 } // namespace
 

@@ -27,6 +27,7 @@ enum Index {
     TimeFormat,
     SubtitleSettings,
     PipSettings,
+    LiveReconnect,
     Count
 };
 inline constexpr int kColumns = 4;

@@ -2,8 +2,8 @@
 
 #include "player/RecordingSchedule.h"
 #include "repositories/util/DatePattern.h"
-#include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
+#include "views/base/UiText.h"
 #include "views/setting/ScheduledRecordingRow.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
@@ -21,18 +21,13 @@
 
 namespace {
 
-QString recordingWords(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
-
 // "Today", "Tomorrow" or the weekday and date, then the start and end times.
 QString recordingWhen(const ScheduledRecording &entry, const QDateTime &now, const QString &pattern)
 {
     const QDate day = entry.start.toLocalTime().date();
     const QDate today = now.toLocalTime().date();
-    const QString dayText = day == today              ? recordingWords("today", "Today")
-                            : day == today.addDays(1) ? recordingWords("tomorrow", "Tomorrow")
+    const QString dayText = day == today              ? uiText("today", "Today")
+                            : day == today.addDays(1) ? uiText("tomorrow", "Tomorrow")
                                                       : DatePattern::format(entry.start, QStringLiteral("EEE, MMM dd"));
     return dayText + QStringLiteral(", ") + ClockText::format(entry.start.toLocalTime(), pattern) +
            QStringLiteral(" - ") + ClockText::format(entry.end.toLocalTime(), pattern);
@@ -50,17 +45,17 @@ ScheduledRecordingRow::Texts recordingTexts(const RecordingSchedule &schedule, c
         texts.statusColour = AppColors::kAmber;
         break;
     case ScheduledRecording::State::recording:
-        texts.status = recordingWords("recording_now", "Recording now");
+        texts.status = uiText("recording_now", "Recording now");
         if (const QString clash = schedule.clashText(entry); !clash.isEmpty())
             texts.status += QStringLiteral(" (") + clash + QLatin1Char(')');
         texts.statusColour = AppColors::kRed;
         break;
     case ScheduledRecording::State::done:
-        texts.status = entry.note.isEmpty() ? recordingWords("recorded", "Recorded") : entry.note;
+        texts.status = entry.note.isEmpty() ? uiText("recorded", "Recorded") : entry.note;
         texts.statusColour = AppColors::white(70);
         break;
     case ScheduledRecording::State::failed:
-        texts.status = entry.note.isEmpty() ? recordingWords("recording_failed", "Not recorded") : entry.note;
+        texts.status = entry.note.isEmpty() ? uiText("recording_failed", "Not recorded") : entry.note;
         texts.statusColour = AppColors::kRed;
         break;
     }
@@ -102,17 +97,16 @@ SettingRecordingsWidget::SettingRecordingsWidget(RecordingSchedule *schedule, st
 
     const AppFonts::TextStyle emptyStyle = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
     m_empty->setObjectName(QStringLiteral("noRecordings"));
-    m_empty->setText(recordingWords("no_scheduled_recordings",
-                                    "No recordings are scheduled. A programme still to come can be recorded from "
-                                    "its channel's catch-up list."));
+    m_empty->setText(uiText("no_scheduled_recordings",
+                            "No recordings are scheduled. A programme still to come can be recorded from "
+                            "its channel's catch-up list."));
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setFont(emptyStyle.font());
     m_empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,180); padding: 0 30px;"));
     column->addWidget(m_empty, 1);
 
-    auto *hint =
-        new QLabel(recordingWords("scheduled_recordings_hint", "Delete or Enter removes the highlighted one"), this);
+    auto *hint = new QLabel(uiText("scheduled_recordings_hint", "Delete or Enter removes the highlighted one"), this);
     hint->setObjectName(QStringLiteral("recordingsHint"));
     const AppFonts::TextStyle hintStyle = AppFonts::textDarkTheme(AppFonts::Style::BodySmall).withSize(13);
     hint->setFont(hintStyle.font());
@@ -190,14 +184,14 @@ void SettingRecordingsWidget::askToRemove(int index)
     const bool running = entry->state == ScheduledRecording::State::recording;
     const QString name = entry->programme.isEmpty() ? entry->channel : entry->programme;
     const QString question =
-        running ? recordingWords("stop_scheduled_recording", "Stop recording \"%1\" now and remove it from the list?")
-                : recordingWords("remove_scheduled_recording", "Remove \"%1\" from the scheduled recordings?");
+        running ? uiText("stop_scheduled_recording", "Stop recording \"%1\" now and remove it from the list?")
+                : uiText("remove_scheduled_recording", "Remove \"%1\" from the scheduled recordings?");
     QPointer<SettingRecordingsWidget> self(this);
-    DialogOverlay *dialog = Popups::showYesNoAlertDialog(
-        this, recordingWords("scheduled_recordings", "Scheduled Recordings"), question.arg(name), 250, [self, id] {
-            if (self && self->m_schedule)
-                self->m_schedule->remove(id);
-        });
+    DialogOverlay *dialog = Popups::showYesNoAlertDialog(this, uiText("scheduled_recordings", "Scheduled Recordings"),
+                                                         question.arg(name), 250, [self, id] {
+                                                             if (self && self->m_schedule)
+                                                                 self->m_schedule->remove(id);
+                                                         });
     if (!dialog)
         return;
     // However the question closes (yes, no, Escape, a click outside), the keyboard comes back.

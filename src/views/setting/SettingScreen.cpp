@@ -6,6 +6,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
 #include "views/base/ScreenStack.h"
+#include "views/base/UiText.h"
 #include "views/setting/ColorPickerWidget.h"
 #include "views/setting/LockCategoryListWidget.h"
 #include "views/setting/SettingChoiceWidget.h"
@@ -33,11 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
 
 // Every language object of the stored list, or nullopt when the text is not an array of objects.
 std::optional<QJsonArray> languageList(const QString &stored)
@@ -93,7 +89,7 @@ void SettingScreen::rebuild()
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    m_header = new HeaderView(text("settings", "Settings"), 20, m_page);
+    m_header = new HeaderView(uiText("settings", "Settings"), 20, m_page);
     connect(m_header, &HeaderView::back, this, &SettingScreen::goBack);
     page->addWidget(m_header);
     page->addSpacing(m_large ? 80 : 30);
@@ -122,8 +118,8 @@ void SettingScreen::rebuild()
 
     const AppFonts::TextStyle lineStyle = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(20);
     const AppValues values = m_services.values ? *m_services.values : AppValues{};
-    m_mac = new QLabel(text("mac_address", "Mac Address") + QStringLiteral(": ") + values.macAddress, m_page);
-    m_deviceKey = new QLabel(text("device_key", "Device Key") + QStringLiteral(": ") + values.deviceKey, m_page);
+    m_mac = new QLabel(uiText("mac_address", "Mac Address") + QStringLiteral(": ") + values.macAddress, m_page);
+    m_deviceKey = new QLabel(uiText("device_key", "Device Key") + QStringLiteral(": ") + values.deviceKey, m_page);
     for (QLabel *line : {m_mac, m_deviceKey}) {
         line->setFont(lineStyle.font());
         line->setStyleSheet(lineStyle.styleSheet());
@@ -135,7 +131,7 @@ void SettingScreen::rebuild()
     m_mac->setObjectName(QStringLiteral("macLine"));
     m_deviceKey->setObjectName(QStringLiteral("deviceKeyLine"));
     page->addStretch(1);
-    auto *version = new AppVersionWidget(text("version", "version"), values.appVersion, m_page);
+    auto *version = new AppVersionWidget(uiText("version", "version"), values.appVersion, m_page);
     version->setObjectName(QStringLiteral("appVersion"));
     page->addWidget(version);
     m_page->show();
@@ -265,6 +261,8 @@ void SettingScreen::onClick(int index)
         return setSubtitle();
     case PipSettings:
         return setPicture();
+    case LiveReconnect:
+        return setReconnectLimit();
     default:
         return;
     }
@@ -308,7 +306,7 @@ void SettingScreen::show(const QString &title, QWidget *content, int height, int
 
 void SettingScreen::changePassword()
 {
-    show(text("parent_control", "Parent Control"), new SettingLockWidget(m_services.pinGuard, m_services.playlists),
+    show(uiText("parent_control", "Parent Control"), new SettingLockWidget(m_services.pinGuard, m_services.playlists),
          500, 550, {.centred = true, .headline = true});
 }
 
@@ -328,39 +326,39 @@ void SettingScreen::selectLanguage()
             if (self)
                 self->rebuild();
         });
-    show(text("change_language", "Change Language"), content, qMin(60 * int(languages->size()) + 100, 600), 600,
+    show(uiText("change_language", "Change Language"), content, qMin(60 * int(languages->size()) + 100, 600), 600,
          {.compact = true});
 }
 
 void SettingScreen::changeLayout()
 {
-    show(text("change_layout", "Change Layout"), new SettingLayoutWidget(m_services.settings), 300, 600, {});
+    show(uiText("change_layout", "Change Layout"), new SettingLayoutWidget(m_services.settings), 300, 600, {});
 }
 
 void SettingScreen::hideCatgegories(ContentsType kind)
 {
-    show(text("select_categories_you_want_to_hide", "Selct Categories you want to hide"),
+    show(uiText("select_categories_you_want_to_hide", "Selct Categories you want to hide"),
          new LockCategoryListWidget(kind, m_services.content, m_services.settings), 530, 600, {});
 }
 
 void SettingScreen::clearData(ContentsType kind)
 {
     const QString title =
-        kind == ContentsType::movie    ? text("clear_movie_header", "Select movie names that you want to clear.")
-        : kind == ContentsType::series ? text("clear_series_header", "Select series names that you want to clear.")
-                                       : text("clear_channel_header", "Select channel names that you want to clear.");
+        kind == ContentsType::movie    ? uiText("clear_movie_header", "Select movie names that you want to clear.")
+        : kind == ContentsType::series ? uiText("clear_series_header", "Select series names that you want to clear.")
+                                       : uiText("clear_channel_header", "Select channel names that you want to clear.");
     show(title, new SettingClearWidget(kind, m_services.content), 600, 600, {.centred = true});
 }
 
 void SettingScreen::sortChannel()
 {
-    show(text("live_sort", "Live Channel Sort"), new SettingSortWidget(m_services.settings), 350, 600, {});
+    show(uiText("live_sort", "Live Channel Sort"), new SettingSortWidget(m_services.settings), 350, 600, {});
 }
 
 void SettingScreen::setStreamFormat()
 {
-    show(text("live_stream_format", "Live Stream Format"), new SettingStreamFormatWidget(m_services.settings), 350, 600,
-         {});
+    show(uiText("live_stream_format", "Live Stream Format"), new SettingStreamFormatWidget(m_services.settings), 350,
+         600, {});
 }
 
 void SettingScreen::setTimeShiftSize()
@@ -377,23 +375,28 @@ void SettingScreen::showRecordings()
 
 void SettingScreen::setUpdatePeriod()
 {
-    show(text("automatic", "Automatic"), new SettingAutomaticWidget(m_services.settings), 350, 600, {});
+    show(uiText("automatic", "Automatic"), new SettingAutomaticWidget(m_services.settings), 350, 600, {});
+}
+
+void SettingScreen::setReconnectLimit()
+{
+    show(uiText("live_reconnect", "Live Reconnect"), new SettingReconnectWidget(m_services.settings), 400, 600, {});
 }
 
 void SettingScreen::setTimeFormat()
 {
-    show(text("time_format", "Time Format"), new SettingTimeWidget(m_services.settings), 300, 600, {});
+    show(uiText("time_format", "Time Format"), new SettingTimeWidget(m_services.settings), 300, 600, {});
 }
 
 void SettingScreen::setSubtitle()
 {
-    show(text("subtitle_settings", "Subtile Setting"), new SettingSubtitleWidget(m_services.settings), 450, 600,
+    show(uiText("subtitle_settings", "Subtile Setting"), new SettingSubtitleWidget(m_services.settings), 450, 600,
          {.centred = true});
 }
 
 void SettingScreen::setPicture()
 {
-    show(text("picture_settings_desc", "Picture-in-Picture Setting"), new SettingPictureWidget(m_services.settings),
+    show(uiText("picture_settings_desc", "Picture-in-Picture Setting"), new SettingPictureWidget(m_services.settings),
          320, 600, {.centred = true});
 }
 

@@ -74,6 +74,7 @@ public:
     void showRecordings();
     void setUpdatePeriod();
     void setTimeFormat();
+    void setReconnectLimit();
     void setSubtitle();
     void setPicture();
 

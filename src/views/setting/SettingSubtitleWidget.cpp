@@ -3,6 +3,7 @@
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
+#include "views/base/UiText.h"
 #include "views/setting/ColorPickerWidget.h"
 #include "views/setting/DialogButtons.h"
 #include "views/setting/SettingControls.h"
@@ -15,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(const char *key, const char *fallback)
-{
-    return UtilRepository::getText(QLatin1String(key), QLatin1String(fallback));
-}
 
 } // namespace
 
@@ -42,15 +38,15 @@ SettingSubtitleWidget::SettingSubtitleWidget(std::shared_ptr<Settings> settings,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 0);
     column->setSpacing(14);
-    SettingControls::Row *rows[] = {SettingControls::row(QStringLiteral("subtitle.png"),
-                                                         text("enable_subtitles", "Enable Subtitle"), m_switch, this),
-                                    SettingControls::row(QStringLiteral("subtitle_size.png"),
-                                                         text("subtitel_size", "Subtitle Size"), m_stepper, this),
-                                    SettingControls::row(QStringLiteral("subtitle_color.png"),
-                                                         text("subtitel_color", "Subetitle Color"), m_textSwatch, this),
-                                    SettingControls::row(QStringLiteral("subtitle_background.png"),
-                                                         text("subtitel_background", "Subetitle Backgound"),
-                                                         m_backgroundSwatch, this)};
+    SettingControls::Row *rows[] = {
+        SettingControls::row(QStringLiteral("subtitle.png"), uiText("enable_subtitles", "Enable Subtitle"), m_switch,
+                             this),
+        SettingControls::row(QStringLiteral("subtitle_size.png"), uiText("subtitel_size", "Subtitle Size"), m_stepper,
+                             this),
+        SettingControls::row(QStringLiteral("subtitle_color.png"), uiText("subtitel_color", "Subetitle Color"),
+                             m_textSwatch, this),
+        SettingControls::row(QStringLiteral("subtitle_background.png"),
+                             uiText("subtitel_background", "Subetitle Backgound"), m_backgroundSwatch, this)};
     for (SettingControls::Row *row : rows)
         column->addWidget(row);
     m_walk.add({rows[0], [this] { m_switch->setChecked(false); }, [this] { m_switch->setChecked(true); },

@@ -5,6 +5,7 @@
 class ContentBloc;
 class ContentRepository;
 class DataEncodeRepository;
+class ImageCache;
 class EpisodsBloc;
 class LocalizationBloc;
 class PlayListBloc;
@@ -40,6 +41,8 @@ struct AppContext final {
     // The installation's identity, the environment's values and the selected playlist's account
     // (kind and Xtream server), kept current by the playlist session; it lives for the whole run.
     const AppValues *values = nullptr;
+    // Posters, logos, portraits and stills from the network, with their disk and memory cache.
+    std::shared_ptr<ImageCache> images;
     // Makes every screen's player and holds the playback policy (resume points, reloads).
     std::shared_ptr<PlaybackService> playback;
 

@@ -1,6 +1,7 @@
 #include "views/shell/ScreenFactory.h"
 
 #include "repositories/playlist/PlaylistRepository.h"
+#include "store/Settings.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/CatchUpScreen.h"
 #include "views/contents/ContentsScreen.h"
@@ -8,6 +9,8 @@
 #include "views/detail/ContentDetailScreen.h"
 #include "views/detail/SeriesSeasonScreen.h"
 #include "views/home/HomeScreen.h"
+#include "views/multiview/MultiviewScreen.h"
+#include "views/multiview/MultiviewSet.h"
 #include "views/player/PlayerScreen.h"
 #include "views/playlist/EditPlaylistScreen.h"
 #include "views/playlist/PlaylistScreen.h"
@@ -20,7 +23,8 @@
 #include <QPointer>
 #include <QTimer>
 
-ScreenFactory::ScreenFactory(const AppContext &context) : m_context(context)
+ScreenFactory::ScreenFactory(const AppContext &context)
+    : m_context(context), m_multiviewSet(std::make_shared<MultiviewSet>())
 {
 }
 
@@ -78,29 +82,22 @@ ContentsScreen::Services contentsServices(const AppContext &context)
     services.pinGuard = context.pinGuard;
     services.values = context.values;
     services.playback = context.playback;
+    services.images = context.images.get();
     return services;
 }
 
 } // namespace
 
-QWidget *ScreenFactory::contents(ContentsType kind)
+namespace {
+
+// Opens the page make answers for a channel over the screen in holder.
+std::function<void(std::shared_ptr<ChannelModel>, std::function<void()>)>
+pageOver(const std::shared_ptr<QPointer<QWidget>> &holder,
+         std::function<QWidget *(const std::shared_ptr<ChannelModel> &)> make)
 {
-    ContentsScreen::Services services = contentsServices(m_context);
-    // An opened movie or series shows its page; a movie resumed from "continue-watching" plays
-    // at once.
-    services.makeItemScreen = [this](ContentsType itemKind, const std::shared_ptr<ContentModel> &item,
-                                     bool playNow) -> QWidget * {
-        if (playNow && itemKind == ContentsType::movie && item)
-            return player(ContentsType::movie, PlayerContent{nullptr, item, nullptr, QString()});
-        return detail(itemKind, item);
-    };
-    auto holder = std::make_shared<QPointer<QWidget>>();
-    services.openSearch = searchOver(this, holder);
-    // The catch-up page goes on the stack that holds the contents screen; `closed` runs when it
-    // leaves (or at once when it cannot open).
-    services.openCatchUp = [this, holder](std::shared_ptr<ChannelModel> channel, std::function<void()> closed) {
+    return [holder, make](std::shared_ptr<ChannelModel> channel, std::function<void()> closed) {
         ScreenStack *stack = *holder ? ScreenStack::of(*holder) : nullptr;
-        QWidget *page = stack && channel ? catchUp(channel) : nullptr;
+        QWidget *page = stack && channel ? make(channel) : nullptr;
         if (!page) {
             if (closed)
                 closed();
@@ -120,6 +117,29 @@ QWidget *ScreenFactory::contents(ContentsType kind)
             });
         });
     };
+}
+
+} // namespace
+
+QWidget *ScreenFactory::contents(ContentsType kind)
+{
+    ContentsScreen::Services services = contentsServices(m_context);
+    // An opened movie or series shows its page; a movie resumed from "continue-watching" plays
+    // at once.
+    services.makeItemScreen = [this](ContentsType itemKind, const std::shared_ptr<ContentModel> &item,
+                                     bool playNow) -> QWidget * {
+        if (playNow && itemKind == ContentsType::movie && item)
+            return player(ContentsType::movie, PlayerContent{nullptr, item, nullptr, QString()});
+        return detail(itemKind, item);
+    };
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    services.openSearch = searchOver(this, holder);
+    // The catch-up and multiview pages go on the stack that holds the contents screen; `closed`
+    // runs when they leave (or at once when they cannot open).
+    services.openCatchUp =
+        pageOver(holder, [this](const std::shared_ptr<ChannelModel> &channel) { return catchUp(channel); });
+    services.openMultiview =
+        pageOver(holder, [this](const std::shared_ptr<ChannelModel> &channel) { return multiview(channel); });
     services.makePlaylists = [this] { return playlists(); };
     auto *screen = new ContentsScreen(kind, std::move(services));
     *holder = screen;
@@ -136,6 +156,7 @@ QWidget *ScreenFactory::detail(ContentsType kind, const std::shared_ptr<ContentM
 {
     ContentDetailScreen::Services services;
     services.values = m_context.values;
+    services.images = m_context.images.get();
     services.catalogue = m_context.catalogue;
     services.content = m_context.content;
     services.episods = m_context.episods;
@@ -153,6 +174,7 @@ QWidget *ScreenFactory::castMovies(const QString &personId)
 {
     CastMoviesScreen::Services services;
     services.catalogue = m_context.catalogue;
+    services.images = m_context.images.get();
     services.content = m_context.content;
     services.makeSearch = [this] { return search(); };
     return new CastMoviesScreen(personId, std::move(services));
@@ -162,6 +184,7 @@ QWidget *ScreenFactory::search()
 {
     SearchScreen::Services services;
     services.content = m_context.content;
+    services.images = m_context.images.get();
     services.episods = m_context.episods;
     services.settings = m_context.settings;
     services.pinGuard = m_context.pinGuard;
@@ -177,6 +200,7 @@ QWidget *ScreenFactory::player(ContentsType kind, const PlayerContent &content)
 {
     PlayerScreen::Services services;
     services.content = m_context.content;
+    services.images = m_context.images.get();
     services.episods = m_context.episods;
     services.playback = m_context.playback;
     services.settings = m_context.settings;
@@ -188,6 +212,7 @@ QWidget *ScreenFactory::seriesSeason(const std::shared_ptr<ContentModel> &series
 {
     SeriesSeasonScreen::Services services;
     services.episods = m_context.episods;
+    services.images = m_context.images.get();
     services.makePlayer = [this](const std::shared_ptr<EpisodModel> &episod) -> QWidget * {
         return episod ? player(ContentsType::episod, PlayerContent{nullptr, nullptr, episod, QString()}) : nullptr;
     };
@@ -198,11 +223,27 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
 {
     CatchUpScreen::Services services;
     services.content = m_context.content;
+    services.images = m_context.images.get();
     services.catalogue = m_context.catalogue;
     services.playback = m_context.playback;
     services.settings = m_context.settings;
     services.values = m_context.values;
     return new CatchUpScreen(channel, std::move(services));
+}
+
+QWidget *ScreenFactory::multiview(const std::shared_ptr<ChannelModel> &channel)
+{
+    MultiviewScreen::Services services;
+    services.playback = m_context.playback;
+    services.catalogue = m_context.catalogue;
+    services.settings = m_context.settings;
+    services.set = m_multiviewSet;
+    // Channels of the playlist used before would play with this one's account.
+    if (m_context.settings)
+        m_multiviewSet->belongTo(m_context.settings->selectedPlaylistId());
+    auto *page = new MultiviewScreen(std::move(services));
+    page->addChannel(channel);
+    return page;
 }
 
 QWidget *ScreenFactory::settings()
@@ -248,5 +289,6 @@ QWidget *ScreenFactory::editPlaylist(const std::shared_ptr<PlayListModel> &playl
     services.playlists = m_context.playlists;
     services.screenContext = sessionContext;
     services.makeSplash = [this] { return splash(); };
+    services.settings = m_context.settings;
     return new EditPlaylistScreen(playlist, std::move(services));
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class MultiviewSet;
 class QWidget;
 struct ContentModel;
 
@@ -40,6 +41,9 @@ public:
     QWidget *seriesSeason(const std::shared_ptr<ContentModel> &series);
     // The guide of a channel by day, playing past programmes.
     QWidget *catchUp(const std::shared_ptr<ChannelModel> &channel);
+    // Two to four live channels at once, the channel added to the set kept for the whole run.
+    QWidget *multiview(const std::shared_ptr<ChannelModel> &channel);
+    const std::shared_ptr<MultiviewSet> &multiviewSet() const { return m_multiviewSet; }
     // The settings menu with its dialogs.
     QWidget *settings();
     // The user's playlists, and the form that adds one (null) or edits one.
@@ -48,4 +52,5 @@ public:
 
 private:
     const AppContext &m_context;
+    std::shared_ptr<MultiviewSet> m_multiviewSet;
 };

@@ -8,6 +8,7 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
@@ -81,11 +82,13 @@ private slots:
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(m_storage->initDataStroage(QString::fromLatin1(QTest::currentTestFunction()))));
-        auto repository = std::make_shared<ContentRepository>(m_storage, std::make_shared<UtilRepository>(m_storage));
+        auto repository =
+            std::make_shared<ContentRepository>(m_storage, std::make_shared<UtilRepository>(m_storage),
+                                                std::make_shared<Settings>(m_storage), &AppValues::instance());
         auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(m_storage));
         m_content =
             std::make_unique<ContentBloc>(std::make_shared<RepositoryContentSource>(repository), history, m_storage);
-        m_episods = std::make_unique<EpisodsBloc>(m_content.get(), history, m_storage);
+        m_episods = std::make_unique<EpisodsBloc>(m_content.get(), history, m_storage, &AppValues::instance());
     }
     void cleanup()
     {
@@ -154,7 +157,8 @@ private slots:
         QVERIFY(recorder.last().channels[0]->liked);
         QCOMPARE(m_storage->getFavoriteContents(QStringLiteral("channel")), QStringList({"30"}));
 
-        ContentRepository repository(m_storage, std::make_shared<UtilRepository>(m_storage));
+        ContentRepository repository(m_storage, std::make_shared<UtilRepository>(m_storage),
+                                     std::make_shared<Settings>(m_storage), &AppValues::instance());
         const QJsonObject details = QCoro::waitFor(repository.getDetails(ContentsType::series, QStringLiteral("20")));
         StateRecorder episods(*m_episods);
         m_episods->loadEpisods(loaded.series[0], details);

@@ -3,6 +3,7 @@
 #include "repositories/net/HttpFetch.h"
 #include "repositories/xtream/XtreamAccount.h"
 #include "store/BoxStore.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
@@ -149,7 +150,8 @@ private slots:
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(m_storage->initDataStroage("p")));
-        m_content = std::make_unique<ContentRepository>(m_storage, nullptr);
+        m_content = std::make_unique<ContentRepository>(m_storage, nullptr, std::make_shared<Settings>(m_storage),
+                                                        &AppValues::instance());
     }
     void cleanup()
     {
@@ -195,11 +197,11 @@ private slots:
     {
         fullCatalogue();
         loadAll();
-        m_storage->saveCoreData(StorageKeys::contentUpdatePeriod, "3");
-        setUpdateDate(71);
+        m_storage->saveCoreData(StorageKeys::contentUpdatePeriod, "2"); // every two days
+        setUpdateDate(47);
         QCoro::waitFor(m_content->getContents(ContentsType::movie));
         QCOMPARE(m_provider->hits("get_vod_streams"), 1);
-        setUpdateDate(72);
+        setUpdateDate(48);
         QCOMPARE(QCoro::waitFor(m_content->getContents(ContentsType::movie)).size(), 2);
         QCOMPARE(m_provider->hits("get_vod_streams"), 2);
         // The expired read renewed the shared date, and the period ran out for every list of the

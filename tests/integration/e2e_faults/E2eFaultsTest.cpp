@@ -1,4 +1,4 @@
-#include "support/E2eSession.h"
+#include "support/E2eWatchWalk.h"
 #include "support/TestEnv.h"
 
 #include <QDirIterator>
@@ -8,49 +8,39 @@
 // A movie from tavrel-demo whose server misbehaves (its fault injection), opened with real key
 // presses: Home -> Movies -> the first poster -> Watch Now. A movie answering 500 ends on the
 // no-signal picture with the reason; a movie whose connection drops half-way keeps its place,
-// and the grid shows that place afterwards.
+// and the grid shows that place afterwards; an episode cut half-way stays on its episode.
 class E2eFaultsTest final : public QObject {
     Q_OBJECT
 
-    using Report = QHash<QString, QString>;
-    E2eSession m_session;
+    using Report = E2eWatchWalk::Report;
+    E2eWatchWalk m_walk;
+    E2eSession &m_session = m_walk.session();
 
-    void press(const QString &key, int settleMs = 250)
-    {
-        m_session.pressKey(key);
-        QTest::qWait(settleMs);
-    }
-    bool waitScreen(const QString &name, int timeoutMs = 15000)
-    {
-        return m_session.waitFor(QStringLiteral("screen ") + name, timeoutMs);
-    }
+    void press(const QString &key, int settleMs = 250) { m_walk.press(key, settleMs); }
+    bool waitScreen(const QString &name, int timeoutMs = 15000) { return m_walk.waitScreen(name, timeoutMs); }
     bool waitReport(const QString &command, const std::function<bool(const Report &)> &test, int timeoutMs = 30000)
     {
-        return m_session.waitReport(command, test, timeoutMs);
+        return m_walk.waitReport(command, test, timeoutMs);
     }
-    void takeShotOf(const QString &name) { QVERIFY2(!m_session.shot(name).isEmpty(), qPrintable(name)); }
+    void takeShotOf(const QString &name) { QVERIFY2(m_walk.shot(name), qPrintable(name)); }
     static double progressOf(const QString &list, const QString &title)
     {
-        for (const QString &pair : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (pair.section(QLatin1Char(':'), 0, -2) == title)
-                return pair.section(QLatin1Char(':'), -1).toDouble();
-        return -1;
+        return E2eWatchWalk::progressOf(list).value(title, -1);
+    }
+    // Whether the playback report shows a stream cut mid-way: the no-signal picture with the
+    // reason, after no reopen at the kept place got further.
+    static bool cutMidway(const Report &v)
+    {
+        return v.value("status") == "3" && v.value("nosignal") == "1" &&
+               v.value("failure").startsWith(QStringLiteral("The_connection_was_lost"));
     }
 
     // From the home screen to the first movie playing (or failing) in the player; its title.
     QString openFirstMovie()
     {
-        press("Down");
-        press("Right");
-        press("Return");
-        if (!waitScreen(QStringLiteral("contentsScreen")))
+        if (!m_walk.openFirstPoster({"Down", "Right"}))
             return {};
-        QTest::qWait(1500);
-        press("Down");
-        press("Down");
-        press("Right");
-        const QString title =
-            m_session.report("grid").value("items").section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, -2);
+        const QString title = E2eWatchWalk::firstTitle(m_session.report("grid").value("items"));
         press("Return");
         if (!waitScreen(QStringLiteral("contentDetailScreen")) ||
             !waitReport("detail", [](const Report &v) { return v.value("loading") == "0"; }))
@@ -73,10 +63,11 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_session.start(e2eTestOptions(), &error), qPrintable(error));
-        QVERIFY(waitReport(
-            "window", [](const Report &w) { return w.value("active") == "1"; }, 20000));
-        QVERIFY(m_session.fetchFromDemo(QStringLiteral("/movie/demo/demo/201.mkv"), 240000));
+        QVERIFY2(
+            m_walk.start(e2eTestOptions(),
+                         {QStringLiteral("/movie/demo/demo/201.mkv"), QStringLiteral("/series/demo/demo/301102.mkv")},
+                         &error),
+            qPrintable(error));
     }
 
     void movieCutHalfwayKeepsItsPlace()
@@ -89,14 +80,7 @@ private slots:
                  qPrintable(m_session.output()));
         // The demo's clips last a minute; the connection drops near the middle, and no reopen at
         // that place gets further.
-        QVERIFY2(waitReport(
-                     "playback",
-                     [](const Report &v) {
-                         return v.value("status") == "3" && v.value("nosignal") == "1" &&
-                                v.value("failure").startsWith(QStringLiteral("The_connection_was_lost"));
-                     },
-                     150000),
-                 qPrintable(m_session.output()));
+        QVERIFY2(waitReport("playback", cutMidway, 150000), qPrintable(m_session.output()));
         const Report failed = m_session.report("playback");
         const int kept = failed.value("kept").toInt();
         QVERIFY2(kept >= 10 && kept <= 50, qPrintable(m_session.output()));
@@ -132,6 +116,73 @@ private slots:
         QVERIFY(!m_session.shot(QStringLiteral("movie-server-error")).isEmpty());
         backToGrid();
         QVERIFY(m_session.setDemoFaults({}));
+    }
+
+    void episodeCutHalfwayStaysOnItsEpisode()
+    {
+        QVERIFY(m_session.setDemoFaults({QStringLiteral("series=truncate")}));
+        // From the movies grid: home, Right to Series, the first series, Watch Season, its second
+        // episode (a Matroska file, which plays from its first bytes as the movie does).
+        press("Escape");
+        QVERIFY2(waitScreen(QStringLiteral("homeScreen")), qPrintable(m_session.output()));
+        QTest::qWait(500);
+        QVERIFY2(m_walk.openFirstPoster({"Right"}), qPrintable(m_session.output()));
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("contentDetailScreen")), qPrintable(m_session.output()));
+        QVERIFY(waitReport("detail", [](const Report &v) { return v.value("loading") == "0"; }));
+        press("Return"); // Watch Season
+        QVERIFY2(waitScreen(QStringLiteral("seriesSeasonScreen")), qPrintable(m_session.output()));
+        QVERIFY(waitReport("season", [](const Report &v) { return !v.value("episods").isEmpty(); }));
+        press("Right");
+        press("Down");
+        QVERIFY(waitReport("season", [](const Report &v) { return v.value("episod") == "1"; }));
+        const QStringList episodes = m_session.report("season").value("episods").split(QLatin1Char(','));
+        QVERIFY2(episodes.size() > 2, qPrintable(m_session.output()));
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("playerScreen")), qPrintable(m_session.output()));
+        QVERIFY2(waitReport(
+                     "playback", [](const Report &v) { return v.value("playing") == "1"; }, 60000),
+                 qPrintable(m_session.output()));
+        const QString episode = m_session.report("playback").value("title");
+        QVERIFY(!episode.isEmpty());
+
+        // The cut ends on the no-signal picture over the same episode, its place kept; the next
+        // episode is not started, then or a while later.
+        QVERIFY2(waitReport("playback", cutMidway, 150000), qPrintable(m_session.output()));
+        const Report failed = m_session.report("playback");
+        QCOMPARE(failed.value("title"), episode);
+        const int kept = failed.value("kept").toInt();
+        QVERIFY2(kept >= 10 && kept <= 50, qPrintable(m_session.output()));
+        QTest::qWait(5000);
+        const Report later = m_session.report("playback");
+        QCOMPARE(later.value("title"), episode);
+        QVERIFY2(cutMidway(later), qPrintable(m_session.output()));
+        takeShotOf(QStringLiteral("episode-cut"));
+
+        // Back on the season: the episode shows its place, the next one was never played.
+        press("Escape", 400);
+        press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("seriesSeasonScreen")), qPrintable(m_session.output()));
+        const QString cut = E2eWatchWalk::firstTitle(episodes.value(1));
+        const QString next = E2eWatchWalk::firstTitle(episodes.value(2));
+        QVERIFY2(waitReport("season",
+                            [&](const Report &v) {
+                                const auto progress = E2eWatchWalk::progressOf(v.value("episods"));
+                                return progress.value(cut) > 0.15 && progress.value(cut) < 0.85 &&
+                                       progress.value(next, -1) == 0.0;
+                            }),
+                 qPrintable(m_session.output()));
+        QVERIFY(m_session.setDemoFaults({}));
+
+        // Back to the movies grid on the first poster, where the last walk starts.
+        press("Escape");
+        QVERIFY2(waitScreen(QStringLiteral("contentDetailScreen")), qPrintable(m_session.output()));
+        press("Escape");
+        QVERIFY2(waitScreen(QStringLiteral("contentsScreen")), qPrintable(m_session.output()));
+        press("Escape");
+        QVERIFY2(waitScreen(QStringLiteral("homeScreen")), qPrintable(m_session.output()));
+        QTest::qWait(500);
+        QVERIFY2(m_walk.openFirstPoster({"Left"}), qPrintable(m_session.output()));
     }
 
     // Last: the program ends here.

@@ -23,6 +23,9 @@
 //   catchup          prints "catchup" and the catch-up screen's state; "click catchup" presses
 //                    the channels screen's Catch Up button
 //   type TEXT        types the text into the focused widget
+//   multiview        prints "multiview" and the multiview page on top: tiles, focus, the tiles'
+//                    channel ids in order, which ask for sound, which play, frames of the slowest
+//                    tile, the status text of each (spaces as "_") and the window's full screen
 //   grid             prints "grid" and the shown grid: selected category title and item, and its
 //                    first items as TITLE:PROGRESS
 //   season           prints "season" and the season screen on top: selected season and episode,
@@ -55,6 +58,9 @@
 #include "views/detail/ContentDetailScreen.h"
 #include "views/detail/SeasonEpisodModels.h"
 #include "views/detail/SeriesSeasonScreen.h"
+#include "views/multiview/MultiviewScreen.h"
+#include "views/multiview/MultiviewTile.h"
+#include "player/LiveRecovery.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerScreen.h"
@@ -333,8 +339,41 @@ QString seasonState(MyApp *root)
         .arg(episods.join(QLatin1Char(',')));
 }
 
+QString multiviewState(MyApp *root)
+{
+    auto *page = qobject_cast<MultiviewScreen *>(root->stack()->top());
+    if (!page)
+        return QStringLiteral("tiles=-");
+    QStringList ids, sound, playing, status;
+    int frames = -1;
+    for (const MultiviewTile *tile : page->tiles()) {
+        ids << (tile->channel() ? tile->channel()->id : QStringLiteral("-"));
+        // The sound the tile asks for (this display has no audio device, so the player cannot
+        // keep a track selected): any choice but "no".
+        const MediaTrack &audio = tile->player()->state().audioTrack;
+        sound << QString::number(int(!audio.id.isEmpty() && audio.id != MediaTrack::noTrack().id));
+        playing << QString::number(int(tile->recovery()->state() == LiveRecovery::State::playing));
+        status << (tile->statusText().isEmpty() ? QStringLiteral("-") : tile->statusText())
+                      .replace(QLatin1Char(' '), QLatin1Char('_'))
+                      .replace(QLatin1Char('\n'), QLatin1Char('/'));
+        const int drawn = tile->videoView()->renderedFrames();
+        frames = frames < 0 ? drawn : std::min(frames, drawn);
+    }
+    return QStringLiteral("tiles=%1 focus=%2 ids=%3 sound=%4 playing=%5 frames=%6 status=%7 full=%8")
+        .arg(page->tiles().size())
+        .arg(page->focusIndex())
+        .arg(ids.join(QLatin1Char(',')), sound.join(QLatin1Char(',')), playing.join(QLatin1Char(',')))
+        .arg(frames)
+        .arg(status.join(QLatin1Char('|')))
+        .arg(int(root->window()->isFullScreen()));
+}
+
 bool runPlayback(MyApp *root, const QString &command, const QString &arg)
 {
+    if (command == QLatin1String("multiview")) {
+        say(QStringLiteral("multiview ") + multiviewState(root));
+        return true;
+    }
     if (command == QLatin1String("grid")) {
         say(QStringLiteral("grid ") + gridState(root));
         return true;

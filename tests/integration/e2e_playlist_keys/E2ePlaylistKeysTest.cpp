@@ -3,9 +3,12 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+
 // Settings -> Change Playlist -> a new Xtream Codes account whose password holds "&", "#", "%"
 // and a space, typed and sent with real key presses only; then the account is connected from the
-// playlist screen and its movie catalogue loads from the demo provider.
+// playlist screen and its movie catalogue loads from the demo provider; at last a movie category
+// whose id holds a comma is hidden in the settings and is gone from Movies.
 class E2ePlaylistKeysTest final : public QObject {
     Q_OBJECT
 
@@ -116,6 +119,54 @@ private slots:
                      60000),
                  qPrintable(m_session.send(QStringLiteral("categories"))));
         m_session.shot(QStringLiteral("movies-of-the-new-account"));
+        // The demo's "Shorts, Classics" category has the id "17,shorts": a comma inside an id.
+        const QString shorts = QStringLiteral("Shorts, Classics=");
+        const auto isShorts = [&](const QString &row) { return row.startsWith(shorts); };
+        QVERIFY2(std::any_of(rows.cbegin(), rows.cend(), isShorts), qPrintable(rows.join(u'|')));
+
+        // Home (still on Movies) -> Right, Right: Settings. The first arrow there selects Parental
+        // Control; six reach "Hide Vod Categories".
+        press("Escape", 1, 500);
+        QVERIFY2(onTop("homeScreen"), qPrintable(m_session.output()));
+        press("Right", 2);
+        press("Return");
+        QVERIFY2(onTop("settingScreen"), qPrintable(m_session.output()));
+        press("Right", 6);
+        press("Return", 1, 500);
+        // The dialog opens on its first row: Action, Comedy, Drama, Sci-Fi, Family, Documentary,
+        // then "Shorts, Classics". Space ticks it, Right reaches OK, Enter stores the choice.
+        press("Down", 6);
+        press("space");
+        QTest::qWait(300);
+        m_session.shot(QStringLiteral("hide-shorts-ticked"));
+        press("Right");
+        press("Return", 1, 500);
+        press("Escape", 1, 500);
+        QVERIFY2(onTop("homeScreen"), qPrintable(m_session.output()));
+
+        // Settings -> Left, Left: Movies again, without the hidden category; the others stay.
+        press("Left", 2);
+        press("Return");
+        QVERIFY2(onTop("contentsScreen"), qPrintable(m_session.output()));
+        QStringList after;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         after = categories();
+                         return !after.isEmpty();
+                     },
+                     20000),
+                 qPrintable(m_session.output()));
+        QVERIFY2(std::none_of(after.cbegin(), after.cend(), isShorts), qPrintable(after.join(u'|')));
+        // The other categories stay, in order (counts aside: "All" holds one movie less).
+        const auto titles = [](QStringList list) {
+            for (QString &row : list)
+                row = row.section(u'=', 0, 0);
+            return list;
+        };
+        QStringList expected = rows;
+        expected.erase(std::remove_if(expected.begin(), expected.end(), isShorts), expected.end());
+        QCOMPARE(titles(after), titles(expected));
+        m_session.shot(QStringLiteral("movies-without-the-hidden-category"));
     }
 };
 

@@ -1,49 +1,30 @@
-#include "support/E2eSession.h"
+#include "support/E2eWatchWalk.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 // Watching as a person does on a desktop, with real key presses only, against tavrel-demo (its
 // movies and episodes are one-minute clips): Home -> Movies -> a poster -> Watch Now -> it plays,
 // F fills the screen, Escape and Enter leave -> the poster and "Resume to Watch" show how far it
-// got, in a framed 1280 x 720 window again; Home -> Series -> a series -> Watch Season -> an
+// got, in a framed 1280 x 720 window again -> reopened from "Resume to Watch" and watched to the
+// end, it leaves that list; Home -> Series -> a series -> Watch Season -> an
 // episode plays -> leave -> the episode shows its progress.
 class E2eWatchTest final : public QObject {
     Q_OBJECT
 
-    using Report = QHash<QString, QString>;
-    E2eSession m_session;
+    using Report = E2eWatchWalk::Report;
+    E2eWatchWalk m_walk;
+    E2eSession &m_session = m_walk.session();
 
-    void press(const QString &key, int settleMs = 250)
-    {
-        m_session.pressKey(key);
-        QTest::qWait(settleMs); // selections move the focus 50 ms later
-    }
-    bool waitScreen(const QString &name, int timeoutMs = 15000)
-    {
-        return m_session.waitFor(QStringLiteral("screen ") + name, timeoutMs);
-    }
+    void press(const QString &key, int settleMs = 250) { m_walk.press(key, settleMs); }
+    bool waitScreen(const QString &name, int timeoutMs = 15000) { return m_walk.waitScreen(name, timeoutMs); }
     bool waitReport(const QString &command, const std::function<bool(const Report &)> &test, int timeoutMs = 30000)
     {
-        return m_session.waitReport(command, test, timeoutMs);
+        return m_walk.waitReport(command, test, timeoutMs);
     }
-    void takeShot(const QString &name, int settleMs = 600)
-    {
-        QTest::qWait(settleMs);
-        QVERIFY2(!m_session.shot(name).isEmpty(), qPrintable(name));
-    }
-    // TITLE:PROGRESS pairs of a report's list.
-    static QHash<QString, double> progressOf(const QString &list)
-    {
-        QHash<QString, double> out;
-        for (const QString &pair : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            out.insert(pair.section(QLatin1Char(':'), 0, -2), pair.section(QLatin1Char(':'), -1).toDouble());
-        return out;
-    }
-    // The title of a report list's first pair.
-    static QString firstTitle(const QString &list)
-    {
-        return list.section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, -2);
-    }
+    void takeShot(const QString &name, int settleMs = 600) { QVERIFY2(m_walk.shot(name, settleMs), qPrintable(name)); }
+    static QHash<QString, double> progressOf(const QString &list) { return E2eWatchWalk::progressOf(list); }
+    static QString firstTitle(const QString &list) { return E2eWatchWalk::firstTitle(list); }
     // Whether the list shows title watched part of the way (progress that is kept).
     static bool partlyWatched(const QString &list, const QString &title)
     {
@@ -86,27 +67,17 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_session.start(e2eTestOptions(), &error), qPrintable(error));
-        QVERIFY(waitReport(
-            "window", [](const Report &w) { return w.value("active") == "1"; }, 20000));
-        // The demo encodes a clip on its first request, which on a busy machine can outlast the
-        // player's network timeout: the two clips the walks play are made before they start.
-        QVERIFY(m_session.fetchFromDemo(QStringLiteral("/movie/demo/demo/201.mkv"), 240000));
-        QVERIFY(m_session.fetchFromDemo(QStringLiteral("/series/demo/demo/301101.mp4"), 240000));
+        QVERIFY2(
+            m_walk.start(e2eTestOptions(),
+                         {QStringLiteral("/movie/demo/demo/201.mkv"), QStringLiteral("/series/demo/demo/301101.mp4")},
+                         &error),
+            qPrintable(error));
     }
 
     void movieWatchedShowsItsProgress()
     {
-        // Home: the first arrow selects Live, Right moves to Movies, Enter opens them.
-        press("Down");
-        press("Right");
-        press("Return");
-        QVERIFY2(waitScreen(QStringLiteral("contentsScreen")), qPrintable(m_session.output()));
-        QTest::qWait(1500); // the grid's first layout and its focus
-        // The category column: "Resume to Watch" (empty so far), then "all"; Right to the first poster.
-        press("Down");
-        press("Down");
-        press("Right");
+        // Home: the first arrow selects Live, Right moves to Movies; "Resume to Watch" is empty so far.
+        QVERIFY2(m_walk.openFirstPoster({"Down", "Right"}), qPrintable(m_session.output()));
         const Report before = m_session.report("grid");
         QCOMPARE(before.value("item"), QStringLiteral("0"));
         const QString title = firstTitle(before.value("items"));
@@ -149,16 +120,57 @@ private slots:
         QVERIFY2(waitScreen(QStringLiteral("homeScreen")), qPrintable(m_session.output()));
     }
 
-    void episodeWatchedShowsItsProgress()
+    void movieWatchedToTheEndLeavesResumeToWatch()
     {
-        // Home again with Movies focused: Right to Series.
-        press("Right");
+        // Home with Movies focused: the movie of the walk above waits in "Resume to Watch", the
+        // first category; Right reaches its poster.
         press("Return");
         QVERIFY2(waitScreen(QStringLiteral("contentsScreen")), qPrintable(m_session.output()));
         QTest::qWait(1500);
         press("Down");
-        press("Down");
         press("Right");
+        const Report resume = m_session.report("grid");
+        QCOMPARE(resume.value("category"), QStringLiteral("Resume_to_Watch"));
+        const QString title = firstTitle(resume.value("items"));
+        QVERIFY2(partlyWatched(resume.value("items"), title), qPrintable(m_session.output()));
+        press("Return"); // a movie of "Resume to Watch" plays at once
+        QVERIFY2(waitScreen(QStringLiteral("playerScreen")), qPrintable(m_session.output()));
+        QVERIFY2(waitReport(
+                     "playback", [](const Report &v) { return v.value("playing") == "1"; }, 60000),
+                 qPrintable(m_session.output()));
+        // YES to the offer to resume (past 0:20), then 30 s ahead: the last seconds play out.
+        QVERIFY2(QTest::qWaitFor([&] { return m_session.send("top").contains("top yesNoDialog"); }, 10000),
+                 qPrintable(m_session.output()));
+        press("Return");
+        QVERIFY(waitReport("playback", [](const Report &v) { return v.value("position").toInt() >= 15; }));
+        press("Right");
+        QVERIFY2(waitReport(
+                     "playback", [](const Report &v) { return v.value("position").toInt() >= 59; }, 60000),
+                 qPrintable(m_session.output()));
+        takeShot(QStringLiteral("movie-watched-to-the-end"));
+
+        press("Escape", 400);
+        if (m_session.send("top").contains("top yesNoDialog"))
+            press("Return");
+        QVERIFY2(waitScreen(QStringLiteral("contentsScreen")), qPrintable(m_session.output()));
+        // "Resume to Watch" no longer holds the movie.
+        const auto resumeCount = [this] {
+            const QString out = m_session.send(QStringLiteral("categories"));
+            const auto m = QRegularExpression(QStringLiteral("[ |]Resume to Watch=([0-9]+)")).match(out);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return resumeCount() == 0; }, 15000),
+                 qPrintable(m_session.send(QStringLiteral("categories"))));
+        takeShot(QStringLiteral("movie-finished-not-in-resume"));
+
+        press("Escape");
+        QVERIFY2(waitScreen(QStringLiteral("homeScreen")), qPrintable(m_session.output()));
+    }
+
+    void episodeWatchedShowsItsProgress()
+    {
+        // Home again with Movies focused: Right to Series.
+        QVERIFY2(m_walk.openFirstPoster({"Right"}), qPrintable(m_session.output()));
         const QString series = firstTitle(m_session.report("grid").value("items"));
         QVERIFY2(!series.isEmpty(), qPrintable(m_session.output()));
         press("Return");

@@ -2,6 +2,8 @@
 // request ends (never hangs), reads no more than its ceiling, and gives the empty or offline
 // result that its caller expects.
 #include "SessionFixture.h"
+#include "core/AppValues.h"
+#include "store/Settings.h"
 
 #include "repositories/content/ContentRepository.h"
 #include "repositories/xtream/XtreamAccount.h"
@@ -56,7 +58,7 @@ class NetworkFaultsTest final : public QObject {
     static void catalogueEndsEmpty(const std::shared_ptr<StorageRepository> &storage, const DemoPeer &demo)
     {
         useDemoAccount(demo);
-        ContentRepository content(storage, nullptr);
+        ContentRepository content(storage, nullptr, std::make_shared<Settings>(storage), &AppValues::instance());
         auto movieCategories = content.getCategories(ContentsType::movie);
         auto seriesCategories = content.getCategories(ContentsType::series);
         auto channelCategories = content.getCategories(ContentsType::channel);
@@ -123,7 +125,7 @@ private slots:
         // The next start takes the offline road from the stored copy to the home screen; the
         // account's login fails too, so its playlist is taken for M3U.
         PlaylistRepository second(app.storage, std::make_shared<UtilRepository>(app.storage),
-                                  std::make_shared<DataEncodeRepository>());
+                                  std::make_shared<DataEncodeRepository>(), std::make_shared<Settings>(app.storage));
         second.setDelaysForTesting(app.repository->delays());
         auto context = std::make_shared<RecordingContext>(&second);
         QCoro::waitFor(second.load(context));
@@ -163,7 +165,7 @@ private slots:
         // With the stored copy the start goes on offline; without one it ends in the
         // no-connection view after its three attempts.
         PlaylistRepository second(app.storage, std::make_shared<UtilRepository>(app.storage),
-                                  std::make_shared<DataEncodeRepository>());
+                                  std::make_shared<DataEncodeRepository>(), std::make_shared<Settings>(app.storage));
         second.setDelaysForTesting(app.repository->delays());
         auto context = std::make_shared<RecordingContext>(&second);
         clock.restart();

@@ -1,5 +1,7 @@
 // Playlist selections and catalogue loads that overlap: the newest always wins, everywhere.
 #include "SessionFixture.h"
+#include "core/AppValues.h"
+#include "store/Settings.h"
 
 #include "blocs/ViewingHistoryWriter.h"
 #include "blocs/content/ContentBloc.h"
@@ -17,7 +19,8 @@ class CatalogueContext final : public ScreenContext, public std::enable_shared_f
 public:
     CatalogueContext(PlaylistRepository *repository, const std::shared_ptr<StorageRepository> &storage)
         : playListBloc([this](QObject *, QString id) -> QCoro::Task<> { return selection(std::move(id)); }),
-          content(std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage))),
+          content(std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage),
+                                                      std::make_shared<Settings>(storage), &AppValues::instance())),
           contentBloc(std::make_shared<RepositoryContentSource>(content),
                       std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage)), storage),
           m_repository(repository)

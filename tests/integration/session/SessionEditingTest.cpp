@@ -158,6 +158,37 @@ private slots:
         QTRY_COMPARE(app.context->userBloc.state().expireAt, expiry);
     }
 
+    // The account's connection limit and the connections it had open, as text or numbers; what
+    // is missing or unreadable states no limit and never fails the login.
+    void connectionLimitsFromTheLogin_data()
+    {
+        QTest::addColumn<QString>("userInfo");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("active");
+        QTest::newRow("text") << R"({"max_connections":"3","active_cons":"1"})" << 3 << 1;
+        QTest::newRow("numbers") << R"({"max_connections":5,"active_cons":0})" << 5 << 0;
+        QTest::newRow("missing") << R"({})" << 0 << 0;
+        QTest::newRow("unreadable") << R"({"max_connections":"unlimited","active_cons":null})" << 0 << 0;
+        QTest::newRow("negative") << R"({"max_connections":-1,"active_cons":"-4"})" << 0 << 0;
+    }
+    void connectionLimitsFromTheLogin()
+    {
+        QFETCH(QString, userInfo);
+        QFETCH(int, max);
+        QFETCH(int, active);
+        ScriptedService service;
+        service.answerLogin(200, (R"({"user_info":)" + userInfo +
+                                  R"(,"server_info":{"time_now":"2024-03-05 16:00:00","timestamp_now":1709650800}})")
+                                     .toStdString());
+        Installation app(service.apiUrl(), QStringLiteral("limit-device"));
+        AppValues::instance().xtreamMaxConnections = 77;
+        AppValues::instance().xtreamActiveConnections = 77;
+        QVERIFY(
+            QCoro::waitFor(app.repository->checkIsXtreme(app.context, service.url("/get.php?username=u&password=p"))));
+        QCOMPARE(AppValues::instance().xtreamMaxConnections, max);
+        QCOMPARE(AppValues::instance().xtreamActiveConnections, active);
+    }
+
     void editKeepsPositionAndFailuresLeaveTheList()
     {
         auto app = startedInstallation(QStringLiteral("edit-device"));

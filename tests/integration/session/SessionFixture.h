@@ -10,6 +10,7 @@
 #include "repositories/util/LanguageStrings.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/BoxStore.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "support/LoopbackServer.h"
@@ -186,7 +187,8 @@ struct Installation final {
         storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         repository = std::make_unique<PlaylistRepository>(storage, std::make_shared<UtilRepository>(storage),
-                                                          std::make_shared<DataEncodeRepository>());
+                                                          std::make_shared<DataEncodeRepository>(),
+                                                          std::make_shared<Settings>(storage));
         // Short waits keep the tests quick; the order of events stays the product's.
         repository->setDelaysForTesting({std::chrono::milliseconds(5), std::chrono::milliseconds(60)});
         context = std::make_shared<RecordingContext>(repository.get());

@@ -136,7 +136,9 @@ private slots:
         LiveRecovery::Config config;
         config.stallMs = 3000;
         m_recovery = std::make_unique<LiveRecovery>(m_player, config);
-        m_recovery->setOpener([this](const QString &url) { m_service->open(*m_player, url, ContentsType::channel); });
+        m_recovery->setOpener([this](VideoPlayer &player, const QString &url, StreamKind) {
+            m_service->open(player, url, ContentsType::channel);
+        });
         m_recovery->play(m_url);
         QTRY_COMPARE_WITH_TIMEOUT(m_recovery->state(), LiveRecovery::State::playing, kLongWaitMs);
         QVERIFY(bufferReaches(*m_player, 3));

@@ -5,6 +5,7 @@
 #include "models/ChannelModel.h"
 #include "models/ContentModel.h"
 #include "models/ProgramModel.h"
+#include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
 #include "player/PlaybackSession.h"
 #include "player/PlayerRepository.h"
@@ -188,7 +189,9 @@ private slots:
         VideoPlayer::Config config;
         config.audioOutput = QStringLiteral("null");
         m_services.playback = std::make_shared<PlaybackService>(
-            std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_settings), config);
+            std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(m_storage), m_settings,
+                                               &AppValues::instance()),
+            config);
         m_services.contentBloc = m_bloc;
     }
 
@@ -388,6 +391,53 @@ private slots:
         QCOMPARE(m_bloc->state().selectedProgramIndex, 2);
         // The banner of a catch-up programme shows the selected entry.
         QVERIFY(bar->banner()->nowText().endsWith(QStringLiteral("Evening News")));
+    }
+
+    void reconnectLimitFollowsTheSetting()
+    {
+        AppValues::instance().isM3uPlaylist = true; // the channel's own URL: a 404
+        const auto broken = [this](const QString &id) {
+            return channel(id, QStringLiteral("Broken"), m_server.url(QStringLiteral("/gone/%1.ts").arg(id)));
+        };
+        // Set before: a channel player made afterwards gives up after that many reopens.
+        m_settings->setReconnectLimit(2);
+        auto first = newPlayer();
+        ChannelPlayer::Options options;
+        options.player = first.get();
+        options.channel = broken(QStringLiteral("21"));
+        auto *limited = new ChannelPlayer(options, m_services);
+        QVERIFY(window(limited));
+        QCOMPARE(limited->recovery()->config().retryLimit, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(limited->controlBar()->status(), PlayerStatus::error, 20000);
+        QCOMPARE(limited->recovery()->state(), LiveRecovery::State::failed);
+        QCOMPARE(limited->recovery()->totalReopens(), 2);
+        m_window.reset();
+
+        // Changed while a channel plays: "never give up" keeps it reopening, then a limit of 3
+        // takes over the running recovery, which gives up after its third reopen in a row.
+        m_settings->setReconnectLimit(0);
+        auto second = newPlayer();
+        options.player = second.get();
+        options.channel = broken(QStringLiteral("22"));
+        auto *running = new ChannelPlayer(options, m_services);
+        QVERIFY(window(running));
+        QCOMPARE(running->recovery()->config().retryLimit, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(running->recovery()->attempts() >= 3, 20000);
+        QVERIFY(running->recovery()->state() != LiveRecovery::State::failed);
+        m_settings->setReconnectLimit(3);
+        QCOMPARE(running->recovery()->config().retryLimit, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(running->recovery()->state(), LiveRecovery::State::failed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(running->controlBar()->status(), PlayerStatus::error, 5000);
+
+        // A host's own limit stays whatever the setting says.
+        m_window.reset();
+        auto third = newPlayer();
+        options.player = third.get();
+        options.reconnectLimit = 1;
+        auto *fixed = new ChannelPlayer(options, m_services);
+        QVERIFY(window(fixed));
+        m_settings->setReconnectLimit(10);
+        QCOMPARE(fixed->recovery()->config().retryLimit, 1);
     }
 
     void compactPreviewShowsLayersButNoControls()

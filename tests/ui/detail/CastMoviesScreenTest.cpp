@@ -37,6 +37,7 @@ CastMoviesScreen::Services services(DetailWorld &world, Opened &opened)
 {
     CastMoviesScreen::Services s;
     s.catalogue = world.catalogue;
+    s.images = world.images.get();
     s.content = world.content;
     s.makeSearch = [&opened] {
         ++opened.searches;
@@ -176,12 +177,14 @@ private slots:
         searchServices.episods = world.episods;
         searchServices.settings = world.settings;
         searchServices.values = &AppValues::instance();
+        searchServices.images = world.images.get();
         searchServices.makeDetail = [&details](ContentsType, const std::shared_ptr<ContentModel> &) {
             ++details;
             return new QWidget;
         };
         CastMoviesScreen::Services castServices;
         castServices.catalogue = world.catalogue;
+        castServices.images = world.images.get();
         castServices.content = world.content;
         castServices.makeSearch = [searchServices] { return new SearchScreen(searchServices); };
         ContentDetailScreen::Services detailServices;

@@ -43,6 +43,7 @@ ContentDetailScreen::Services services(DetailWorld &world, Opened &opened, QStri
 {
     ContentDetailScreen::Services s;
     s.values = &AppValues::instance();
+    s.images = world.images.get();
     s.catalogue = world.catalogue;
     s.content = world.content;
     s.episods = world.episods;
@@ -165,15 +166,16 @@ private slots:
         QCOMPARE(opened.players, 0);
     }
 
-    void castRowFollowsTheKeyboardTable()
+    void buttonsAndCastRowFollowTheKeyboardTable()
     {
         DetailWorld world;
         world.answer(QStringLiteral("credits:9001"), kCast);
         world.answer(QStringLiteral("get_vod_info:1"), vodInfo(QStringLiteral("t1")));
         Window window;
         Opened opened;
+        QStringList browsed;
         auto *screen = new ContentDetailScreen(ContentsType::movie, record("1", "Lantern", "7.8", "9001"),
-                                               services(world, opened));
+                                               services(world, opened, &browsed));
         window.stack.push(screen);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 10000);
         QCOMPARE(world.apiRequests(), (QStringList{QStringLiteral("credits:9001"), QStringLiteral("get_vod_info:1")}));
@@ -181,25 +183,52 @@ private slots:
         QVERIFY(screen->castView()->isVisible());
         QCOMPARE(screen->cast()[1]->name, QStringLiteral("Tobias Wren"));
 
+        using Button = ContentDetailScreen::Button;
         struct Step {
             Qt::Key key;
             bool focused;
             int selected;
+            Button button;
         };
-        // Right enters the row at the first member; no wrapping at either end; Up and Tab leave it;
-        // Down and Tab come back to the first member when none is selected.
+        // The buttons row: Left/Right move along Watch, Trailer and the star without wrapping.
+        // Down and Tab enter the cast row (at the first member when none is selected), Up and Tab
+        // leave it for the button chosen before; in the cast row Left/Right move along the cast.
         const QList<Step> steps = {
-            {Qt::Key_Right, true, 0}, {Qt::Key_Right, true, 1}, {Qt::Key_Right, true, 2}, {Qt::Key_Right, true, 2},
-            {Qt::Key_Left, true, 1},  {Qt::Key_Down, true, 1},  {Qt::Key_Up, false, -1},  {Qt::Key_Up, false, -1},
-            {Qt::Key_Left, true, 0},  {Qt::Key_Left, true, 0},  {Qt::Key_Tab, false, -1}, {Qt::Key_Tab, true, 0},
-            {Qt::Key_Up, false, -1},  {Qt::Key_Down, true, 0},
+            {Qt::Key_Right, false, -1, Button::Trailer}, {Qt::Key_Right, false, -1, Button::Like},
+            {Qt::Key_Right, false, -1, Button::Like},    {Qt::Key_Left, false, -1, Button::Trailer},
+            {Qt::Key_Down, true, 0, Button::Trailer},    {Qt::Key_Right, true, 1, Button::Trailer},
+            {Qt::Key_Right, true, 2, Button::Trailer},   {Qt::Key_Right, true, 2, Button::Trailer},
+            {Qt::Key_Left, true, 1, Button::Trailer},    {Qt::Key_Down, true, 1, Button::Trailer},
+            {Qt::Key_Up, false, -1, Button::Trailer},    {Qt::Key_Up, false, -1, Button::Trailer},
+            {Qt::Key_Left, false, -1, Button::Watch},    {Qt::Key_Left, false, -1, Button::Watch},
+            {Qt::Key_Tab, true, 0, Button::Watch},       {Qt::Key_Left, true, 0, Button::Watch},
+            {Qt::Key_Tab, false, -1, Button::Watch},     {Qt::Key_Down, true, 0, Button::Watch},
+            {Qt::Key_Up, false, -1, Button::Watch},
         };
         for (const Step &step : steps) {
             press(screen, step.key);
             QCOMPARE(screen->isCastFocused(), step.focused);
             QCOMPARE(screen->selectedCastIndex(), step.selected);
+            QCOMPARE(screen->keyboardButton(), step.button);
+            // The chosen button is outlined while the keyboard is in its row.
+            QCOMPARE(screen->trailerButton()->isHighlighted(), !step.focused && step.button == Button::Trailer);
+            QCOMPARE(screen->likeButton()->isHighlighted(), !step.focused && step.button == Button::Like);
         }
-        // The keyboard focus follows the selection into the row.
+
+        // Enter presses the chosen button: the trailer opens in the browser, the star marks the
+        // favourite, Watch opens nothing else meanwhile.
+        press(screen, Qt::Key_Right);
+        press(screen, Qt::Key_Return);
+        QCOMPARE(browsed, QStringList{QLatin1String(ContentDetailScreen::kWatchPage) + QStringLiteral("?v=t1")});
+        press(screen, Qt::Key_Right);
+        QVERIFY(!screen->isLiked());
+        press(screen, Qt::Key_Return);
+        QVERIFY(screen->isLiked());
+        QVERIFY(screen->likeButton()->isChecked());
+        QCOMPARE(opened.players, 0);
+
+        // Down into the cast; the keyboard focus follows the selection into the row.
+        press(screen, Qt::Key_Down);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->castRow()));
 
         // Enter in the row opens the member's movies, once; keys wait while that screen is on top.
@@ -272,6 +301,11 @@ private slots:
         QVERIFY(screen->trailerButton()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 10000);
         QVERIFY(!screen->trailerButton()->isVisible());
+        // The arrows pass over the hidden button: Watch, then the star.
+        press(screen, Qt::Key_Right);
+        QCOMPARE(screen->keyboardButton(), ContentDetailScreen::Button::Like);
+        press(screen, Qt::Key_Left);
+        QCOMPARE(screen->keyboardButton(), ContentDetailScreen::Button::Watch);
 
         // A trailer from the details replaces the record's and opens the watch page.
         auto *other = new ContentDetailScreen(ContentsType::movie, record("4", "North", "7.4", {}, "old-id"),
@@ -353,9 +387,14 @@ private slots:
         QTRY_COMPARE(world.episods->state().status, EpisodsProcessStatus::LOADED);
         QCOMPARE(world.episods->state().episods.size(), 1);
 
-        // Arrows do nothing on a series page; Enter opens the seasons.
+        // A series page has no cast row: Down does nothing, Left/Right move along its buttons and
+        // Enter on Watch Season opens the seasons.
         press(screen, Qt::Key_Down);
         QVERIFY(!screen->isCastFocused());
+        press(screen, Qt::Key_Right);
+        QCOMPARE(screen->keyboardButton(), ContentDetailScreen::Button::Trailer);
+        press(screen, Qt::Key_Left);
+        QCOMPARE(screen->keyboardButton(), ContentDetailScreen::Button::Watch);
         press(screen, Qt::Key_Return);
         QCOMPARE(opened.seasons, 1);
         // Leaving always clears the episodes, but the page stays while the seasons are on top.

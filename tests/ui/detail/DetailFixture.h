@@ -15,6 +15,7 @@
 #include "support/MemoryCatalogue.h"
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
+#include "views/images/ImageCache.h"
 #include "views/widgets/Toast.h"
 
 #include <QBuffer>
@@ -101,9 +102,12 @@ struct DetailWorld {
     std::shared_ptr<MemorySource> source = std::make_shared<MemorySource>();
     std::shared_ptr<ContentBloc> content;
     std::shared_ptr<EpisodsBloc> episods;
+    // The pages' pictures, cached under the world's own folder.
+    std::unique_ptr<ImageCache> images;
 
     explicit DetailWorld(bool useDemo = false)
     {
+        images = std::make_unique<ImageCache>(ImageCache::Config{.diskFolder = dir.filePath(QStringLiteral("images"))});
         AppValues &values = AppValues::instance();
         values.localDataPath = dir.filePath(QStringLiteral("localData"));
         QDir().mkpath(values.localDataPath);
@@ -135,13 +139,14 @@ struct DetailWorld {
             !QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))))
             qFatal("store did not open");
         settings = std::make_shared<Settings>(storage);
-        catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
+        catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage), settings,
+                                                        &AppValues::instance());
         auto marks = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(storage));
         std::shared_ptr<ContentSource> lists = source;
         if (useDemo)
             lists = std::make_shared<RepositoryContentSource>(catalogue);
         content = std::make_shared<ContentBloc>(lists, marks, storage);
-        episods = std::make_shared<EpisodsBloc>(content.get(), marks, storage);
+        episods = std::make_shared<EpisodsBloc>(content.get(), marks, storage, &AppValues::instance());
     }
 
     // Loads the catalogue into the content controller and waits for it.

@@ -162,7 +162,8 @@ private slots:
         m_settings->setHiddenCategories(Settings::Catalogue::Movies, {QStringLiteral("30")});
         m_bloc = loadedBloc(catalogue(), m_storage);
         QVERIFY(m_bloc);
-        m_episods = std::make_shared<EpisodsBloc>(m_bloc.get(), std::make_shared<NoHistory>(), m_storage);
+        m_episods = std::make_shared<EpisodsBloc>(m_bloc.get(), std::make_shared<NoHistory>(), m_storage,
+                                                  &AppValues::instance());
     }
 
     void cleanup()

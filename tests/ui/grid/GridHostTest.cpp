@@ -17,6 +17,7 @@
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
 #include "views/contents/ContentsScreen.h"
+#include "views/images/ImageCache.h"
 #include "views/shell/MyApp.h"
 #include "views/widgets/BackBtn.h"
 #include "views/widgets/TextBtn.h"
@@ -72,6 +73,7 @@ private:
     QTemporaryDir m_dir;
     std::shared_ptr<StorageRepository> m_storage;
     std::shared_ptr<Settings> m_settings;
+    std::unique_ptr<ImageCache> m_images;
     LoopbackServer m_server;
     QMutex m_lock;
     QStringList m_requested; // poster paths in the order the server saw them
@@ -122,6 +124,8 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         AppValues::instance().localDataPath = m_dir.filePath(QStringLiteral("localData"));
+        m_images =
+            std::make_unique<ImageCache>(ImageCache::Config{.diskFolder = m_dir.filePath(QStringLiteral("images"))});
         QDir().mkpath(AppValues::instance().localDataPath);
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
@@ -152,6 +156,7 @@ private slots:
         ContentsScreen::Services services;
         services.content = bloc;
         services.settings = m_settings;
+        services.images = m_images.get();
         const auto playback = std::make_shared<PlaybackService>(
             nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.playback = playback;
@@ -220,6 +225,7 @@ private slots:
         ContentScreen::Services services;
         services.content = bloc;
         services.settings = m_settings;
+        services.images = m_images.get();
         auto app = window({1280, 720});
         auto *screen = new ContentScreen(ContentsType::movie, services, {});
         app->push(screen);
@@ -284,6 +290,7 @@ private slots:
         ContentScreen::Services services;
         services.content = bloc;
         services.settings = m_settings;
+        services.images = m_images.get();
         ContentScreen::Inputs inputs;
         inputs.gridMode = gridMode;
         auto app = window({height > 720 ? 1920 : 1280, height});
@@ -339,6 +346,7 @@ private slots:
         ContentsScreen::Services services;
         services.content = bloc;
         services.settings = m_settings;
+        services.images = m_images.get();
         services.playback = std::make_shared<PlaybackService>(
             nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         services.makeVideo = [](const LiveVideoSlot::Args &, QWidget *) -> LiveVideoSlot * { return nullptr; };

@@ -3,6 +3,7 @@
 #include "core/AppValues.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "views/home/HomeScreen.h"
@@ -30,6 +31,7 @@ class HomeScreensTest final : public QObject {
 
     QTemporaryDir m_dir;
     std::shared_ptr<StorageRepository> m_storage;
+    std::shared_ptr<Settings> m_settings;
     std::shared_ptr<UtilRepository> m_util;
     std::unique_ptr<MyApp> m_app;
     HomeScreen *m_home = nullptr;
@@ -80,7 +82,8 @@ private slots:
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
         m_util = std::make_shared<UtilRepository>(m_storage);
-        m_catalogue = std::make_shared<ContentRepository>(m_storage, m_util);
+        m_settings = std::make_shared<Settings>(m_storage);
+        m_catalogue = std::make_shared<ContentRepository>(m_storage, m_util, m_settings, &AppValues::instance());
     }
 
     void init()
@@ -88,7 +91,7 @@ private slots:
         m_exits.clear();
         m_opened = 0;
         m_user = std::make_shared<UserBloc>();
-        m_localization = std::make_shared<LocalizationBloc>(m_storage);
+        m_localization = std::make_shared<LocalizationBloc>(m_settings);
         m_services = HomeScreen::Services{};
         m_services.user = m_user;
         m_services.values = &AppValues::instance();

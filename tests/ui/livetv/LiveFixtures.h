@@ -76,8 +76,9 @@ struct LiveWorld {
         storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
-        catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage));
         settings = std::make_shared<Settings>(storage, QStringLiteral("4321"));
+        catalogue = std::make_shared<ContentRepository>(storage, std::make_shared<UtilRepository>(storage), settings,
+                                                        &AppValues::instance());
         pinGuard = std::make_shared<PinGuard>(settings);
         history = std::make_shared<ViewingHistory>(storage);
     }

@@ -1,4 +1,5 @@
 #include "LiveFixtures.h"
+#include "core/AppValues.h"
 
 #include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
@@ -52,8 +53,8 @@ class LivePlayerTest : public QObject {
         services.values = &AppValues::instance();
         VideoPlayer::Config config;
         config.audioOutput = QStringLiteral("null");
-        services.playback =
-            std::make_shared<PlaybackService>(std::make_shared<PlayerRepository>(util, m_world->settings), config);
+        services.playback = std::make_shared<PlaybackService>(
+            std::make_shared<PlayerRepository>(util, m_world->settings, &AppValues::instance()), config);
         services.playback->setTimeShift(timeShift);
         auto *screen = new ContentsScreen(ContentsType::channel, services);
         m_stack->resize(1280, 720);

@@ -75,6 +75,7 @@ class LiveScreensTest : public QObject {
     int m_backs = 0;
     QList<bool> m_fullScreens;
     QList<bool> m_opened;
+    std::function<void(std::shared_ptr<ChannelModel>, std::function<void()>)> m_openMultiview;
 
     ChannelsScreen *openChannels(bool gridMode, QSize window = {1280, 720})
     {
@@ -84,6 +85,7 @@ class LiveScreensTest : public QObject {
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
+        services.openMultiview = m_openMultiview;
         ChannelsScreen::Inputs inputs;
         inputs.isGridMode = gridMode;
         inputs.onBack = [this] { ++m_backs; };
@@ -113,6 +115,7 @@ private slots:
         m_backs = 0;
         m_fullScreens.clear();
         m_opened.clear();
+        m_openMultiview = nullptr;
     }
     void cleanup()
     {
@@ -426,6 +429,37 @@ private slots:
         QCOMPARE(m_stack->depth(), depth + 1);
         QVERIFY(answerPin(m_stack.get(), pin));
         QTRY_COMPARE(m_world->bloc->state().selectedChannelIndex, 0);
+    }
+
+    // M and the Multiview button hand the previewed channel to the multiview page, and only from
+    // the channel lists (full screen zaps instead).
+    void multiviewKeyAndButtonOpenThePage()
+    {
+        m_world->load();
+        QList<std::shared_ptr<ChannelModel>> asked;
+        std::function<void()> closed;
+        m_openMultiview = [&](std::shared_ptr<ChannelModel> channel, std::function<void()> done) {
+            asked.append(channel);
+            closed = std::move(done);
+        };
+        auto *screen = openChannels(false);
+        QVERIFY(screen);
+        screen->selectChannel(2);
+        QTRY_COMPARE(m_world->bloc->state().selectedChannelIndex, 2);
+        key(screen, Qt::Key_M);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0], screen->selectedChannel());
+        QVERIFY(!screen->isPlayerActive());
+        closed();
+        QVERIFY(screen->isPlayerActive());
+        QVERIFY(screen->multiviewButton()->isVisible());
+        QTest::mouseClick(screen->multiviewButton(), Qt::LeftButton);
+        QCOMPARE(asked.size(), 2);
+        closed();
+        key(screen, Qt::Key_Return);
+        QVERIFY(screen->isPlayerFullScreen());
+        key(screen, Qt::Key_M);
+        QCOMPARE(asked.size(), 2);
     }
 
     void favouriteButtonFollowsTheRecord()

@@ -41,9 +41,15 @@ class CatchUpTest : public QObject {
     std::unique_ptr<DemoServer> m_demo;
     QTemporaryDir m_demoDir;
 
+    // The walks stand at ten past noon of a fixed day (inside a programme, not at its edge), on
+    // the screen's clock and the demo guide's alike, so that today holds programmes before and
+    // after the one on air at any hour of the run.
+    static QDateTime noon() { return QDateTime(QDate(2026, 3, 10), QTime(12, 10)); }
+
     CatchUpScreen *open(int channelId, const QString &name)
     {
         CatchUpScreen::Services services;
+        services.now = [] { return noon(); };
         services.content = m_world->content;
         services.catalogue = m_world->catalogue;
         services.playback = m_world->playback;
@@ -69,7 +75,7 @@ class CatchUpTest : public QObject {
         return nullptr;
     }
 
-    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    static QString today() { return noon().date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 private slots:
     void initTestCase()
@@ -94,8 +100,9 @@ private slots:
         values.xtreamPassword = QStringLiteral("demo");
         values.xtreamApiUrl = m_demo->baseUrl() + QStringLiteral("/player_api.php?username=demo&password=demo");
         // The guide is in the provider's wall clock; login measures this offset.
-        values.serverTimeOffset = QDateTime::currentDateTime().offsetFromUtc() - DemoServer::kServerUtcOffset;
+        values.serverTimeOffset = noon().offsetFromUtc() - DemoServer::kServerUtcOffset;
         values.languageCode = QStringLiteral("en");
+        m_demo->setGuideNow(noon().toUTC());
     }
     void cleanup()
     {
@@ -151,7 +158,7 @@ private slots:
         // Up: yesterday, every programme archived; Right picks its first programme.
         screen->setFocus();
         key(screen, Qt::Key_Up);
-        QCOMPARE(screen->days().at(screen->selectedDay()), QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+        QCOMPARE(screen->days().at(screen->selectedDay()), noon().date().addDays(-1).toString(Qt::ISODate));
         QVERIFY(screen->isDaysFocused());
         key(screen, Qt::Key_Right);
         QVERIFY(!screen->isDaysFocused());
@@ -193,16 +200,16 @@ private slots:
         // Today: the last archived programme is the one before the programme on air.
         const auto shown = screen->shownPrograms();
         int onAir = -1;
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 now = noon().toSecsSinceEpoch();
         for (int i = 0; i < shown.size(); ++i) {
             if (shown[i]->startTimestamp.toLongLong() < now && now < shown[i]->stopTimestamp.toLongLong())
                 onAir = i;
         }
-        QVERIFY(onAir >= 0);
-        // In the first hour of the day, today's list holds no two programmes before the one on air
-        // (the guide's are half an hour long), so the walk below has nothing to skip over.
-        if (onAir < 2)
-            QSKIP("less than an hour of today has passed on this machine's clock");
+        // At noon, today's half-hour programmes before the one on air are archived.
+        QVERIFY2(onAir >= 2, qPrintable(QStringLiteral("%1 shown, on air %2, first at %3")
+                                            .arg(shown.size())
+                                            .arg(onAir)
+                                            .arg(shown.isEmpty() ? QString() : shown.first()->startTimestamp)));
         QVERIFY(!shown[onAir]->hasArchive);
         screen->selectProgram(onAir - 1);
         screen->onClickProgram(onAir - 1);
@@ -247,7 +254,7 @@ private slots:
     {
         // A guide of two past days only (times in this machine's wall clock, offset 0).
         m_world->server.server().Get("/guide.php", [](const httplib::Request &, httplib::Response &response) {
-            const QDateTime start = QDateTime::currentDateTime().addDays(-3);
+            const QDateTime start = noon().addDays(-3);
             QByteArray out = "{\"epg_listings\":[";
             for (int i = 0; i < 2; ++i) {
                 const QDateTime from = start.addDays(i);

@@ -102,12 +102,12 @@ struct PlaybackWorld {
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
         util = std::make_shared<UtilRepository>(storage);
-        catalogue = std::make_shared<ContentRepository>(storage, util);
         settings = std::make_shared<Settings>(storage);
-        player = std::make_shared<PlayerRepository>(util, settings);
+        catalogue = std::make_shared<ContentRepository>(storage, util, settings, &AppValues::instance());
+        player = std::make_shared<PlayerRepository>(util, settings, &AppValues::instance());
         auto history = std::make_shared<StoreHistoryWriter>(storage);
         content = std::make_shared<ContentBloc>(source, history, storage);
-        episods = std::make_shared<EpisodsBloc>(content.get(), history, storage);
+        episods = std::make_shared<EpisodsBloc>(content.get(), history, storage, &AppValues::instance());
         VideoPlayer::Config config;
         config.audioOutput = QStringLiteral("null");
         playback = std::make_shared<PlaybackService>(player, config);

@@ -322,7 +322,7 @@ private slots:
     {
         QList<int> results;
         const QStringList files{QStringLiteral("/v/a.mp4"), QStringLiteral("/v/b.mp4")};
-        auto *strip = new PlayerFileList(QStringLiteral("/elsewhere/x.mp4"), files,
+        auto *strip = new PlayerFileList(nullptr, QStringLiteral("/elsewhere/x.mp4"), files,
                                          [&results](int index) { results.append(index); });
         m_world->show(strip);
         strip->setFocus();
@@ -333,7 +333,8 @@ private slots:
         QCOMPARE(results, QList<int>{-1});
 
         results.clear();
-        auto *second = new PlayerFileList(files.at(0), files, [&results](int index) { results.append(index); });
+        auto *second =
+            new PlayerFileList(nullptr, files.at(0), files, [&results](int index) { results.append(index); });
         m_world->show(second);
         second->setFocus();
         QTRY_VERIFY(second->hasFocus());

@@ -89,16 +89,16 @@ class PlaylistScreensTest final : public QObject {
         c.storage->saveCoreData(QStringLiteral("device-id"), values.deviceId);
         c.util = std::make_shared<UtilRepository>(c.storage);
         c.encode = std::make_shared<DataEncodeRepository>();
-        c.playlists = std::make_shared<PlaylistRepository>(c.storage, c.util, c.encode);
-        c.playlists->setDelaysForTesting({std::chrono::milliseconds(50), std::chrono::milliseconds(300)});
-        c.catalogue = std::make_shared<ContentRepository>(c.storage, c.util);
         c.settings = std::make_shared<Settings>(c.storage, values.defaultLockCode);
+        c.playlists = std::make_shared<PlaylistRepository>(c.storage, c.util, c.encode, c.settings);
+        c.playlists->setDelaysForTesting({std::chrono::milliseconds(50), std::chrono::milliseconds(300)});
+        c.catalogue = std::make_shared<ContentRepository>(c.storage, c.util, c.settings, &values);
         c.pinGuard = std::make_shared<PinGuard>(c.settings);
         c.history = std::make_shared<ViewingHistory>(c.storage);
         c.values = &values;
-        c.player = std::make_shared<PlayerRepository>(c.util, c.settings);
+        c.player = std::make_shared<PlayerRepository>(c.util, c.settings, &values);
         c.playback = std::make_shared<PlaybackService>(c.player);
-        c.localization = std::make_shared<LocalizationBloc>(c.storage);
+        c.localization = std::make_shared<LocalizationBloc>(c.settings);
         c.playList = std::make_shared<PlayListBloc>(
             [playlists = std::weak_ptr<PlaylistRepository>(c.playlists)](QObject *context, QString id) {
                 return selectFor(playlists, context, std::move(id));
@@ -107,7 +107,7 @@ class PlaylistScreensTest final : public QObject {
         const auto history = std::make_shared<ViewingHistoryWriter>(std::make_shared<ViewingHistory>(c.storage));
         c.content =
             std::make_shared<ContentBloc>(std::make_shared<RepositoryContentSource>(c.catalogue), history, c.storage);
-        c.episods = std::make_shared<EpisodsBloc>(c.content.get(), history, c.storage);
+        c.episods = std::make_shared<EpisodsBloc>(c.content.get(), history, c.storage, &values);
 
         m_app = std::make_unique<MyApp>(m_context);
         m_app->resize(1280, 720);
@@ -494,6 +494,8 @@ private slots:
         m_screen->activate(3);
         QTRY_VERIFY(editScreen());
         EditPlaylistScreen *edit = editScreen();
+        // A playlist not yet made has no connection limit of its own to set.
+        QVERIFY(!edit->connectionLimitField());
         QTest::keyClicks(edit->field(EditPlaylistScreen::Name)->lineEdit(), QStringLiteral("Extra"));
         QTest::keyClicks(edit->field(EditPlaylistScreen::Url)->lineEdit(),
                          m_demo->baseUrl() + QStringLiteral("/lists/tavrel.m3u"));
@@ -516,11 +518,35 @@ private slots:
         click(edit->submitButton());
         QVERIFY(!edit->field(EditPlaylistScreen::Name)->isValid());
         QTest::keyClicks(edit->field(EditPlaylistScreen::Name)->lineEdit(), QStringLiteral("Renamed"));
+        // The playlist's own connection limit: anything but a whole number from 1 to 99 is refused
+        // under the field and nothing is sent; a number is kept on the device.
+        const QString id = m_screen->item(3)->playlist()->id;
+        QVERIFY(edit->connectionLimitField() && edit->connectionLimitField()->text().isEmpty());
+        for (const char *wrong : {"many", "0", "100"}) {
+            edit->connectionLimitField()->lineEdit()->setText(QLatin1String(wrong));
+            click(edit->submitButton());
+            QVERIFY2(!edit->connectionLimitField()->error().isEmpty(), wrong);
+            QCOMPARE(m_app->stack()->top(), static_cast<QWidget *>(edit));
+            QCOMPARE(m_context.settings->connectionLimit(id), 0);
+        }
+        edit->connectionLimitField()->lineEdit()->setText(QStringLiteral(" 2 "));
+        QVERIFY(edit->connectionLimitField()->error().isEmpty());
         click(edit->submitButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_app->stack()->top(), m_screen, 10000);
         QTRY_VERIFY(toastShown(QStringLiteral("Success to edit playlist")));
         QTRY_COMPARE(m_screen->item(3)->playlist()->title, QStringLiteral("Renamed"));
         QCOMPARE(m_screen->itemCount(), 5);
+        QCOMPARE(m_context.settings->connectionLimit(id), 2);
+        // The form shows it again, and an emptied field gives the provider's limit back.
+        m_screen->activate(3);
+        click(actionButton("editButton"));
+        QTRY_VERIFY(editScreen());
+        edit = editScreen();
+        QCOMPARE(edit->connectionLimitField()->text(), QStringLiteral("2"));
+        edit->connectionLimitField()->lineEdit()->clear();
+        click(edit->submitButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->stack()->top(), m_screen, 10000);
+        QCOMPARE(m_context.settings->connectionLimit(id), 0);
 
         // Delete, with its confirmation.
         m_screen->activate(3);

@@ -160,7 +160,9 @@ private slots:
         QTest::newRow("down one row") << int(ChangePlaylist) << int(Qt::Key_Down) << int(HideVod);
         QTest::newRow("down from 13 stays") << int(TimeFormat) << int(Qt::Key_Down) << int(TimeFormat);
         QTest::newRow("up from 2 stays") << int(ChangeLanguage) << int(Qt::Key_Up) << int(ChangeLanguage);
-        QTest::newRow("tab on the last stays") << int(PipSettings) << int(Qt::Key_Tab) << int(PipSettings);
+        QTest::newRow("tab runs on to the fifth row") << int(PipSettings) << int(Qt::Key_Tab) << int(LiveReconnect);
+        QTest::newRow("tab on the last stays") << int(LiveReconnect) << int(Qt::Key_Tab) << int(LiveReconnect);
+        QTest::newRow("down to the fifth row") << int(Automatic) << int(Qt::Key_Down) << int(LiveReconnect);
         QTest::newRow("left on the first stays") << int(ParentControl) << int(Qt::Key_Left) << int(ParentControl);
         QTest::newRow("up one row") << int(PipSettings) << int(Qt::Key_Up) << int(ScheduledRecordings);
     }
@@ -307,6 +309,7 @@ private slots:
         QTest::newRow("time") << int(TimeFormat) << "Time Format" << QSize(600, 300);
         QTest::newRow("subtitles") << int(SubtitleSettings) << "Subtile Setting" << QSize(600, 450);
         QTest::newRow("pip") << int(PipSettings) << "Picture-in-Picture Setting" << QSize(600, 320);
+        QTest::newRow("reconnect") << int(LiveReconnect) << "Live Reconnect" << QSize(600, 400);
     }
     void dialogsOpenWithTheirTitleAndSize()
     {
@@ -371,6 +374,13 @@ private slots:
             << "0";
         QTest::newRow("time-shift: click 8 GB") << int(TimeShiftSize) << timeShift << "1024" << 2 << "5O"
                                                 << "8192";
+        const QString reconnect = StorageKeys::liveReconnectLimit;
+        QTest::newRow("reconnect: never set ticks never give up, down twice to 5 reopens")
+            << int(LiveReconnect) << reconnect << "" << 0 << "ddeO"
+            << "5";
+        QTest::newRow("reconnect: stored 10 opens on it, back to never")
+            << int(LiveReconnect) << reconnect << "10" << 3 << "uuueO"
+            << "0";
         QTest::newRow("automatic: up stops at the first row")
             << int(Automatic) << QString(StorageKeys::contentUpdatePeriod) << "2" << 2 << "uuueO"
             << "0";

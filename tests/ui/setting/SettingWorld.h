@@ -88,11 +88,12 @@ struct SettingWorld {
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
         util = std::make_shared<UtilRepository>(storage);
-        playlists = std::make_shared<PlaylistRepository>(storage, util, std::make_shared<DataEncodeRepository>());
         settings = std::make_shared<Settings>(storage, values.defaultLockCode);
+        playlists =
+            std::make_shared<PlaylistRepository>(storage, util, std::make_shared<DataEncodeRepository>(), settings);
         pinGuard = std::make_shared<PinGuard>(settings, [clock = clockMs] { return *clock; });
-        player = std::make_shared<PlayerRepository>(util, settings);
-        localization = std::make_shared<LocalizationBloc>(storage);
+        player = std::make_shared<PlayerRepository>(util, settings, &AppValues::instance());
+        localization = std::make_shared<LocalizationBloc>(settings);
 
         source->lists.movieCategories = {category("all", "All"),
                                          category("recent", "Recent"),

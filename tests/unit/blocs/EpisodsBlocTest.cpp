@@ -56,7 +56,7 @@ private slots:
         QVERIFY(QCoro::waitFor(m_storage->initDataStroage(QString::fromLatin1(QTest::currentTestFunction()))));
         m_history = std::make_shared<StoreHistory>(m_storage);
         m_content = std::make_unique<ContentBloc>(std::make_shared<ScriptedSource>(), m_history, m_storage);
-        m_bloc = std::make_unique<EpisodsBloc>(m_content.get(), m_history, m_storage);
+        m_bloc = std::make_unique<EpisodsBloc>(m_content.get(), m_history, m_storage, &AppValues::instance());
     }
     void cleanup()
     {

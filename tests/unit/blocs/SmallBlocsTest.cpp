@@ -3,11 +3,13 @@
 #include "blocs/user/UserBloc.h"
 #include "core/AppValues.h"
 #include "repositories/util/LanguageStrings.h"
+#include "store/Settings.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 #include "support/StateRecorder.h"
 
 #include <QCoroTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,7 +125,9 @@ private slots:
         AppValues::instance().languageCode = QStringLiteral("en");
         LanguageStrings::replace(QHash<QString, QString>{{"live_tv", "Live TV"}});
 
-        LocalizationBloc bloc(storage);
+        auto settings = std::make_shared<Settings>(storage);
+        QSignalSpy codeChanges(settings.get(), &Settings::languageCodeChanged);
+        LocalizationBloc bloc(settings);
         StateRecorder recorder(bloc);
 
         // The language in use: nothing happens, nothing is stored.
@@ -140,6 +144,9 @@ private slots:
         QCOMPARE(LanguageStrings::value(QStringLiteral("live_tv")), QStringLiteral("Live-TV"));
         QCOMPARE(storage->getCoreData(StorageKeys::languageCode), QStringLiteral("de"));
         QCOMPARE(AppValues::instance().languageCode, QStringLiteral("de"));
+        // The choice goes through the settings, which tell whoever follows the language.
+        QCOMPARE(codeChanges.count(), 1);
+        QCOMPARE(codeChanges.last().value(0).toString(), QStringLiteral("de"));
 
         // Another letter case: the code is stored and in use, but no language matches it, so the
         // words stay and the state stops at SELECT.

@@ -44,6 +44,8 @@ write views/widgets/A.cpp "  return ViewServices::instance ().lockCode();"
 expect FAIL "a view reaches the view hooks through instance()"
 write views/base/A.h "auto &r = core::ServiceRegistry::instance();"
 expect FAIL "a view reaches the service registry through instance()"
+write views/detail/A.cpp "ImageCache::instance().load(url, size, this, done);"
+expect FAIL "a view reaches the image cache through instance()"
 write player/VideoView.cpp '#include <mpv/render_gl.h>'; write player/VideoView.cpp '    mpv_render_context_free(m_render);'
 write player/VideoPlayer.cpp '#include <mpv/client.h>'; write player/VideoPlayer.cpp '    mpv_set_property_string(m_mpv, "pause", "yes");'
 expect PASS "the player and the render context use libmpv"

@@ -93,7 +93,8 @@ private slots:
     void init()
     {
         m_service = std::make_unique<PlaybackService>(
-            nullptr, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
+            std::make_shared<PlayerRepository>(nullptr, nullptr, &AppValues::instance()),
+            VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
         m_saved.clear();
         m_service->setProgressSink([this](ContentsType kind, const QString &key, double fraction) {
             m_saved.append({kind, key, fraction});
@@ -153,7 +154,8 @@ private slots:
         auto storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         auto settings = std::make_shared<Settings>(storage);
-        auto repository = std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(storage), settings);
+        auto repository = std::make_shared<PlayerRepository>(std::make_shared<UtilRepository>(storage), settings,
+                                                             &AppValues::instance());
         {
             PlaybackService service(repository, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
             service.followSettings(settings);

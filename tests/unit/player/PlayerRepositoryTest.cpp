@@ -48,8 +48,8 @@ private slots:
         values.xtreamPassword = QStringLiteral("s3cret");
         m_storage = std::make_shared<StorageRepository>();
         QVERIFY(QCoro::waitFor(m_storage->initCoreStorage()));
-        m_repository = std::make_unique<PlayerRepository>(std::make_shared<UtilRepository>(m_storage),
-                                                          std::make_shared<Settings>(m_storage));
+        m_repository = std::make_unique<PlayerRepository>(
+            std::make_shared<UtilRepository>(m_storage), std::make_shared<Settings>(m_storage), &AppValues::instance());
     }
 
     void playUrls_data()

@@ -353,6 +353,31 @@ private slots:
         m_clockMs += 3'600'000 + 20'000;
         QCOMPARE(guard.check(QStringLiteral("7391")).outcome, PinGuard::Outcome::Accepted);
     }
+
+    // Each playlist keeps its own connection limit across a restart; one out of range clears it;
+    // the signal names the playlist and comes only for a real change.
+    void connectionLimitsPerPlaylist()
+    {
+        open(false);
+        QSignalSpy spy(m_settings.get(), &Settings::connectionLimitChanged);
+        QCOMPARE(m_settings->connectionLimit(QStringLiteral("1")), 0);
+        m_settings->setConnectionLimit(QStringLiteral("1"), 2);
+        m_settings->setConnectionLimit(QStringLiteral("7"), 5);
+        m_settings->setConnectionLimit(QStringLiteral("7"), 5);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("1"));
+        m_storage->flush();
+        reopen();
+        QCOMPARE(m_settings->connectionLimit(QStringLiteral("1")), 2);
+        QCOMPARE(m_settings->connectionLimit(QStringLiteral("7")), 5);
+        QCOMPARE(m_settings->connectionLimit(QStringLiteral("2")), 0);
+        for (int cleared : {0, -3, Settings::kMaxConnectionLimit + 1}) {
+            m_settings->setConnectionLimit(QStringLiteral("1"), 4);
+            m_settings->setConnectionLimit(QStringLiteral("1"), cleared);
+            QCOMPARE(m_settings->connectionLimit(QStringLiteral("1")), 0);
+        }
+        QCOMPARE(m_settings->connectionLimit(QStringLiteral("7")), 5);
+    }
 };
 
 QTEST_MAIN(SettingsTest)
