@@ -128,6 +128,8 @@ AppContext makeAppContext(ServiceRegistry &registry)
         }
         return limit;
     });
+    // The recordings scheduled in an earlier run are read now, so they start at their time.
+    c.playback->schedule();
     // Live channels keep a back buffer on disk in the cache folder (30 minutes), as large as the
     // setting allows; a change applies to the channel playing now.
     const auto timeShift = [playback = std::weak_ptr<PlaybackService>(c.playback)](int megabytes) {

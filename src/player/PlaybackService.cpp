@@ -204,6 +204,7 @@ void PlaybackService::followSettings(const std::shared_ptr<Settings> &settings)
 {
     if (!settings)
         return;
+    m_settings = settings;
     const auto restyle = [this] {
         if (m_repository)
             setSubtitleStyle(m_repository->getSubtitleStyle());
@@ -421,16 +422,19 @@ RecordingSchedule *PlaybackService::schedule()
 {
     if (!m_schedule)
         m_schedule = new RecordingSchedule(
-            this, [] { return QDateTime::currentDateTime(); }, this);
+            this, [] { return QDateTime::currentDateTime(); }, m_settings, this);
+    // The account may have changed since (another playlist, a limit set by hand): the clashes
+    // shown and told follow the one in force.
+    m_schedule->setConnectionLimit(connectionLimit().max);
     return m_schedule;
 }
 
 QString PlaybackService::scheduleRecording(const QString &channel, const QString &url, const QString &programme,
                                            const QDateTime &start, const QDateTime &end)
 {
+    // With the account's limit as it stands now (the user's own for the playlist, else the
+    // provider's).
     RecordingSchedule *recordings = schedule();
-    // The account's limit as it stands now (the user's own for the playlist, else the provider's).
-    recordings->setConnectionLimit(connectionLimit().max);
     ScheduledRecording recording;
     recording.channel = channel;
     recording.url = url;

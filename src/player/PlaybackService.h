@@ -87,7 +87,8 @@ public:
     // The subtitle look, applied at once to every live player (what plays is restyled).
     void setSubtitleStyle(const SubtitleStyle &style);
     // Restyles every live player whenever a subtitle setting changes, wherever it was changed
-    // (the look is read back through the repository).
+    // (the look is read back through the repository). The recording schedule made after this
+    // keeps its list in the same settings.
     void followSettings(const std::shared_ptr<Settings> &settings);
     const SubtitleStyle &subtitleStyle() const { return m_subtitleStyle; }
 
@@ -144,7 +145,8 @@ public:
     void recordInBackground(const QString &url, const QString &channel, const QDateTime &at,
                             std::function<void(LiveRecording *)> started);
 
-    // The programmes to record ahead of time (on the wall clock), kept while the program runs.
+    // The programmes to record ahead of time (on the wall clock), kept in the settings given to
+    // followSettings (across restarts) and recorded while the program runs.
     RecordingSchedule *schedule();
     // Schedules the programme from start to end of a live channel (its stream at url); the text
     // to show: what was scheduled, with the clash with the account's connections when there is
@@ -178,4 +180,5 @@ private:
     LiveRecording::Limits m_recordingLimits;
     QList<QPointer<LiveRecording>> m_background;
     RecordingSchedule *m_schedule = nullptr;
+    std::weak_ptr<Settings> m_settings;
 };

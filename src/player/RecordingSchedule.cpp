@@ -2,18 +2,113 @@
 
 #include "player/LiveRecording.h"
 #include "player/PlaybackService.h"
+#include "store/Settings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <array>
+
+namespace {
+
+// The stored words of each state, in the enum's order.
+constexpr std::array<QLatin1StringView, 4> kStateWords{QLatin1StringView("waiting"), QLatin1StringView("recording"),
+                                                       QLatin1StringView("done"), QLatin1StringView("failed")};
+
+QString scheduleTimeWords(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+} // namespace
 
 RecordingSchedule::RecordingSchedule(PlaybackService *playback, Clock clock, QObject *parent)
-    : QObject(parent), m_playback(playback), m_clock(std::move(clock))
+    : RecordingSchedule(playback, std::move(clock), std::weak_ptr<Settings>(), parent)
 {
+}
+
+RecordingSchedule::RecordingSchedule(PlaybackService *playback, Clock clock, std::weak_ptr<Settings> store,
+                                     QObject *parent)
+    : QObject(parent), m_playback(playback), m_clock(std::move(clock)), m_store(std::move(store))
+{
+    if (const auto settings = m_store.lock()) {
+        m_entries = fromJson(settings->scheduledRecordingsJson(), m_clock());
+        for (ScheduledRecording &entry : m_entries)
+            entry.id = QString::number(m_nextId++);
+    }
+    // Every change reaches the store, whoever made it.
+    connect(this, &RecordingSchedule::changed, this, &RecordingSchedule::save);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &RecordingSchedule::tick);
     m_timer.start();
 }
 
+QString RecordingSchedule::toJson(const QList<ScheduledRecording> &entries)
+{
+    if (entries.isEmpty())
+        return {};
+    QJsonArray list;
+    for (const ScheduledRecording &entry : entries) {
+        QJsonObject object{{QStringLiteral("channel"), entry.channel},
+                           {QStringLiteral("url"), entry.url},
+                           {QStringLiteral("programme"), entry.programme},
+                           {QStringLiteral("start"), scheduleTimeWords(entry.start)},
+                           {QStringLiteral("end"), scheduleTimeWords(entry.end)},
+                           {QStringLiteral("state"), QString(kStateWords[size_t(entry.state)])}};
+        if (!entry.note.isEmpty())
+            object.insert(QStringLiteral("note"), entry.note);
+        if (!entry.path.isEmpty())
+            object.insert(QStringLiteral("path"), entry.path);
+        list.append(object);
+    }
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+QList<ScheduledRecording> RecordingSchedule::fromJson(const QString &json, const QDateTime &now)
+{
+    QList<ScheduledRecording> entries;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    const QJsonArray list = document.array(); // empty unless the document is a list
+    for (const QJsonValue &value : list) {
+        const QJsonObject object = value.toObject();
+        ScheduledRecording entry;
+        entry.channel = object.value(QLatin1String("channel")).toString();
+        entry.url = object.value(QLatin1String("url")).toString();
+        entry.programme = object.value(QLatin1String("programme")).toString();
+        entry.start = QDateTime::fromString(object.value(QLatin1String("start")).toString(), Qt::ISODate);
+        entry.end = QDateTime::fromString(object.value(QLatin1String("end")).toString(), Qt::ISODate);
+        if (entry.url.isEmpty() || !entry.start.isValid() || !entry.end.isValid() || entry.end <= entry.start ||
+            entry.end <= now)
+            continue;
+        entry.start = entry.start.toLocalTime();
+        entry.end = entry.end.toLocalTime();
+        const QString state = object.value(QLatin1String("state")).toString();
+        for (size_t i = 0; i < kStateWords.size(); ++i)
+            if (state == kStateWords[i])
+                entry.state = ScheduledRecording::State(i);
+        // A recording the last run was making when it ended is taken up again from now.
+        if (entry.state == ScheduledRecording::State::recording)
+            entry.state = ScheduledRecording::State::waiting;
+        entry.note = object.value(QLatin1String("note")).toString();
+        entry.path = object.value(QLatin1String("path")).toString();
+        entries.append(entry);
+    }
+    return entries;
+}
+
+void RecordingSchedule::save() const
+{
+    if (const auto settings = m_store.lock())
+        settings->setScheduledRecordingsJson(toJson(m_entries));
+}
+
 void RecordingSchedule::setConnectionLimit(int connections)
 {
-    m_limit = std::max(0, connections);
+    connections = std::max(0, connections);
+    if (connections == m_limit)
+        return;
+    m_limit = connections;
     emit changed();
 }
 
@@ -56,7 +151,9 @@ int RecordingSchedule::overlapping(const ScheduledRecording &recording) const
 
 bool RecordingSchedule::clashes(const ScheduledRecording &recording) const
 {
-    return m_limit > 0 && overlapping(recording) + 2 > m_limit;
+    const bool active = recording.state == ScheduledRecording::State::waiting ||
+                        recording.state == ScheduledRecording::State::recording;
+    return active && m_limit > 0 && overlapping(recording) + 2 > m_limit;
 }
 
 QString RecordingSchedule::clashText(const ScheduledRecording &recording) const

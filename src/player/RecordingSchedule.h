@@ -8,9 +8,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class LiveRecording;
 class PlaybackService;
+class Settings;
 
 // A future programme to record from a live channel at its time.
 struct ScheduledRecording {
@@ -32,12 +34,18 @@ struct ScheduledRecording {
 // end. A recording that would need more connections than the account allows (the one the viewer
 // watches on counted) is marked as a clash in the list; it is still tried at its time, never
 // dropped silently. Widget-free; the clock is given, so the schedule can be tested at any hour.
+// With a store, the list survives a restart: it is written at every change and read back at
+// construction, less what has ended meanwhile; one interrupted by the restart starts again.
 class RecordingSchedule final : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
 
     RecordingSchedule(PlaybackService *playback, Clock clock, QObject *parent = nullptr);
+    RecordingSchedule(PlaybackService *playback, Clock clock, std::weak_ptr<Settings> store, QObject *parent = nullptr);
+
+    // The schedule's clock, read now.
+    QDateTime now() const { return m_clock(); }
 
     // The account's connection limit; 0 while unknown (no clash is shown).
     void setConnectionLimit(int connections);
@@ -51,13 +59,18 @@ public:
     // Scheduled recordings whose time overlaps recording's (itself not counted).
     int overlapping(const ScheduledRecording &recording) const;
     // More connections at once than the account allows: the overlapping recordings, this one and
-    // the channel being watched.
+    // the channel being watched. A recording that is over needs no connection and never clashes.
     bool clashes(const ScheduledRecording &recording) const;
     // "Exceeds the account's 2 connections" for a clash, otherwise empty.
     QString clashText(const ScheduledRecording &recording) const;
 
     // Starts what is due and stops what is over (every second by itself).
     void tick();
+
+    // The entries as stored, and back. Reading skips what it cannot read (a damaged list reads
+    // as empty) and what ended before now; ids are given afresh.
+    static QString toJson(const QList<ScheduledRecording> &entries);
+    static QList<ScheduledRecording> fromJson(const QString &json, const QDateTime &now);
 
 signals:
     void changed();
@@ -66,9 +79,11 @@ private:
     ScheduledRecording *find(const QString &id);
     void begin(ScheduledRecording &entry);
     void finish(const QString &id);
+    void save() const;
 
     QPointer<PlaybackService> m_playback;
     Clock m_clock;
+    std::weak_ptr<Settings> m_store;
     int m_limit = 0;
     int m_nextId = 1;
     QList<ScheduledRecording> m_entries;

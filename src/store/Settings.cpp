@@ -269,6 +269,17 @@ void Settings::setReconnectLimit(int reopens)
         emit reconnectLimitChanged(reopens);
 }
 
+QString Settings::scheduledRecordingsJson() const
+{
+    return core(StorageKeys::scheduledRecordings);
+}
+
+void Settings::setScheduledRecordingsJson(const QString &json)
+{
+    if (putCore(StorageKeys::scheduledRecordings, json))
+        emit scheduledRecordingsChanged();
+}
+
 QString Settings::languageCode() const
 {
     return core(StorageKeys::languageCode);

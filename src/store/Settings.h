@@ -92,6 +92,11 @@ public:
     int reconnectLimit() const;
     void setReconnectLimit(int reopens);
 
+    // The recordings scheduled ahead, as the JSON list the schedule writes (empty when none);
+    // the schedule gives the words their meaning.
+    QString scheduledRecordingsJson() const;
+    void setScheduledRecordingsJson(const QString &json);
+
     // The interface language ("en", ...) and the languages the service offers (its JSON list).
     QString languageCode() const;
     void setLanguageCode(const QString &code);
@@ -135,6 +140,7 @@ signals:
     void pipSizeChanged(double width);
     void pipCornerChanged(int corner);
     void timeShiftSizeMbChanged(int megabytes);
+    void scheduledRecordingsChanged();
     void reconnectLimitChanged(int reopens);
     void languageCodeChanged(const QString &code);
     void lockCodeChanged();

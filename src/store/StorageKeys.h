@@ -34,6 +34,9 @@ inline constexpr QLatin1StringView subtitleBackgroundColor{"subtitle-background-
 inline constexpr QLatin1StringView connectionLimits{"connection-limits"};
 // Largest size of a live channel's back buffer on disk, in MiB (decimal); 0 turns it off.
 inline constexpr QLatin1StringView timeShiftSize{"time-shift-size"};
+// Programmes to record at their time: a JSON list of {channel, url, programme, start, end (ISO
+// 8601, UTC), state, note, path}.
+inline constexpr QLatin1StringView scheduledRecordings{"scheduled-recordings"};
 // Reopens in a row after which a live channel is given up (decimal); "0" or none: never.
 inline constexpr QLatin1StringView liveReconnectLimit{"live-reconnect-limit"};
 // What the user set on each playlist beside its address, by address:

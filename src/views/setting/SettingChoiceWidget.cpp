@@ -131,6 +131,24 @@ SettingAutomaticWidget::SettingAutomaticWidget(const std::shared_ptr<Settings> &
     setObjectName(QStringLiteral("settingAutomaticWidget"));
 }
 
+SettingTimeShiftWidget::SettingTimeShiftWidget(const std::shared_ptr<Settings> &settings, QWidget *parent)
+    : SettingChoiceWidget(
+          {{uiText("time_shift_off", "Off"), 0},
+           {QStringLiteral("512 MB"), 512},
+           {QStringLiteral("1 GB"), 1024},
+           {QStringLiteral("2 GB"), 2048},
+           {QStringLiteral("4 GB"), 4096},
+           {QStringLiteral("8 GB"), 8192}},
+          settings ? settings->timeShiftSizeMb() : Settings::kDefaultTimeShiftSizeMb,
+          [settings](int megabytes) {
+              if (settings)
+                  settings->setTimeShiftSizeMb(megabytes);
+          },
+          parent)
+{
+    setObjectName(QStringLiteral("settingTimeShiftWidget"));
+}
+
 namespace {
 
 QList<SettingChoiceWidget::Option> reconnectOptions()

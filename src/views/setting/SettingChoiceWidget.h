@@ -88,3 +88,10 @@ class SettingAutomaticWidget final : public SettingChoiceWidget {
 public:
     explicit SettingAutomaticWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
 };
+
+// The largest size of a live channel's pause buffer on disk, or none (no pausing live TV).
+class SettingTimeShiftWidget final : public SettingChoiceWidget {
+    Q_OBJECT
+public:
+    explicit SettingTimeShiftWidget(const std::shared_ptr<Settings> &settings, QWidget *parent = nullptr);
+};

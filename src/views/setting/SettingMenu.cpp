@@ -21,6 +21,8 @@ constexpr std::array<Item, Count> kItems{{
     {"clear_history_series", "Clear History Series", "delete_history.png"},
     {"live_sort", "Live Channel Sort", "sort.png"},
     {"live_stream_format", "Live Stream Format", "icon_live.png"},
+    {"time_shift_size", "Live Pause Buffer", "folder.png"},
+    {"scheduled_recordings", "Scheduled Recordings", "video.png"},
     {"automatic", "Automatic", "automatic.png"},
     {"time_format", "Time Format", "timmer.png"},
     {"subtitle_settings", "Subtitle Settings", "subtitle.png"},

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The seventeen items of the settings menu, in their fixed order, and the keyboard moves over
+// The items of the settings menu, in their fixed order, and the keyboard moves over
 // their grid of four columns.
 namespace SettingMenu {
 
@@ -21,6 +21,8 @@ enum Index {
     ClearSeries,
     LiveSort,
     LiveStreamFormat,
+    TimeShiftSize,
+    ScheduledRecordings,
     Automatic,
     TimeFormat,
     SubtitleSettings,

@@ -2,6 +2,7 @@
 
 #include "blocs/localization/LocalizationBloc.h"
 #include "core/AppValues.h"
+#include "player/PlaybackService.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
 #include "views/base/ScreenStack.h"
@@ -14,6 +15,7 @@
 #include "views/setting/SettingLockWidget.h"
 #include "views/setting/SettingMenu.h"
 #include "views/setting/SettingPictureWidget.h"
+#include "views/setting/SettingRecordingsWidget.h"
 #include "views/setting/SettingSubtitleWidget.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AppVersionWidget.h"
@@ -247,6 +249,10 @@ void SettingScreen::onClick(int index)
         return sortChannel();
     case LiveStreamFormat:
         return setStreamFormat();
+    case TimeShiftSize:
+        return setTimeShiftSize();
+    case ScheduledRecordings:
+        return showRecordings();
     case Automatic:
         return setUpdatePeriod();
     case TimeFormat:
@@ -353,6 +359,18 @@ void SettingScreen::setStreamFormat()
 {
     show(uiText("live_stream_format", "Live Stream Format"), new SettingStreamFormatWidget(m_services.settings), 350,
          600, {});
+}
+
+void SettingScreen::setTimeShiftSize()
+{
+    show(SettingMenu::title(SettingMenu::TimeShiftSize), new SettingTimeShiftWidget(m_services.settings), 540, 600, {});
+}
+
+void SettingScreen::showRecordings()
+{
+    RecordingSchedule *schedule = m_services.playback ? m_services.playback->schedule() : nullptr;
+    show(SettingMenu::title(SettingMenu::ScheduledRecordings),
+         new SettingRecordingsWidget(schedule, m_services.settings), 520, 700, {.compact = true});
 }
 
 void SettingScreen::setUpdatePeriod()

@@ -19,9 +19,10 @@ class LocalizationBloc;
 class PlaylistRepository;
 class QLabel;
 class PinGuard;
+class PlaybackService;
 class Settings;
 
-// The settings menu: sixteen tiles in four columns, each opening its dialog (or the playlist
+// The settings menu: its tiles in four columns, each opening its dialog (or the playlist
 // screen), with the device's MAC address, device key and the version below. The screen stores
 // nothing itself. Keyboard: arrows and Tab move in reading order without wrapping, Enter opens,
 // Escape leaves.
@@ -37,6 +38,7 @@ public:
         std::shared_ptr<PlaylistRepository> playlists; // the PIN upload
         std::shared_ptr<ContentBloc> content;          // categories and history of the catalogue
         std::shared_ptr<LocalizationBloc> localization;
+        std::shared_ptr<PlaybackService> playback; // the scheduled recordings; null lists none
         // The playlist screen; null (or a null answer) opens nothing.
         std::function<QWidget *()> makePlaylists;
     };
@@ -68,6 +70,8 @@ public:
     void clearData(ContentsType kind);
     void sortChannel();
     void setStreamFormat();
+    void setTimeShiftSize();
+    void showRecordings();
     void setUpdatePeriod();
     void setTimeFormat();
     void setReconnectLimit();

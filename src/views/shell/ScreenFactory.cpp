@@ -255,6 +255,7 @@ QWidget *ScreenFactory::settings()
     services.playlists = m_context.playlists;
     services.content = m_context.content;
     services.localization = m_context.localization;
+    services.playback = m_context.playback;
     services.makePlaylists = [this] { return playlists(); };
     return new SettingScreen(std::move(services));
 }

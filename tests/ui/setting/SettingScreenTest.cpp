@@ -2,6 +2,8 @@
 // and a playlist service on 127.0.0.1: keys and mouse, what each dialog stores, and screenshots.
 #include "SettingWorld.h"
 
+#include "player/PlaybackService.h"
+#include "player/RecordingSchedule.h"
 #include "store/StorageKeys.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/CategoryListModel.h"
@@ -10,6 +12,7 @@
 #include "views/setting/ColorPickerWidget.h"
 #include "views/setting/DialogButtons.h"
 #include "views/setting/LockCategoryListWidget.h"
+#include "views/setting/ScheduledRecordingRow.h"
 #include "views/setting/SettingChoiceWidget.h"
 #include "views/setting/SettingClearWidget.h"
 #include "views/setting/SettingControls.h"
@@ -17,12 +20,14 @@
 #include "views/setting/SettingLockWidget.h"
 #include "views/setting/SettingMenu.h"
 #include "views/setting/SettingPictureWidget.h"
+#include "views/setting/SettingRecordingsWidget.h"
 #include "views/setting/SettingScreen.h"
 #include "views/setting/SettingSubtitleWidget.h"
 #include "views/widgets/CheckItem.h"
 #include "views/widgets/IconBtn.h"
 #include "views/widgets/LockInputWidget.h"
 #include "views/widgets/NormalBtn.h"
+#include "views/widgets/Popups.h"
 #include "views/widgets/Toast.h"
 
 #include <QJsonArray>
@@ -72,6 +77,7 @@ class SettingScreenTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SettingWorld> m_world;
+    std::shared_ptr<PlaybackService> m_playback;
     SettingScreen *m_screen = nullptr;
     int m_playlistsOpened = 0;
 
@@ -84,6 +90,7 @@ class SettingScreenTest final : public QObject {
         s.playlists = m_world->playlists;
         s.content = m_world->content;
         s.localization = m_world->localization;
+        s.playback = m_playback;
         s.makePlaylists = [this]() -> QWidget * {
             ++m_playlistsOpened;
             auto *screen = new QWidget;
@@ -127,12 +134,16 @@ private slots:
     void init()
     {
         m_world = std::make_unique<SettingWorld>();
+        m_playback = std::make_shared<PlaybackService>(
+            m_world->player, VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
+        m_playback->followSettings(m_world->settings);
         m_playlistsOpened = 0;
     }
     void cleanup()
     {
         m_screen = nullptr;
         m_world.reset();
+        m_playback.reset();
         QTest::qWait(10);
     }
 
@@ -153,7 +164,7 @@ private slots:
         QTest::newRow("tab on the last stays") << int(LiveReconnect) << int(Qt::Key_Tab) << int(LiveReconnect);
         QTest::newRow("down to the fifth row") << int(Automatic) << int(Qt::Key_Down) << int(LiveReconnect);
         QTest::newRow("left on the first stays") << int(ParentControl) << int(Qt::Key_Left) << int(ParentControl);
-        QTest::newRow("up one row") << int(PipSettings) << int(Qt::Key_Up) << int(LiveStreamFormat);
+        QTest::newRow("up one row") << int(PipSettings) << int(Qt::Key_Up) << int(ScheduledRecordings);
     }
     void menuKeys()
     {
@@ -176,7 +187,9 @@ private slots:
         openScreen();
         QCOMPARE(m_screen->macLine(), QStringLiteral("Mac Address: 00:1A:2B:3C:4D:5E"));
         QCOMPARE(m_screen->deviceKeyLine(), QStringLiteral("Device Key: 483920"));
-        QCOMPARE(m_screen->item(14)->options().title, QStringLiteral("Subtitle Settings"));
+        QCOMPARE(m_screen->item(SettingMenu::SubtitleSettings)->options().title, QStringLiteral("Subtitle Settings"));
+        QCOMPARE(m_screen->item(SettingMenu::ScheduledRecordings)->options().title,
+                 QStringLiteral("Scheduled Recordings"));
         m_world->saveShot(QStringLiteral("menu"));
 
         // Enter before anything is selected opens nothing.
@@ -291,6 +304,7 @@ private slots:
                                       << QSize(600, 600);
         QTest::newRow("sort") << int(LiveSort) << "Live Channel Sort" << QSize(600, 350);
         QTest::newRow("stream format") << int(LiveStreamFormat) << "Live Stream Format" << QSize(600, 350);
+        QTest::newRow("time-shift size") << int(TimeShiftSize) << "Live Pause Buffer" << QSize(600, 540);
         QTest::newRow("automatic") << int(Automatic) << "Automatic" << QSize(600, 350);
         QTest::newRow("time") << int(TimeFormat) << "Time Format" << QSize(600, 300);
         QTest::newRow("subtitles") << int(SubtitleSettings) << "Subtile Setting" << QSize(600, 450);
@@ -351,6 +365,15 @@ private slots:
         QTest::newRow("sort: tab to OK, right to CANCEL, enter stores nothing")
             << int(LiveSort) << QString(StorageKeys::sortChannelType) << "" << 0 << "dstre"
             << "";
+        const QString timeShift = StorageKeys::timeShiftSize;
+        QTest::newRow("time-shift: never set ticks 2 GB, down to 4 GB")
+            << int(TimeShiftSize) << timeShift << "" << 3 << "deO"
+            << "4096";
+        QTest::newRow("time-shift: stored 512 opens on it, up to off")
+            << int(TimeShiftSize) << timeShift << "512" << 1 << "ueO"
+            << "0";
+        QTest::newRow("time-shift: click 8 GB") << int(TimeShiftSize) << timeShift << "1024" << 2 << "5O"
+                                                << "8192";
         const QString reconnect = StorageKeys::liveReconnectLimit;
         QTest::newRow("reconnect: never set ticks never give up, down twice to 5 reopens")
             << int(LiveReconnect) << reconnect << "" << 0 << "ddeO"
@@ -976,6 +999,122 @@ private slots:
         QCOMPARE(clear->buttons()->middle()->label(), QStringLiteral("UNSELECT ALL"));
         click(clear->buttons()->ok());
         QTRY_COMPARE(m_world->storage->getStringData(StorageKeys::watchedMovies), QString());
+    }
+
+    // The scheduled recordings on a clock of the test's: in time order with channel, day and
+    // time, the clash with a two-connection account on the two that overlap; Delete and YES
+    // removes one (and the other's clash goes), NO keeps it, the row's button and Enter remove
+    // by mouse and keys; the store follows each removal; an empty list says so.
+    void scheduledRecordingsList()
+    {
+        QDateTime now(QDate(2026, 3, 1), QTime(10, 0));
+        RecordingSchedule schedule(
+            nullptr, [&now] { return now; }, m_world->settings);
+        schedule.setConnectionLimit(2);
+        const auto add = [&](const char *channel, const char *title, const QDateTime &start, int minutes) {
+            ScheduledRecording recording;
+            recording.channel = QString::fromLatin1(channel);
+            recording.url = QStringLiteral("http://127.0.0.1:9/live/%1.ts").arg(recording.channel);
+            recording.programme = QString::fromLatin1(title);
+            recording.start = start;
+            recording.end = start.addSecs(minutes * 60);
+            QVERIFY(!schedule.add(recording).isEmpty());
+        };
+        const QDateTime evening(now.date(), QTime(20, 0));
+        add("Sport", "Final", evening.addSecs(30 * 60), 90);
+        add("Cinema", "Morning Film", QDateTime(now.date().addDays(1), QTime(9, 0)), 100);
+        add("News", "Headlines", evening, 60);
+        // What the next run reads from the store.
+        const auto storedTitles = [&] {
+            const RecordingSchedule next(
+                nullptr, [&now] { return now; }, m_world->settings);
+            QStringList titles;
+            for (const ScheduledRecording &entry : next.entries())
+                titles.append(entry.programme);
+            titles.sort();
+            return titles;
+        };
+        QCOMPARE(storedTitles(), (QStringList{"Final", "Headlines", "Morning Film"}));
+
+        auto *list = new SettingRecordingsWidget(&schedule, m_world->settings);
+        // Shown as the settings screen shows it.
+        Popups::AlertOptions look;
+        look.contentPadding.setTop(10);
+        DialogOverlay *dialog = Popups::showAlertDialog(m_world->window.get(), QStringLiteral("Scheduled Recordings"),
+                                                        list, 700, 520, look);
+        QVERIFY(dialog);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->count(), 3);
+        const auto texts = [&](int row) { return list->row(row)->texts(); };
+        QCOMPARE(texts(0).programme, QStringLiteral("Headlines"));
+        QCOMPARE(texts(0).detail, QStringLiteral("News  \u00B7  Today, 08:00 PM - 09:00 PM"));
+        QCOMPARE(texts(1).programme, QStringLiteral("Final"));
+        QCOMPARE(texts(1).detail, QStringLiteral("Sport  \u00B7  Today, 08:30 PM - 10:00 PM"));
+        QCOMPARE(texts(2).detail, QStringLiteral("Cinema  \u00B7  Tomorrow, 09:00 AM - 10:40 AM"));
+        QCOMPARE(texts(0).status, QStringLiteral("Exceeds the account's 2 connections"));
+        QCOMPARE(texts(1).status, QStringLiteral("Exceeds the account's 2 connections"));
+        QCOMPARE(texts(2).status, QString());
+        QVERIFY(list->emptyNote()->isHidden());
+        QCOMPARE(list->highlighted(), 0);
+        m_world->saveShot(QStringLiteral("scheduled-recordings"));
+
+        // Down to the final, Delete, then NO: nothing changes.
+        press(Qt::Key_Down);
+        QCOMPARE(list->highlighted(), 1);
+        QVERIFY(list->row(1)->isHighlighted() && !list->row(0)->isHighlighted());
+        press(Qt::Key_Delete);
+        QTRY_COMPARE(m_world->window->top()->objectName(), QStringLiteral("yesNoDialog"));
+        m_world->saveShot(QStringLiteral("scheduled-recordings-remove"));
+        click(m_world->window->top()->findChild<NormalBtn *>(QStringLiteral("noButton")));
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->count(), 3);
+        // Delete again and Enter answers YES: the final goes, the headlines no longer clash.
+        press(Qt::Key_Delete);
+        QTRY_COMPARE(m_world->window->top()->objectName(), QStringLiteral("yesNoDialog"));
+        pressInDialog(Qt::Key_Return);
+        QTRY_COMPARE(list->count(), 2);
+        QCOMPARE(texts(0).programme, QStringLiteral("Headlines"));
+        QCOMPARE(texts(0).status, QString());
+        QCOMPARE(texts(1).programme, QStringLiteral("Morning Film"));
+        QCOMPARE(list->highlighted(), 1);
+        QCOMPARE(storedTitles(), (QStringList{"Headlines", "Morning Film"}));
+        QTRY_VERIFY(list->hasFocus());
+
+        // The mouse: the first row's button, then YES.
+        ScheduledRecordingRow *first = list->row(0);
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->removeRect().center());
+        QTRY_COMPARE(m_world->window->top()->objectName(), QStringLiteral("yesNoDialog"));
+        click(m_world->window->top()->findChild<NormalBtn *>(QStringLiteral("yesButton")));
+        QTRY_COMPARE(list->count(), 1);
+        QCOMPARE(texts(0).programme, QStringLiteral("Morning Film"));
+        QCOMPARE(storedTitles(), QStringList{"Morning Film"});
+
+        // Enter on the last one, YES: the list says it is empty and the store holds nothing.
+        QTRY_VERIFY(list->hasFocus());
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_world->window->top()->objectName(), QStringLiteral("yesNoDialog"));
+        pressInDialog(Qt::Key_Return);
+        QTRY_COMPARE(list->count(), 0);
+        QVERIFY(list->emptyNote()->isVisible());
+        QCOMPARE(storedTitles(), QStringList());
+        QCOMPARE(core(StorageKeys::scheduledRecordings), QString());
+        m_world->saveShot(QStringLiteral("scheduled-recordings-empty"));
+        QCOMPARE(m_world->window->top(), dialog);
+    }
+
+    // The tile opens the program's own schedule: nothing scheduled says so; Escape closes.
+    void scheduledRecordingsTileOpensTheSchedule()
+    {
+        openScreen();
+        DialogOverlay *dialog = openItem(SettingMenu::ScheduledRecordings);
+        QCOMPARE(dialogTitle(dialog), QStringLiteral("Scheduled Recordings"));
+        auto *list = content<SettingRecordingsWidget>(dialog);
+        QVERIFY(list);
+        QCOMPARE(list->count(), 0);
+        QVERIFY(list->emptyNote()->isVisible());
+        QTRY_VERIFY(list->hasFocus());
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(m_world->window->top(), m_screen);
     }
 };
 

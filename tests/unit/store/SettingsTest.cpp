@@ -264,6 +264,39 @@ private slots:
         QCOMPARE(s.timeShiftSizeMb(), 0);
     }
 
+    // Every size the settings screen offers for the pause buffer is stored as its decimal MiB
+    // number and read back; words by hand read as their number, unreadable ones as 2 GiB.
+    void timeShiftSizeWords_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("read");
+        QTest::newRow("off") << 0 << "0" << 0;
+        QTest::newRow("512 MB") << 512 << "512" << 512;
+        QTest::newRow("1 GB") << 1024 << "1024" << 1024;
+        QTest::newRow("2 GB") << 2048 << "2048" << 2048;
+        QTest::newRow("4 GB") << 4096 << "4096" << 4096;
+        QTest::newRow("8 GB") << 8192 << "8192" << 8192;
+        QTest::newRow("by hand: 3000") << -1 << "3000" << 3000;
+        QTest::newRow("by hand: spaces") << -1 << " 4096 " << 4096;
+        QTest::newRow("unreadable") << -1 << "4 GB" << 2048;
+        QTest::newRow("negative") << -1 << "-512" << 2048;
+    }
+    void timeShiftSizeWords()
+    {
+        QFETCH(int, set);
+        QFETCH(QString, words);
+        QFETCH(int, read);
+        open(false);
+        if (set >= 0)
+            m_settings->setTimeShiftSizeMb(set);
+        else
+            m_storage->saveCoreData(StorageKeys::timeShiftSize, words);
+        QCOMPARE(m_storage->getCoreData(StorageKeys::timeShiftSize), words);
+        reopen();
+        QCOMPARE(m_settings->timeShiftSizeMb(), read);
+    }
+
     // Four wrong PINs cost nothing; the fifth waits 30 s, each further one twice as long up to
     // 5 min; during a wait nothing is compared, not even the right PIN; the right PIN afterwards
     // clears the count.
