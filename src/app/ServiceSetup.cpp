@@ -12,6 +12,7 @@
 #include "core/ServiceRegistry.h"
 #include "player/PlaybackService.h"
 #include "player/PlayerRepository.h"
+#include "player/RecordingSchedule.h"
 #include "repositories/content/ContentRepository.h"
 #include "repositories/data_encode/DataEncodeRepository.h"
 #include "repositories/history/ViewingHistory.h"
@@ -129,7 +130,10 @@ AppContext makeAppContext(ServiceRegistry &registry)
         return limit;
     });
     // The recordings scheduled in an earlier run are read now, so they start at their time.
-    c.playback->schedule();
+    // Scheduled recordings keep the account's user name and password out of their stored
+    // addresses; they are filled in from the selected account when a recording starts.
+    c.playback->schedule()->setAccountSecrets(
+        [values = c.values] { return QPair<QString, QString>(values->xtreamUsername, values->xtreamPassword); });
     // Live channels keep a back buffer on disk in the cache folder (30 minutes), as large as the
     // setting allows; a change applies to the channel playing now.
     const auto timeShift = [playback = std::weak_ptr<PlaybackService>(c.playback)](int megabytes) {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <array>
 
@@ -97,6 +98,48 @@ QList<ScheduledRecording> RecordingSchedule::fromJson(const QString &json, const
     return entries;
 }
 
+namespace {
+
+const QString kUserMarker = QStringLiteral("{account-user}");
+const QString kPasswordMarker = QStringLiteral("{account-password}");
+
+QString accountSegments(const QString &user, const QString &password)
+{
+    return QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(user)) + QLatin1Char('/') +
+           QString::fromUtf8(QUrl::toPercentEncoding(password)) + QLatin1Char('/');
+}
+
+} // namespace
+
+QString RecordingSchedule::sealAddress(const QString &url, const QString &user, const QString &password)
+{
+    if (user.isEmpty() || password.isEmpty())
+        return url;
+    const QString markers = QLatin1Char('/') + kUserMarker + QLatin1Char('/') + kPasswordMarker + QLatin1Char('/');
+    QString sealed = url;
+    sealed.replace(accountSegments(user, password), markers);
+    sealed.replace(QLatin1Char('/') + user + QLatin1Char('/') + password + QLatin1Char('/'), markers);
+    return sealed;
+}
+
+QString RecordingSchedule::unsealAddress(const QString &url, const QString &user, const QString &password)
+{
+    const QString markers = QLatin1Char('/') + kUserMarker + QLatin1Char('/') + kPasswordMarker + QLatin1Char('/');
+    if (!url.contains(markers))
+        return url;
+    QString opened = url;
+    opened.replace(markers, accountSegments(user, password));
+    return opened;
+}
+
+QString RecordingSchedule::openAddress(const ScheduledRecording &recording) const
+{
+    if (!m_secrets)
+        return recording.url;
+    const auto [user, password] = m_secrets();
+    return unsealAddress(recording.url, user, password);
+}
+
 void RecordingSchedule::save() const
 {
     if (const auto settings = m_store.lock())
@@ -117,6 +160,10 @@ QString RecordingSchedule::add(ScheduledRecording recording)
     if (recording.url.isEmpty() || !recording.start.isValid() || !recording.end.isValid() ||
         recording.end <= recording.start || recording.end <= m_clock())
         return {};
+    if (m_secrets) {
+        const auto [user, password] = m_secrets();
+        recording.url = sealAddress(recording.url, user, password);
+    }
     recording.id = QString::number(m_nextId++);
     recording.state = ScheduledRecording::State::waiting;
     m_entries.append(recording);
@@ -199,27 +246,28 @@ void RecordingSchedule::begin(ScheduledRecording &entry)
     entry.state = ScheduledRecording::State::recording;
     const QString id = entry.id;
     QPointer<RecordingSchedule> self(this);
-    m_playback->recordInBackground(entry.url, entry.channel, entry.start, [self, id](LiveRecording *recording) {
-        if (!self)
-            return;
-        ScheduledRecording *entry = self->find(id);
-        if (!recording) {
-            if (entry) {
-                entry->state = ScheduledRecording::State::failed;
-                entry->note = QStringLiteral("The channel could not be opened");
-            }
-            emit self->changed();
-            return;
-        }
-        if (entry)
-            entry->path = recording->path();
-        self->m_running.append({id, recording});
-        connect(recording, &LiveRecording::ended, self, [self, id] {
-            if (self)
-                self->finish(id);
-        });
-        emit self->changed();
-    });
+    m_playback->recordInBackground(openAddress(entry), entry.channel, entry.start,
+                                   [self, id](LiveRecording *recording) {
+                                       if (!self)
+                                           return;
+                                       ScheduledRecording *entry = self->find(id);
+                                       if (!recording) {
+                                           if (entry) {
+                                               entry->state = ScheduledRecording::State::failed;
+                                               entry->note = QStringLiteral("The channel could not be opened");
+                                           }
+                                           emit self->changed();
+                                           return;
+                                       }
+                                       if (entry)
+                                           entry->path = recording->path();
+                                       self->m_running.append({id, recording});
+                                       connect(recording, &LiveRecording::ended, self, [self, id] {
+                                           if (self)
+                                               self->finish(id);
+                                       });
+                                       emit self->changed();
+                                   });
     emit changed();
 }
 

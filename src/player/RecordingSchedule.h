@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -47,6 +48,17 @@ public:
     // The schedule's clock, read now.
     QDateTime now() const { return m_clock(); }
 
+    // The account's user name and password as they are now. A stream address kept in the list
+    // (and in the store) holds markers in their place, filled in only when the recording starts,
+    // so the password is never written down with the schedule.
+    using Secrets = std::function<QPair<QString, QString>()>;
+    void setAccountSecrets(Secrets secrets) { m_secrets = std::move(secrets); }
+    // The address a recording opens: its stored one with the account filled in.
+    QString openAddress(const ScheduledRecording &recording) const;
+    // The address with the account's user name and password (as path segments) put as markers.
+    static QString sealAddress(const QString &url, const QString &user, const QString &password);
+    static QString unsealAddress(const QString &url, const QString &user, const QString &password);
+
     // The account's connection limit; 0 while unknown (no clash is shown).
     void setConnectionLimit(int connections);
     int connectionLimit() const { return m_limit; }
@@ -77,6 +89,7 @@ signals:
 
 private:
     ScheduledRecording *find(const QString &id);
+    Secrets m_secrets;
     void begin(ScheduledRecording &entry);
     void finish(const QString &id);
     void save() const;

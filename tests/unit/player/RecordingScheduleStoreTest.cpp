@@ -115,6 +115,33 @@ private slots:
         QCOMPARE(m_storage->getCoreData(StorageKeys::scheduledRecordings), QString());
     }
 
+    // An account's stream address is stored without its user name and password; the recording
+    // opens with the account as it is when it starts.
+    void storedAddressHoldsNoPassword()
+    {
+        QPair<QString, QString> account{QStringLiteral("viewer"), QStringLiteral("p&ss #1")};
+        {
+            RecordingSchedule schedule(nullptr, clock(), m_settings);
+            schedule.setAccountSecrets([&account] { return account; });
+            ScheduledRecording recording = programme("News", "Headlines", kMorning.addSecs(1800), 30);
+            recording.url = QStringLiteral("http://127.0.0.1:9/live/viewer/p%26ss%20%231/7.ts");
+            QVERIFY(!schedule.add(recording).isEmpty());
+            QCOMPARE(schedule.openAddress(schedule.entries().first()), recording.url);
+        }
+        const QString stored = m_storage->getCoreData(StorageKeys::scheduledRecordings);
+        QVERIFY2(!stored.contains(QStringLiteral("p%26ss")) && !stored.contains(QStringLiteral("viewer")),
+                 qPrintable(stored));
+        reopen();
+        RecordingSchedule next(nullptr, clock(), m_settings);
+        account = {QStringLiteral("other"), QStringLiteral("new/pass")};
+        next.setAccountSecrets([&account] { return account; });
+        QCOMPARE(next.openAddress(next.entries().first()),
+                 QStringLiteral("http://127.0.0.1:9/live/other/new%2Fpass/7.ts"));
+        // Addresses without the account's segments (an M3U channel's) are kept as they are.
+        QCOMPARE(RecordingSchedule::sealAddress(QStringLiteral("http://h/x/live.ts"), "viewer", "p"),
+                 QStringLiteral("http://h/x/live.ts"));
+    }
+
     // A recording under way when the program ended is taken up again; one that failed keeps its
     // reason.
     void statesAfterARestart()
