@@ -474,8 +474,10 @@ QCoro::Task<ProgramTable> ContentRepository::getPrograms(QString streamId)
         if (!guide)
             co_return ProgramTable{};
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        co_return co_await QtConcurrent::run(
-            [guide, streamId, now] { return programsFromGuide(*guide, streamId, now); });
+        // A named closure: g++ 12 destroys a closure passed as a temporary inside co_await twice,
+        // which would release the guide and the channel's id twice.
+        const auto pick = [guide, streamId, now] { return programsFromGuide(*guide, streamId, now); };
+        co_return co_await QtConcurrent::run(pick);
     }
     const Body body = co_await fetch(xtreamUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(streamId)),
                                      HttpFetch::Limit::guide);

@@ -10,8 +10,11 @@
 #include "views/player/PlayerGlyphButton.h"
 #include "views/widgets/Toast.h"
 
+#include <QFile>
 #include <QListView>
+#include <QMutex>
 #include <QPointer>
+#include <QTimeZone>
 
 namespace {
 
@@ -271,6 +274,97 @@ private slots:
         QCOMPARE(screen->selectedDay(), 0);
         QCOMPARE(screen->shownPrograms().size(), 1);
         QCOMPARE(screen->shownPrograms().at(0)->id, QStringLiteral("0"));
+    }
+
+    // An M3U channel's programme, picked on the catch-up screen, is asked for at the address its
+    // playlist's catch-up rules give (here "append"), with the headers of the channel.
+    void m3uProgrammeIsAskedAtItsArchiveAddress()
+    {
+        // What the handlers read is declared before the server, so it outlives the server's threads.
+        QMutex lock;
+        std::vector<std::pair<std::string, std::string>> requests; // target, user agent
+        QString guide, list;
+        std::string clip;
+        LoopbackServer server;
+        server.server().set_pre_routing_handler([&](const httplib::Request &request, httplib::Response &) {
+            QMutexLocker locker(&lock);
+            requests.emplace_back(request.target, request.get_header_value("User-Agent"));
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server.start();
+        // Times relative to now: a programme that ended two hours ago, another on air.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 start = (now / 60) * 60 - 3 * 3600;
+        const auto xmltv = [](qint64 t) {
+            return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toString(QStringLiteral("yyyyMMddHHmmss")) +
+                   QStringLiteral(" +0000");
+        };
+        guide =
+            QStringLiteral("<?xml version=\"1.0\"?><tv><channel id=\"arc\"><display-name>Arc</display-name></channel>"
+                           "<programme start=\"%1\" stop=\"%2\" channel=\"arc\"><title>Past</title></programme>"
+                           "<programme start=\"%2\" stop=\"%3\" channel=\"arc\"><title>Now</title></programme></tv>")
+                .arg(xmltv(start), xmltv(start + 3600), xmltv(now + 3600));
+        list = QStringLiteral("#EXTM3U url-tvg=\"") + server.url(QStringLiteral("/guide.xml")) +
+               QStringLiteral("\"\n#EXTINF:-1 tvg-id=\"arc\" tvg-name=\"Arc\" catchup=\"append\" "
+                              "catchup-days=\"2\" catchup-source=\"?utc={utc}&end={utcend}&len={duration:60}"
+                              "&u={utc}\" group-title=\"G\",Arc\n") +
+               server.url(QStringLiteral("/live/arc.ts")) + QStringLiteral("|User-Agent=Arc%2F1\n");
+        clip = [] {
+            QFile file(MediaFixtures::mpegTs());
+            return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+        }();
+        QVERIFY(!clip.empty());
+        server.server().Get("/guide.xml", [&](const httplib::Request &, httplib::Response &res) {
+            res.set_content(guide.toStdString(), "application/xml");
+        });
+        server.server().Get("/list.m3u", [&](const httplib::Request &, httplib::Response &res) {
+            res.set_content(list.toStdString(), "audio/x-mpegurl");
+        });
+        server.server().Get("/live/arc.ts", [&](const httplib::Request &, httplib::Response &res) {
+            res.set_content(clip, "video/mp2t");
+        });
+
+        AppValues::instance().isM3uPlaylist = true;
+        const auto catalogue = QCoro::waitFor(m_world->catalogue->parseM3U(server.url(QStringLiteral("/list.m3u"))));
+        QVERIFY(catalogue && catalogue->channels.size() == 1);
+        CatchUpScreen::Services services;
+        services.content = m_world->content;
+        services.catalogue = m_world->catalogue;
+        services.playback = m_world->playback;
+        services.settings = m_world->settings;
+        services.values = &AppValues::instance();
+        auto *screen = new CatchUpScreen(catalogue->channels.first(), services);
+        m_world->show(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 20000);
+
+        // The day of the past programme, then the programme itself.
+        const QString day = QDateTime::fromSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd"));
+        const int dayIndex = int(screen->days().indexOf(day));
+        QVERIFY2(dayIndex >= 0, qPrintable(screen->days().join(u',')));
+        screen->selectDay(dayIndex);
+        int row = -1;
+        for (int i = 0; i < screen->shownPrograms().size(); ++i)
+            if (screen->shownPrograms().at(i)->startTimestamp == QString::number(start))
+                row = i;
+        QVERIFY(row >= 0);
+        QVERIFY(screen->shownPrograms().at(row)->hasArchive);
+        screen->onClickProgram(row);
+        QTRY_VERIFY(screen->openPlayer());
+
+        const std::string expected = "/live/arc.ts?utc=" + std::to_string(start) +
+                                     "&end=" + std::to_string(start + 3600) + "&len=60&u=" + std::to_string(start);
+        const auto asked = [&] {
+            QMutexLocker locker(&lock);
+            for (const auto &request : requests)
+                if (request.first.rfind("/live/", 0) == 0)
+                    return request;
+            return std::pair<std::string, std::string>{};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!asked().first.empty(), 20000);
+        QCOMPARE(asked().first, expected);
+        QCOMPARE(asked().second, std::string("Arc/1"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->openPlayer()->player()->state().playing, 30000);
+        AppValues::instance().isM3uPlaylist = false;
     }
 
     void failedGuideLeavesOnlyBack()
