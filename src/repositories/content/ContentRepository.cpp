@@ -178,7 +178,8 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3U(QString url
 
 M3uUserSettings ContentRepository::userSettings(const QString &address) const
 {
-    const Settings::PlaylistOptions options = Settings(m_storage).playlistOptions(address);
+    const Settings::PlaylistOptions options =
+        m_settings ? m_settings->playlistOptions(address) : Settings(m_storage).playlistOptions(address);
     return M3uUserSettings{options.userAgent.toUtf8(), options.referrer.toUtf8(), options.catchupUtc};
 }
 

@@ -242,9 +242,10 @@ private slots:
         QVERIFY(QCoro::waitFor(storage->initCoreStorage()));
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
         const QString address = m_server.url(QStringLiteral("/list.m3u"));
-        Settings(storage).setPlaylistOptions(address,
-                                             {QStringLiteral("User/1 (c, d)"), QStringLiteral("http://user/"), true});
-        ContentRepository repository(storage, std::make_shared<UtilRepository>(storage));
+        auto settings = std::make_shared<Settings>(storage);
+        settings->setPlaylistOptions(address, {QStringLiteral("User/1 (c, d)"), QStringLiteral("http://user/"), true});
+        ContentRepository repository(storage, std::make_shared<UtilRepository>(storage), settings,
+                                     &AppValues::instance());
         const std::optional<M3uCatalogue> catalogue = QCoro::waitFor(repository.parseM3U(address));
         QVERIFY(catalogue && catalogue->channels.size() == 1);
         const auto list = requestsTo("/list.m3u");
