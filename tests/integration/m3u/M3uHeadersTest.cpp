@@ -2,6 +2,7 @@
 #include "models/ChannelModel.h"
 #include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
+#include "player/PlayerRepository.h"
 #include "player/StreamOptions.h"
 #include "player/VideoPlayer.h"
 #include "repositories/content/ContentRepository.h"
@@ -146,7 +147,9 @@ private slots:
         VideoPlayer::Config config;
         config.audioOutput = QStringLiteral("null");
         config.videoOutput = QStringLiteral("null");
-        m_service = std::make_unique<PlaybackService>(nullptr, config);
+        // The account values tell an M3U list's channels to play at their own addresses.
+        m_service = std::make_unique<PlaybackService>(
+            std::make_shared<PlayerRepository>(nullptr, nullptr, &AppValues::instance()), config);
         AppValues::instance().isM3uPlaylist = true;
     }
 

@@ -3,6 +3,7 @@
 #include "blocs/content/ContentSource.h"
 #include "core/AppValues.h"
 #include "models/ChannelModel.h"
+#include "models/ChannelStream.h"
 #include "models/ContentModel.h"
 #include "models/ProgramModel.h"
 #include "player/LiveRecovery.h"
@@ -77,6 +78,17 @@ std::shared_ptr<ChannelModel> channel(const QString &id, const QString &title = 
 {
     return std::make_shared<ChannelModel>(
         ChannelModel{.id = id, .title = title, .containerExtension = "ts", .tvArchive = true, .m3uUrl = m3uUrl});
+}
+
+// The channel with an archive its playlist announces: the programme's start appended as "utc".
+std::shared_ptr<ChannelModel> withArchive(std::shared_ptr<ChannelModel> channel)
+{
+    auto stream = std::make_shared<ChannelStream>();
+    stream->catchup.mode = QStringLiteral("append");
+    stream->catchup.source = QStringLiteral("?utc={utc}");
+    stream->catchup.days = 7;
+    channel->stream = std::move(stream);
+    return channel;
 }
 
 std::shared_ptr<ProgramModel> program(const QString &id, qint64 start, qint64 stop, bool archive,
@@ -296,12 +308,19 @@ private slots:
         ChannelPlayer::Options options;
         options.player = player.get();
         options.kind = ContentsType(kind);
-        options.channel =
-            channel(QStringLiteral("9"), QStringLiteral("Broken"), m_server.url(QStringLiteral("/gone/9.ts")));
+        options.channel = withArchive(
+            channel(QStringLiteral("9"), QStringLiteral("Broken"), m_server.url(QStringLiteral("/gone/9.ts"))));
         if (withRefresh)
             options.onRefresh = [&refreshes] { ++refreshes; };
-        if (ContentsType(kind) == ContentsType::channel)
+        if (ContentsType(kind) == ContentsType::channel) {
             options.reconnectLimit = PlayerControlBar::kReloadLimit;
+        } else {
+            // A past programme of the channel's archive.
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            m_bloc->updatePrograms({program("a", now - 7200, now - 3600, true)});
+            m_bloc->selectProgram(0);
+            QTRY_COMPARE(m_bloc->state().selectedProgramIndex, 0);
+        }
         m_failRequests = 0;
         auto *view = new ChannelPlayer(options, m_services);
         QVERIFY(window(view));
@@ -337,8 +356,13 @@ private slots:
         QVERIFY(view.streamUrl().startsWith(m_server.url(QStringLiteral("/streaming/timeshift.php"))));
         QCOMPARE(view.streamUrl(),
                  m_services.playback->repository()->getProgramPlayUrl("5", *m_bloc->state().programs->at(1)));
+        // An M3U channel's programme plays from the archive its playlist announces, and from
+        // nowhere (not the live stream) when it announces none.
         AppValues::instance().isM3uPlaylist = true;
-        QCOMPARE(view.streamUrl(), QStringLiteral("http://127.0.0.1:1/m3u/5"));
+        QCOMPARE(view.streamUrl(), QString());
+        options.channel = withArchive(options.channel);
+        ChannelPlayer archived(options, m_services);
+        QCOMPARE(archived.streamUrl(), QStringLiteral("http://127.0.0.1:1/m3u/5?utc=%1").arg(now - 3600));
     }
 
     void catchUpSkipStaysInsideTheGuide()

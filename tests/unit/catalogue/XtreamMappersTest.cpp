@@ -1,4 +1,5 @@
 #include "repositories/content/xtream/XtreamMappers.h"
+#include "models/ChannelStream.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -112,6 +113,10 @@ private slots:
         QCOMPARE(render(*seriesViaQt), render(*decoder.series(Series, marks)));
         const auto channelsViaQt = XtreamMappers::mapArray(
             qtArray(Channels), [&](const JsonRecord &r) { return XtreamMappers::channel(r, marks); });
+        // The decoder numbers the whole list (unnumbered channels follow the highest number).
+        ChannelNumbering numbering;
+        for (const auto &record : *channelsViaQt)
+            record->number = numbering.take(record->number);
         QCOMPARE(render(*channelsViaQt), render(*decoder.channels(Channels, marks)));
     }
 
