@@ -11,6 +11,7 @@
 #include "models/ChannelModel.h"
 #include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
+#include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "views/base/ScreenStack.h"
@@ -166,7 +167,8 @@ void BM_FourTiles(benchmark::State &state)
         AppValues::instance().isM3uPlaylist = true;
         VideoPlayer::Config config;
         config.audioOutput = QStringLiteral("null");
-        auto playback = std::make_shared<PlaybackService>(nullptr, config);
+        auto playback = std::make_shared<PlaybackService>(
+            std::make_shared<PlayerRepository>(nullptr, nullptr, &AppValues::instance()), config);
         auto set = std::make_shared<MultiviewSet>();
         for (int id : kChannels) {
             const QString url = QStringLiteral("%1/live/demo/demo/%2.ts").arg(demo.base).arg(id);

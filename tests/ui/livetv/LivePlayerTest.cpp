@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,7 +220,9 @@ private slots:
         QTest::keyClick(focused(screen), Qt::Key_Left);
         QTRY_VERIFY_WITH_TIMEOUT(player->state().position < pausedAt - 2, 10000);
         QTRY_VERIFY(!row->isAtLive());
-        QVERIFY(row->behindText().startsWith(QLatin1String("-00:")));
+        // "-mm:ss" behind live.
+        QVERIFY2(QRegularExpression(QStringLiteral("^-\\d\\d:\\d\\d$")).match(row->behindText()).hasMatch(),
+                 qPrintable(row->behindText()));
         QVERIFY(row->liveButton()->isEnabled());
         full->controlBar()->showControls();
         QTRY_VERIFY(row->isVisible());

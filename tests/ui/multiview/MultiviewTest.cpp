@@ -4,6 +4,7 @@
 #include "player/LiveRecovery.h"
 #include "player/PlaybackService.h"
 #include "player/PlaybackSession.h"
+#include "player/PlayerRepository.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
 #include "repositories/xtream/XtreamAccount.h"
@@ -83,7 +84,8 @@ private slots:
         AppValues::instance().isM3uPlaylist = true;
         VideoPlayer::Config config;
         config.audioOutput = QStringLiteral("null");
-        m_playback = std::make_shared<PlaybackService>(nullptr, config);
+        m_playback = std::make_shared<PlaybackService>(
+            std::make_shared<PlayerRepository>(nullptr, nullptr, &AppValues::instance()), config);
         m_playback->setConnectionLimitSource([this] { return m_limit; });
     }
 
