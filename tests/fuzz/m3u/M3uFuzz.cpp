@@ -5,7 +5,19 @@
 #include "repositories/content/m3u/M3uParser.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// Says which rule the input broke, then stops the run so the fuzzer keeps the input.
+[[noreturn]] void broken(const char *rule, const QString &item)
+{
+    std::fprintf(stderr, "broken rule: %s (%s)\n", rule, item.toUtf8().constData());
+    std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,25 +31,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool isNumber = false;
         movie->id.toLongLong(&isNumber);
         if (!isNumber || !movie->m3uUrl.contains(QLatin1String("http")))
-            std::abort();
+            broken("movie id and address", movie->m3uUrl.toString());
     }
     for (const auto &series : catalogue.series) {
         if (series->episods.isEmpty() || series->seasons.isEmpty())
-            std::abort();
+            broken("series without episodes", series->title);
     }
     for (const auto &channel : catalogue.channels) {
         if (channel->title.contains(u'=') || !channel->m3uUrl.contains(QLatin1String("http")) || channel->number <= 0)
-            std::abort();
+            broken("channel title, address and number",
+                   channel->title + u' ' + channel->m3uUrl.toString() + u' ' + QString::number(channel->number));
         if (!channel->stream)
             continue;
         for (const auto &field : channel->stream->headers.fields)
             if (field.first.contains('\n') || field.second.contains('\n') || field.second.contains('\r'))
-                std::abort();
+                broken("header with a line break", QString::fromUtf8(field.first));
         const qint64 now = 1773158400;
         const CatchupAddress address = catchupAddress(channel->stream->catchup, channel->m3uUrl.toString(),
                                                       {now - 7200, now - 3600, QStringLiteral("id")}, now);
         if (address.ok() == address.url.isEmpty())
-            std::abort();
+            broken("catch-up address", address.url);
     }
     return 0;
 }

@@ -88,6 +88,11 @@ private slots:
                                              << "http://h/live/1.ts";
         QTest::newRow("no url line") << head + "\n#EXTGRP:News\n"
                                      << "";
+        QTest::newRow("headers after the address") << head + "\nhttp://h/live/1.ts|User-Agent=A%2F1\n"
+                                                   << "http://h/live/1.ts";
+        // "http" only in the headers after "|": the address itself is no web address.
+        QTest::newRow("http only after the bar") << head + "\nudp://x/1|Referer=http%3A%2F%2Fr%2F\n"
+                                                 << "";
     }
     void streamUrlIsTheFirstPlainLine()
     {

@@ -77,7 +77,9 @@ template <typename Visit> void forEachM3uEntry(Bytes text, Visit &&visit)
                 break;
             }
         }
-        if (!url.empty() && contains(url, "http"))
+        // The address is what comes before a "|" (request headers follow it): an entry counts
+        // only when that part is an http(s) address.
+        if (!url.empty() && contains(url.substr(0, url.find('|')), "http"))
             visit(entryNumber, info, options, url);
     }
 }
