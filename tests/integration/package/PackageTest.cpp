@@ -20,7 +20,11 @@ QString runTool(const QString &program, const QStringList &args, const QString &
     process.waitForFinished(300000);
     if (exitCode)
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    // A tool that failed says why on its error output: keep that in what the test shows.
+    if (exitCode && *exitCode != 0)
+        return out + QString::fromUtf8(process.readAllStandardError());
+    return out;
 }
 } // namespace
 

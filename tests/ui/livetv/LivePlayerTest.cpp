@@ -23,6 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 // The contents screen with its real video area: the preview and full screen are channel players
 // on the screen's one player, streaming from a server on 127.0.0.1.
 class LivePlayerTest : public QObject {
@@ -30,6 +35,8 @@ class LivePlayerTest : public QObject {
 
     std::unique_ptr<LiveWorld> m_world;
     std::unique_ptr<LoopbackServer> m_streams;
+    // Whether the channels are sent at a broadcast's pace (else each file at once).
+    std::shared_ptr<std::atomic_bool> m_pacedStreams = std::make_shared<std::atomic_bool>(false);
     std::unique_ptr<ScreenStack> m_stack;
 
     ChannelPlayer *shownPlayer(ContentsScreen *screen) const
@@ -67,6 +74,7 @@ class LivePlayerTest : public QObject {
 private slots:
     void init()
     {
+        m_pacedStreams->store(false);
         m_world = std::make_unique<LiveWorld>();
         auto &lists = m_world->source->lists;
         lists.channelCategories = {
@@ -83,14 +91,37 @@ private slots:
         const std::string bytes = file.readAll().toStdString();
         m_streams = std::make_unique<LoopbackServer>();
         // Channels numbered from 90 are gone from the server.
-        m_streams->server().Get(R"(^/live/u/p/([0-9]+)\.ts$)",
-                                [bytes](const httplib::Request &request, httplib::Response &response) {
-                                    if (request.matches[1].str().size() == 2 && request.matches[1].str()[0] == '9') {
-                                        response.status = 404;
-                                        return;
-                                    }
-                                    response.set_content(bytes, "video/mp2t");
-                                });
+        m_streams->server().Get(R"(^/live/u/p/([0-9]+)\.ts$)", [bytes,
+                                                                paced = m_pacedStreams](const httplib::Request &request,
+                                                                                        httplib::Response &response) {
+            if (request.matches[1].str().size() == 2 && request.matches[1].str()[0] == '9') {
+                response.status = 404;
+                return;
+            }
+            if (!*paced) {
+                response.set_content(bytes, "video/mp2t");
+                return;
+            }
+            // As a broadcast: one second at once, then the stream's own pace,
+            // so that the end of what the player holds is the live edge.
+            const double perSecond = bytes.size() / 60.0;
+            const auto begun = std::chrono::steady_clock::now();
+            auto sent = std::make_shared<size_t>(0);
+            response.set_chunked_content_provider("video/mp2t", [bytes, perSecond, begun,
+                                                                 sent](size_t, httplib::DataSink &sink) {
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+                if (*sent >= (elapsed + 1.0) * perSecond) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return sink.is_writable();
+                }
+                const size_t offset = *sent % bytes.size();
+                const size_t n = std::min<size_t>(188 * 64, bytes.size() - offset);
+                if (!sink.write(bytes.data() + offset, n))
+                    return false;
+                *sent += n;
+                return true;
+            });
+        });
         m_streams->start();
         AppValues &values = AppValues::instance();
         values.xtreamServer = m_streams->url();
@@ -197,6 +228,7 @@ private slots:
     void timeShiftRowOnTheChannelPage()
     {
         QTemporaryDir dir;
+        m_pacedStreams->store(true);
         m_world->load();
         ContentsScreen *screen =
             showLiveScreen(TimeShiftConfig{true, 1800, qint64(1) << 30, dir.filePath(QStringLiteral("timeshift"))});
@@ -220,10 +252,10 @@ private slots:
         QTest::keyClick(focused(screen), Qt::Key_Left);
         QTRY_VERIFY_WITH_TIMEOUT(player->state().position < pausedAt - 2, 10000);
         QTRY_VERIFY(!row->isAtLive());
-        // "-mm:ss" behind live.
-        QVERIFY2(QRegularExpression(QStringLiteral("^-\\d\\d:\\d\\d$")).match(row->behindText()).hasMatch(),
+        // Some seconds behind live, as "-00:ss".
+        QVERIFY2(QRegularExpression(QStringLiteral("^-00:\\d\\d$")).match(row->behindText()).hasMatch(),
                  qPrintable(row->behindText()));
-        QVERIFY(row->liveButton()->isEnabled());
+        QTRY_VERIFY(row->liveButton()->isEnabled());
         full->controlBar()->showControls();
         QTRY_VERIFY(row->isVisible());
         const QString folder = TestEnv::binDir() + QStringLiteral("/screenshots/livetv");
