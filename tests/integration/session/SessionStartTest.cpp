@@ -75,7 +75,10 @@ private slots:
 
         // Home only after the wait that follows the catalogue start; no dialog on the way.
         QCOMPARE(app.context->homeCount, 1);
-        QVERIFY(app.context->homeAtMs - app.context->loadedAtMs >= app.repository->delays().beforeHome.count() - 1);
+        // The wait is a coarse timer, which Qt lets end up to 5 % early.
+        const qint64 wait = app.repository->delays().beforeHome.count();
+        QVERIFY2(app.context->homeAtMs - app.context->loadedAtMs >= wait - wait / 20 - 1,
+                 qPrintable(QString::number(app.context->homeAtMs - app.context->loadedAtMs)));
         QCOMPARE(app.context->noConnectCount, 0);
         QCOMPARE(app.repository->retryCount(), 0);
 
