@@ -3,6 +3,9 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 #include <algorithm>
 #include <numeric>
 
@@ -62,7 +65,12 @@ QCoro::Task<> GuideProgrammes::load(QString channelId)
         table = co_await m_fetch(channelId);
     if (!*alive)
         co_return;
-    auto row = std::make_shared<const Row>(rowFrom(table));
+    // Reading a fortnight of texts is kept off the UI thread. A named closure: g++ 12 destroys a
+    // closure passed as a temporary inside co_await twice.
+    const auto read = [table] { return std::make_shared<const Row>(rowFrom(table)); };
+    std::shared_ptr<const Row> row = co_await QtConcurrent::run(read);
+    if (!*alive)
+        co_return;
     m_running.remove(channelId);
     m_rows.insert(channelId, std::move(row));
     m_used[channelId] = ++m_tick;
@@ -89,6 +97,22 @@ void GuideProgrammes::evict()
         m_rows.remove(id);
         m_used.remove(id);
     }
+}
+
+std::shared_ptr<ProgramModel> GuideProgrammes::Row::program(size_t index) const
+{
+    if (index >= spans.size())
+        return nullptr;
+    const GuideSpan &span = spans[index];
+    return std::make_shared<ProgramModel>(ProgramModel{
+        .id = QString::number(span.start),
+        .title = QString::fromLatin1(titles[index].toUtf8().toBase64()),
+        .startTimestamp = QString::number(span.start),
+        .stopTimestamp = QString::number(span.stop),
+        .description = QString::fromLatin1(descriptions[index].toBase64()),
+        .hasArchive = span.archive,
+        .catchupId = catchupIds[index],
+    });
 }
 
 GuideProgrammes::Row GuideProgrammes::rowFrom(const ProgramTable &table)
@@ -119,8 +143,9 @@ GuideProgrammes::Row GuideProgrammes::rowFrom(const ProgramTable &table)
     std::iota(sorted.begin(), sorted.end(), size_t(0));
     std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return spans[a].start < spans[b].start; });
     row.spans.reserve(sorted.size());
-    row.programs.reserve(sorted.size());
     row.titles.reserve(sorted.size());
+    row.descriptions.reserve(sorted.size());
+    row.catchupIds.reserve(sorted.size());
     for (const size_t k : sorted) {
         const GuideSpan &span = spans[k];
         // Overlaps are cut: a programme ends where the next one begins.
@@ -129,10 +154,11 @@ GuideProgrammes::Row GuideProgrammes::rowFrom(const ProgramTable &table)
                 continue; // the same start twice: the first stays
             row.spans.back().stop = span.start;
         }
-        const auto &program = programs[order[k]];
+        const ProgramModel &program = *programs[order[k]];
         row.spans.push_back(span);
-        row.programs.push_back(program);
-        row.titles.push_back(UtilRepository::decodeBase64(program->title));
+        row.titles.push_back(UtilRepository::decodeBase64(program.title));
+        row.descriptions.push_back(UtilRepository::decodeBase64(program.description).simplified().toUtf8());
+        row.catchupIds.push_back(program.catchupId);
     }
     return row;
 }

@@ -26,14 +26,21 @@ class GuideProgrammes final : public QObject {
 public:
     using Fetch = std::function<QCoro::Task<ProgramTable>(QString channelId)>;
 
-    // One channel's programmes in order of start, with their times and titles read once.
+    // One channel's programmes in order of start: their times, titles and descriptions read once
+    // and kept compact (a fortnight of a channel is a few hundred programmes).
     struct Row {
         std::vector<GuideSpan> spans;
-        std::vector<std::shared_ptr<ProgramModel>> programs;
         std::vector<QString> titles;
+        std::vector<QByteArray> descriptions; // UTF-8
+        std::vector<QString> catchupIds;
+
+        // The programme as the rest of the program knows it (the catch-up page plays it).
+        std::shared_ptr<ProgramModel> program(size_t index) const;
     };
 
-    static constexpr int kDefaultCapacity = 400;
+    // The rows kept: those on screen and a page around them are always kept, and enough beyond
+    // for stepping back and forth without asking again.
+    static constexpr int kDefaultCapacity = 72;
     static constexpr int kAtOnce = 4;
 
     explicit GuideProgrammes(Fetch fetch, int capacity = kDefaultCapacity, QObject *parent = nullptr);

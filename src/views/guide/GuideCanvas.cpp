@@ -26,11 +26,6 @@ QFont guideFont(AppFonts::Style style, int weight = -1)
     return font;
 }
 
-QString guideClock(qint64 seconds, const QString &pattern)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(pattern);
-}
-
 // Up to `lines` lines of text wrapped into width, the last one elided.
 void drawWrapped(QPainter &painter, const QRect &box, const QString &text, int lines)
 {
@@ -55,6 +50,14 @@ void drawWrapped(QPainter &painter, const QRect &box, const QString &text, int l
     layout.endLayout();
 }
 
+// The rows' background lightened by a share of white, opaque.
+QColor guideShade(int percent)
+{
+    const QColor base = AppColors::argb(0xFF120A2C);
+    const auto mix = [percent](int channel) { return channel + (255 - channel) * percent / 100; };
+    return QColor(mix(base.red()), mix(base.green()), mix(base.blue()));
+}
+
 } // namespace
 
 GuideCanvas::GuideCanvas(const GuideGrid &grid, const GuideProgrammes &programmes, QWidget *parent)
@@ -64,6 +67,82 @@ GuideCanvas::GuideCanvas(const GuideGrid &grid, const GuideProgrammes &programme
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
+    m_channelLineFont = guideFont(AppFonts::Style::BodyLarge);
+    m_headingFont = guideFont(AppFonts::Style::HeadlineSmall, AppFonts::fontWeightMedium);
+    m_descriptionFont = guideFont(AppFonts::Style::BodyMedium);
+    m_rulerFont = guideFont(AppFonts::Style::BodyMedium, AppFonts::fontWeightMedium);
+    m_blockTitleFont = guideFont(AppFonts::Style::BodyLarge, AppFonts::fontWeightMedium);
+    m_blockTimeFont = guideFont(AppFonts::Style::BodySmall);
+    m_numberFont = guideFont(AppFonts::Style::BodyLarge, AppFonts::fontWeightBold);
+    m_nameFont = guideFont(AppFonts::Style::BodyLarge);
+    m_noInformation = uiText("no_information", "No information");
+    m_loading = uiText("loading", "Loading...");
+    m_onNow = uiText("on_now", "On now");
+    m_inArchive = uiText("in_archive", "In the archive");
+}
+
+void GuideCanvas::setClockPattern(const QString &pattern)
+{
+    m_clockPattern = pattern;
+    update();
+}
+
+int GuideCanvas::localOffset(qint64 seconds) const
+{
+    const qint64 hour = GuideGrid::floorTo(seconds, GuideGrid::kHour);
+    auto found = m_offsets.constFind(hour);
+    if (found == m_offsets.constEnd()) {
+        if (m_offsets.size() > 4096)
+            m_offsets.clear();
+        found = m_offsets.insert(hour, QDateTime::fromSecsSinceEpoch(hour).offsetFromUtc());
+    }
+    return *found;
+}
+
+const QStaticText &GuideCanvas::laidOut(const QString &text, const QFont &font, char tag) const
+{
+    QString key = text;
+    key += QLatin1Char(tag);
+    auto found = m_texts.find(key);
+    if (found == m_texts.end()) {
+        if (m_texts.size() > 4000)
+            m_texts.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        found = m_texts.insert(key, laid);
+    }
+    return *found;
+}
+
+void GuideCanvas::drawFitted(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, char tag,
+                             const QColor &under) const
+{
+    const QStaticText &laid = laidOut(text, font, tag);
+    painter.setFont(font);
+    const QPointF at(box.left(), box.top() + (box.height() - laid.size().height()) / 2);
+    if (laid.size().width() <= box.width()) {
+        painter.drawStaticText(at, laid);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawStaticText(at, laid);
+    painter.restore();
+    const double fade = std::min(24.0, box.width() / 3);
+    QLinearGradient gradient(box.right() - fade, 0, box.right(), 0);
+    QColor clear = under;
+    clear.setAlpha(0);
+    gradient.setColorAt(0, clear);
+    gradient.setColorAt(1, under);
+    painter.fillRect(QRectF(box.right() - fade, box.top(), fade, box.height()), gradient);
+}
+
+QString GuideCanvas::clockText(qint64 seconds) const
+{
+    const qint64 local = seconds + localOffset(seconds);
+    const qint64 day = GuideGrid::floorTo(local, GuideGrid::kDay);
+    return QTime::fromMSecsSinceStartOfDay(int((local - day) * 1000)).toString(m_clockPattern);
 }
 
 void GuideCanvas::setDetailsOpen(bool open)
@@ -109,14 +188,14 @@ const QString *GuideCanvas::titleOf(int row, const GuideBlock &block) const
     return &data->titles[size_t(block.programme)];
 }
 
-std::shared_ptr<ProgramModel> GuideCanvas::programOf(int row, const GuideBlock &block) const
+const QByteArray *GuideCanvas::descriptionOf(int row, const GuideBlock &block) const
 {
     if (!m_channels || row < 0 || row >= m_channels->size() || block.isGap())
         return nullptr;
     const GuideProgrammes::Row *data = m_programmes.rowOf((*m_channels)[row]->id);
-    if (!data || size_t(block.programme) >= data->programs.size())
+    if (!data || size_t(block.programme) >= data->descriptions.size())
         return nullptr;
-    return data->programs[size_t(block.programme)];
+    return &data->descriptions[size_t(block.programme)];
 }
 
 QString GuideCanvas::focusedTitle() const
@@ -143,27 +222,89 @@ QImage GuideCanvas::logoOf(const ChannelModel &channel) const
     return {};
 }
 
-void GuideCanvas::paintEvent(QPaintEvent *)
+GuideCanvas::Shown GuideCanvas::shown() const
+{
+    return Shown{m_grid.row(), m_grid.topRow(), m_grid.windowStart(), m_grid.focused(), m_detailsOpen, size()};
+}
+
+QRect GuideCanvas::rowRect(int row) const
+{
+    const Metrics m = metrics();
+    const int y = m.headerHeight + m.rulerHeight + (row - m_grid.topRow()) * m.rowHeight;
+    return QRect(0, y, width(), m.rowHeight);
+}
+
+void GuideCanvas::refresh(const Shown &before)
+{
+    const Shown now = shown();
+    if (before.topRow != now.topRow || before.windowStart != now.windowStart || before.detailsOpen != now.detailsOpen ||
+        before.size != now.size) {
+        update();
+        return;
+    }
+    if (before.row == now.row && before.focused == now.focused)
+        return;
+    // The page stands still: the header, and the rows the focus left and entered.
+    const Metrics m = metrics();
+    QRegion dirty(0, 0, width(), m.headerHeight);
+    dirty += rowRect(before.row);
+    dirty += rowRect(now.row);
+    update(dirty);
+}
+
+void GuideCanvas::refreshRow(int row)
+{
+    const auto [first, last] = m_grid.visibleRows();
+    if (row < first || row >= last)
+        return;
+    QRegion dirty = rowRect(row);
+    if (row == m_grid.row())
+        dirty += QRect(0, 0, width(), metrics().headerHeight);
+    update(dirty);
+}
+
+void GuideCanvas::paintEvent(QPaintEvent *event)
 {
     QElapsedTimer clock;
     clock.start();
     QPainter painter(this);
-    painter.fillRect(rect(), AppColors::pageGradient(rect()));
-    painter.setRenderHint(QPainter::Antialiasing);
     const Metrics m = metrics();
-    paintHeader(painter, m);
+    // The page gradient behind the header, drawn once per size.
+    if (m_background.size() != QSize(width(), m.headerHeight)) {
+        m_background = QPixmap(width(), m.headerHeight);
+        QPainter background(&m_background);
+        background.fillRect(m_background.rect(), AppColors::pageGradient(rect()));
+    }
+    // Only what was asked for is drawn again (a focus move redraws two rows and the header).
+    const QRect area = event->rect();
+    painter.setClipRegion(event->region());
+    // The page gradient behind the header; the rows stand on one dark colour (a plain fill costs a
+    // fraction of copying a picture of the whole page at every step).
+    const QRect headerArea = area.intersected(QRect(0, 0, width(), m.headerHeight));
+    if (!headerArea.isEmpty())
+        painter.drawPixmap(headerArea, m_background, headerArea);
+    const QRect rowsArea = area.intersected(QRect(0, m.headerHeight, width(), height() - m.headerHeight));
+    if (!rowsArea.isEmpty())
+        painter.fillRect(rowsArea, guideShade(0));
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (area.top() < m.headerHeight)
+        paintHeader(painter, m);
 
     const auto [first, last] = m_grid.visibleRows();
     const int top = m.headerHeight + m.rulerHeight;
     painter.save();
-    painter.setClipRect(QRect(0, top, width(), height() - top));
+    painter.setClipRegion(event->region().intersected(QRect(0, top, width(), height() - top)));
     for (int row = first; row < last; ++row) {
         const int y = top + (row - m_grid.topRow()) * m.rowHeight;
+        if (!area.intersects(QRect(0, y, width(), m.rowHeight)))
+            continue;
         paintRow(painter, m, row, y);
         paintChannel(painter, m, row, y);
     }
     painter.restore();
-    paintRuler(painter, m);
+    painter.setClipRegion(event->region());
+    if (area.intersects(QRect(0, m.headerHeight, width(), m.rulerHeight)))
+        paintRuler(painter, m);
 
     // The present moment, across the ruler and every row.
     const qint64 now = m_grid.now();
@@ -186,7 +327,7 @@ void GuideCanvas::paintHeader(QPainter &painter, const Metrics &m) const
     painter.fillRect(QRect(0, 0, width(), m.headerHeight), AppColors::black(35));
     const int row = m_grid.row();
     if (!m_channels || row < 0 || row >= m_channels->size()) {
-        painter.setFont(guideFont(AppFonts::Style::HeadlineSmall));
+        painter.setFont(m_headingFont);
         painter.setPen(Qt::white);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, uiText("no_channels", "No channels"));
         return;
@@ -195,7 +336,7 @@ void GuideCanvas::paintHeader(QPainter &painter, const Metrics &m) const
     const GuideBlock &block = m_grid.focused();
     int y = box.top();
 
-    QFont small = guideFont(AppFonts::Style::BodyLarge);
+    const QFont &small = m_channelLineFont;
     painter.setFont(small);
     painter.setPen(AppColors::kHint);
     const QString channelLine =
@@ -210,10 +351,10 @@ void GuideCanvas::paintHeader(QPainter &painter, const Metrics &m) const
     if (title)
         heading = *title;
     else if (m_programmes.isLoading(channel.id))
-        heading = uiText("loading", "Loading...");
+        heading = m_loading;
     else
-        heading = uiText("no_information", "No information");
-    const QFont big = guideFont(AppFonts::Style::HeadlineSmall, AppFonts::fontWeightMedium);
+        heading = m_noInformation;
+    const QFont &big = m_headingFont;
     painter.setFont(big);
     painter.setPen(Qt::white);
     const int bigHeight = QFontMetrics(big).height();
@@ -224,17 +365,16 @@ void GuideCanvas::paintHeader(QPainter &painter, const Metrics &m) const
     // When, how long, and whether it can be watched again.
     const qint64 now = m_grid.now();
     QString when = QDateTime::fromSecsSinceEpoch(block.start).toString(QStringLiteral("ddd d MMM")) +
-                   QStringLiteral("  ") + guideClock(block.start, m_clockPattern) + QStringLiteral(" - ") +
-                   guideClock(block.stop, m_clockPattern);
+                   QStringLiteral("  ") + clockText(block.start) + QStringLiteral(" - ") + clockText(block.stop);
     if (!block.isGap())
         when += QStringLiteral("  (%1 min)").arg((block.stop - block.start + 59) / 60);
     QString state;
     if (block.isGap())
         state.clear();
     else if (block.start <= now && now < block.stop)
-        state = uiText("on_now", "On now");
+        state = m_onNow;
     else if (block.stop <= now && block.archive)
-        state = uiText("in_archive", "In the archive");
+        state = m_inArchive;
     painter.setFont(small);
     painter.setPen(AppColors::white(80));
     const int whenWidth = QFontMetrics(small).horizontalAdvance(when);
@@ -250,9 +390,9 @@ void GuideCanvas::paintHeader(QPainter &painter, const Metrics &m) const
     }
     y += smallHeight + 6;
 
-    if (const auto program = programOf(row, block)) {
-        const QString description = UtilRepository::decodeBase64(program->description).simplified();
-        painter.setFont(guideFont(AppFonts::Style::BodyMedium));
+    if (const QByteArray *text = descriptionOf(row, block)) {
+        const QString description = QString::fromUtf8(*text);
+        painter.setFont(m_descriptionFont);
         painter.setPen(AppColors::white(70));
         drawWrapped(painter, QRect(box.left(), y, box.width(), box.bottom() - y), description, m_detailsOpen ? 8 : 2);
     }
@@ -262,7 +402,7 @@ void GuideCanvas::paintRuler(QPainter &painter, const Metrics &m) const
 {
     const QRect ruler(0, m.headerHeight, width(), m.rulerHeight);
     painter.fillRect(ruler, AppColors::argb(0xFF1A1226));
-    painter.setFont(guideFont(AppFonts::Style::BodyMedium, AppFonts::fontWeightMedium));
+    painter.setFont(m_rulerFont);
     // The day of the window's start in the channel column's corner.
     painter.setPen(Qt::white);
     painter.drawText(QRect(16, ruler.top(), m.columnWidth - 24, ruler.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -274,11 +414,10 @@ void GuideCanvas::paintRuler(QPainter &painter, const Metrics &m) const
         const int x = int(m.columnWidth + (t - m_grid.windowStart()) * m.pixelsPerSecond);
         painter.setPen(AppColors::white(30));
         painter.drawLine(x, ruler.bottom() - 8, x, ruler.bottom());
-        const QDateTime at = QDateTime::fromSecsSinceEpoch(t);
         // Midnight names the new day.
-        const QString label = at.time().hour() == 0 && at.time().minute() == 0
-                                  ? at.toString(QStringLiteral("ddd ")) + guideClock(t, m_clockPattern)
-                                  : guideClock(t, m_clockPattern);
+        const bool midnight = (t + localOffset(t)) % GuideGrid::kDay == 0;
+        const QString label =
+            midnight ? QDateTime::fromSecsSinceEpoch(t).toString(QStringLiteral("ddd ")) + clockText(t) : clockText(t);
         painter.setPen(AppColors::white(85));
         painter.drawText(QRect(x + 6, ruler.top(), 160, ruler.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
     }
@@ -290,8 +429,8 @@ void GuideCanvas::paintRow(QPainter &painter, const Metrics &m, int row, int y) 
     const qint64 to = m_grid.windowEnd();
     const qint64 now = m_grid.now();
     const bool focusedRow = row == m_grid.row();
-    const QFont titleFont = guideFont(AppFonts::Style::BodyLarge, AppFonts::fontWeightMedium);
-    const QFont timeFont = guideFont(AppFonts::Style::BodySmall);
+    const QFont &titleFont = m_blockTitleFont;
+    const QFont &timeFont = m_blockTimeFont;
     const QFontMetrics titleMetrics(titleFont);
     const bool loading = m_channels && m_programmes.isLoading((*m_channels)[row]->id);
     for (const GuideBlock &block : m_grid.blocks(row, from, to)) {
@@ -301,9 +440,10 @@ void GuideCanvas::paintRow(QPainter &painter, const Metrics &m, int row, int y) 
         const bool focused = focusedRow && block == m_grid.focused();
         const bool past = block.stop <= now;
         const bool onNow = block.start <= now && now < block.stop;
-        QColor fill = block.isGap() ? AppColors::white(4) : past ? AppColors::white(7) : AppColors::white(12);
+        // Opaque shades of the rows' colour, so that a title too long for its block can fade out.
+        QColor fill = block.isGap() ? guideShade(4) : past ? guideShade(8) : guideShade(13);
         if (onNow && !block.isGap())
-            fill = AppColors::white(18);
+            fill = guideShade(19);
         if (focused)
             fill = AppColors::kFocusRed;
         painter.setPen(Qt::NoPen);
@@ -331,19 +471,15 @@ void GuideCanvas::paintRow(QPainter &painter, const Metrics &m, int row, int y) 
         else if (loading)
             words = QStringLiteral("...");
         else
-            words = uiText("no_information", "No information");
-        painter.setFont(titleFont);
+            words = m_noInformation;
         painter.setPen(block.isGap() && !focused ? AppColors::kHint : QColor(Qt::white));
         const QRectF titleBox(text.left(), text.top(), text.width(), titleMetrics.height());
-        painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(words, Qt::ElideRight, int(text.width())));
+        drawFitted(painter, titleBox, words, titleFont, 't', fill);
         if (!block.isGap() && text.height() >= titleMetrics.height() * 2) {
-            painter.setFont(timeFont);
             painter.setPen(focused ? AppColors::white(90) : AppColors::white(55));
-            painter.drawText(QRectF(text.left(), titleBox.bottom() + 2, text.width(), text.height() / 2),
-                             Qt::AlignLeft | Qt::AlignTop,
-                             guideClock(block.start, m_clockPattern) + QStringLiteral(" - ") +
-                                 guideClock(block.stop, m_clockPattern));
+            drawFitted(painter,
+                       QRectF(text.left(), titleBox.bottom() + 2, text.width(), QFontMetrics(timeFont).height()),
+                       clockText(block.start) + QStringLiteral(" - ") + clockText(block.stop), timeFont, 's', fill);
         }
     }
 }
@@ -355,11 +491,12 @@ void GuideCanvas::paintChannel(QPainter &painter, const Metrics &m, int row, int
     const ChannelModel &channel = *(*m_channels)[row];
     const QRect cell(0, y, m.columnWidth, m.rowHeight);
     const bool focused = row == m_grid.row();
-    painter.fillRect(cell, focused ? AppColors::argb(0xFF3A1830) : AppColors::argb(0xFF17111F));
+    const QColor cellColour = focused ? AppColors::argb(0xFF3A1830) : AppColors::argb(0xFF17111F);
+    painter.fillRect(cell, cellColour);
     painter.fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), AppColors::white(8));
     if (focused)
         painter.fillRect(QRect(cell.left(), cell.top(), 4, cell.height()), AppColors::kFocusRed);
-    const QFont numberFont = guideFont(AppFonts::Style::BodyLarge, AppFonts::fontWeightBold);
+    const QFont &numberFont = m_numberFont;
     painter.setFont(numberFont);
     painter.setPen(Qt::white);
     const int numberWidth = QFontMetrics(numberFont).horizontalAdvance(QStringLiteral("00000"));
@@ -376,18 +513,18 @@ void GuideCanvas::paintChannel(QPainter &painter, const Metrics &m, int row, int
                   fitted),
             logo);
     } else {
-        const QPixmap app = AssetImages::pixmap(QStringLiteral("logo.png"));
-        const QSize fitted = app.size().scaled(logoBox.size() * 0.7, Qt::KeepAspectRatio);
-        painter.drawPixmap(
-            QRect(QPoint(logoBox.center().x() - fitted.width() / 2, logoBox.center().y() - fitted.height() / 2),
-                  fitted),
-            app);
+        const QSize wanted = (QSizeF(logoBox.size()) * 0.7).toSize();
+        if (m_placeholder.isNull() ||
+            (m_placeholder.width() != wanted.width() && m_placeholder.height() != wanted.height()))
+            m_placeholder = AssetImages::pixmap(QStringLiteral("logo.png"))
+                                .scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawPixmap(logoBox.center().x() - m_placeholder.width() / 2,
+                           logoBox.center().y() - m_placeholder.height() / 2, m_placeholder);
     }
-    const QFont nameFont = guideFont(AppFonts::Style::BodyLarge);
-    painter.setFont(nameFont);
+    const QFont &nameFont = m_nameFont;
     const int nameX = logoBox.right() + 12;
-    painter.drawText(QRect(nameX, y, m.columnWidth - nameX - 10, m.rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(channel.title, Qt::ElideRight, m.columnWidth - nameX - 10));
+    drawFitted(painter, QRectF(nameX, y, m.columnWidth - nameX - 10, m.rowHeight), channel.title, nameFont, 'n',
+               cellColour);
 }
 
 bool GuideCanvas::hitTest(const QPointF &point, int *row, qint64 *time) const

@@ -4,9 +4,12 @@
 #include "blocs/guide/GuideGrid.h"
 #include "blocs/guide/GuideProgrammes.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QSet>
+#include <QStaticText>
 #include <QWidget>
 
 class ImageCache;
@@ -30,7 +33,7 @@ public:
 
     void setChannels(const ChannelList *channels) { m_channels = channels; }
     void setImages(ImageCache *images) { m_images = images; }
-    void setClockPattern(const QString &pattern) { m_clockPattern = pattern; }
+    void setClockPattern(const QString &pattern);
     void setDetailsOpen(bool open);
     bool isDetailsOpen() const { return m_detailsOpen; }
 
@@ -39,6 +42,22 @@ public:
     // Whole rows that fit, and the seconds across the programme area.
     int rowsPerPage() const;
     qint64 windowSeconds() const;
+
+    // What the grid looked like before a move; refresh() redraws only what the move changed when
+    // the page stayed where it was (the focus moved within it).
+    struct Shown {
+        int row = -1;
+        int topRow = -1;
+        qint64 windowStart = 0;
+        GuideBlock focused;
+        bool detailsOpen = false;
+        QSize size;
+    };
+    Shown shown() const;
+    void refresh(const Shown &before);
+    // A row's programmes arrived: its line is redrawn (and the header when it is the focused one).
+    void refreshRow(int row);
+    QRect rowRect(int row) const;
 
     // The focused programme's title as the header shows it.
     QString focusedTitle() const;
@@ -67,7 +86,16 @@ private:
     void paintChannel(QPainter &painter, const Metrics &m, int row, int y) const;
     QImage logoOf(const ChannelModel &channel) const;
     const QString *titleOf(int row, const GuideBlock &block) const;
-    std::shared_ptr<ProgramModel> programOf(int row, const GuideBlock &block) const;
+    const QByteArray *descriptionOf(int row, const GuideBlock &block) const;
+    // A moment as the clock shows it, in local time; the zone's offset is looked up once an hour.
+    QString clockText(qint64 seconds) const;
+    // The text laid out for font once and kept for the next paints (titles repeat through a
+    // guide, and most of a page is the same from one key to the next).
+    const QStaticText &laidOut(const QString &text, const QFont &font, char tag) const;
+    // The text in box; one too long for it fades out at the box's end into `under`.
+    void drawFitted(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, char tag,
+                    const QColor &under) const;
+    int localOffset(qint64 seconds) const;
 
     const GuideGrid &m_grid;
     const GuideProgrammes &m_programmes;
@@ -78,4 +106,22 @@ private:
     qint64 m_lastPaintMicros = 0;
     mutable QHash<QString, QImage> m_logos;
     mutable QSet<QString> m_logoAsked;
+    mutable QHash<qint64, int> m_offsets; // local offset from UTC by hour
+    mutable QHash<QString, QStaticText> m_texts;
+    mutable QPixmap m_background;  // the page gradient at the canvas's size
+    mutable QPixmap m_placeholder; // the program's logo for channels without one, sized
+
+    // Fonts and words, made once.
+    QFont m_channelLineFont;
+    QFont m_headingFont;
+    QFont m_descriptionFont;
+    QFont m_rulerFont;
+    QFont m_blockTitleFont;
+    QFont m_blockTimeFont;
+    QFont m_numberFont;
+    QFont m_nameFont;
+    QString m_noInformation;
+    QString m_loading;
+    QString m_onNow;
+    QString m_inArchive;
 };

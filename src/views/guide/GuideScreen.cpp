@@ -36,8 +36,14 @@ GuideScreen::GuideScreen(Services services, Inputs inputs, QWidget *parent)
     m_canvas = new GuideCanvas(*m_grid, *m_programmes, this);
     m_canvas->setChannels(&m_channels);
     m_canvas->setImages(m_services.images);
-    if (m_services.settings)
-        m_canvas->setClockPattern(m_services.settings->clockPattern().remove(QStringLiteral(" a")));
+    if (const Settings *settings = m_services.settings.get()) {
+        const auto clock = [this](Settings::TimeFormat format) {
+            m_canvas->setClockPattern(format == Settings::TimeFormat::TwentyFourHour ? QStringLiteral("HH:mm")
+                                                                                     : QStringLiteral("h:mm AP"));
+        };
+        clock(settings->timeFormat());
+        connect(settings, &Settings::timeFormatChanged, this, clock);
+    }
     layout->addWidget(m_canvas);
 
     m_overlay = m_services.numberTimer.start ? new ChannelNumberOverlay(m_services.numberTimer, this)
@@ -54,15 +60,14 @@ GuideScreen::GuideScreen(Services services, Inputs inputs, QWidget *parent)
         if (row < 0)
             return;
         m_grid->rowChanged(row);
-        const auto [first, last] = m_grid->visibleRows();
-        if (row >= first && row < last)
-            m_canvas->update();
+        m_canvas->refreshRow(row);
     });
     connect(m_canvas, &GuideCanvas::resized, this, &GuideScreen::applyPage);
     connect(m_canvas, &GuideCanvas::clickedAt, this, [this](int row, qint64 time) {
+        const GuideCanvas::Shown before = m_canvas->shown();
         m_grid->focusAt(row, time);
         setFocus();
-        afterMove();
+        afterMoveFrom(before);
     });
     connect(m_canvas, &GuideCanvas::doubleClickedAt, this, [this](int row, qint64 time) {
         m_grid->focusAt(row, time);
@@ -141,6 +146,12 @@ void GuideScreen::afterMove()
     m_canvas->update();
 }
 
+void GuideScreen::afterMoveFrom(const GuideCanvas::Shown &before)
+{
+    requestVisible();
+    m_canvas->refresh(before);
+}
+
 void GuideScreen::requestVisible()
 {
     // The rows on screen first, then a page above and below, so that a page step finds them.
@@ -172,7 +183,7 @@ std::shared_ptr<ProgramModel> GuideScreen::focusedProgram() const
     if (!channel || block.isGap())
         return nullptr;
     const GuideProgrammes::Row *row = m_programmes->rowOf(channel->id);
-    return row && size_t(block.programme) < row->programs.size() ? row->programs[size_t(block.programme)] : nullptr;
+    return row ? row->program(size_t(block.programme)) : nullptr;
 }
 
 QString GuideScreen::focusedTitle() const
@@ -184,10 +195,11 @@ void GuideScreen::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (m_overlay->handleKey(key, modifiers))
         return;
+    const GuideCanvas::Shown before = m_canvas->shown();
     const GuideAction action = m_grid->press(key, modifiers);
     switch (action.kind) {
     case GuideAction::Kind::moved:
-        afterMove();
+        afterMoveFrom(before);
         break;
     case GuideAction::Kind::play:
         play();

@@ -4,6 +4,7 @@
 #include "blocs/guide/ChannelNumberEntry.h"
 #include "blocs/guide/GuideGrid.h"
 #include "blocs/guide/GuideProgrammes.h"
+#include "views/guide/GuideCanvas.h"
 
 #include <QHash>
 #include <QWidget>
@@ -70,6 +71,8 @@ private:
     void rebuild(const ContentState &state);
     void applyPage();
     void afterMove();
+    // Redraws what changed since `before` and asks for the rows now on the page.
+    void afterMoveFrom(const GuideCanvas::Shown &before);
     void requestVisible();
     void play();
     void back();
