@@ -714,8 +714,16 @@ void ChannelsScreen::openGuide()
         self->m_isPlayerActive = true;
         if (self->m_slot)
             self->m_slot->setChannel(self->m_selectedChannel, true);
-        if (!self->m_isPlayerFullScreen)
+        if (!self->m_isPlayerFullScreen) {
             self->focusLater(false, std::max(self->m_selectedChannelIndex, 0));
+            return;
+        }
+        // The grid's Enter played a channel at full size: its view takes the keyboard back from
+        // the screen the stack focuses, so digits and Backspace reach this screen.
+        QTimer::singleShot(50, self, [self] {
+            if (self && self->m_isPlayerFullScreen && self->m_slot)
+                self->m_slot->setFocus();
+        });
     });
 }
 

@@ -27,7 +27,7 @@ QFont guideFont(AppFonts::Style style, int weight = -1)
 }
 
 // Up to `lines` lines of text wrapped into width, the last one elided.
-void drawWrapped(QPainter &painter, const QRect &box, const QString &text, int lines)
+void guideDrawWrapped(QPainter &painter, const QRect &box, const QString &text, int lines)
 {
     const QFontMetrics metrics(painter.font());
     QTextLayout layout(text, painter.font());
@@ -272,6 +272,8 @@ void GuideCanvas::paintEvent(QPaintEvent *event)
     // The page gradient behind the header, drawn once per size.
     if (m_background.size() != QSize(width(), m.headerHeight)) {
         m_background = QPixmap(width(), m.headerHeight);
+        // The gradient starts see-through: it lies on black, as the page's own background does.
+        m_background.fill(Qt::black);
         QPainter background(&m_background);
         background.fillRect(m_background.rect(), AppColors::pageGradient(rect()));
     }
@@ -394,7 +396,8 @@ void GuideCanvas::paintHeader(QPainter &painter, const Metrics &m) const
         const QString description = QString::fromUtf8(*text);
         painter.setFont(m_descriptionFont);
         painter.setPen(AppColors::white(70));
-        drawWrapped(painter, QRect(box.left(), y, box.width(), box.bottom() - y), description, m_detailsOpen ? 8 : 2);
+        guideDrawWrapped(painter, QRect(box.left(), y, box.width(), box.bottom() - y), description,
+                         m_detailsOpen ? 8 : 2);
     }
 }
 

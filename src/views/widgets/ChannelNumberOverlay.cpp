@@ -11,6 +11,20 @@
 #include <QPainterPath>
 #include <algorithm>
 
+namespace {
+
+// Large enough to read from a sofa.
+QFont numberOverlayFont()
+{
+    QFont font = AppFonts::textDarkTheme(AppFonts::Style::HeadlineMedium).font();
+    font.setPixelSize(40);
+    font.setWeight(QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    return font;
+}
+
+} // namespace
+
 ChannelNumberOverlay::ChannelNumberOverlay(QWidget *parent) : QWidget(parent), m_entry(new ChannelNumberEntry(this))
 {
     setup();
@@ -94,7 +108,7 @@ void ChannelNumberOverlay::place()
     QWidget *host = parentWidget();
     if (!host)
         return;
-    const QFont font = AppFonts::textDarkTheme(AppFonts::Style::HeadlineMedium).font();
+    const QFont font = numberOverlayFont();
     const int width = std::max(QFontMetrics(font).horizontalAdvance(m_text) + 48, 140);
     const int height = QFontMetrics(font).height() + 28;
     setGeometry(host->width() - width - 40, 40, width, height);
@@ -116,7 +130,7 @@ void ChannelNumberOverlay::paintEvent(QPaintEvent *)
     painter.fillPath(box, AppColors::black(78));
     painter.setPen(QPen(AppColors::white(35), 2));
     painter.drawPath(box);
-    painter.setFont(AppFonts::textDarkTheme(AppFonts::Style::HeadlineMedium).font());
+    painter.setFont(numberOverlayFont());
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }

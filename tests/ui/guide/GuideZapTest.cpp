@@ -256,6 +256,10 @@ private slots:
         QTRY_VERIFY(m_stack->top() == screen);
         QVERIFY(screen->isPlayerFullScreen());
         QVERIFY(plays(screen, 3));
+        // The keys reach the channel at full size: Backspace returns to the one previewed before.
+        QTest::qWait(200);
+        press(Qt::Key_Backspace);
+        QVERIFY(plays(screen, 1));
         QCOMPARE(m_streams->mostOpenAtOnce(), 1);
     }
 };
