@@ -7,6 +7,7 @@
 #include "player/SubtitleStyle.h"
 #include "player/TimeShift.h"
 #include "player/VideoPlayer.h"
+#include "player/ZapHistory.h"
 
 #include <QDateTime>
 
@@ -154,6 +155,9 @@ public:
     QString scheduleRecording(const QString &channel, const QString &url, const QString &programme,
                               const QDateTime &start, const QDateTime &end);
 
+    // The live channels played last, on any player of the service (Backspace goes back).
+    ZapHistory &zapHistory() { return m_zapHistory; }
+
     ScreenSaverInhibitor *screenSaver() const { return m_screenSaver; }
     // Saves the resume point of every session (the program is closing).
     void saveAllProgress();
@@ -181,4 +185,5 @@ private:
     QList<QPointer<LiveRecording>> m_background;
     RecordingSchedule *m_schedule = nullptr;
     std::weak_ptr<Settings> m_settings;
+    ZapHistory m_zapHistory;
 };

@@ -162,6 +162,7 @@ void DemoServer::routeControl()
         const QJsonObject status{{"status", "ok"},
                                  {"port", m_port},
                                  {"live_streams", m_liveStreams.load()},
+                                 {"accounts", m_connections.report()},
                                  {"catalogue", m_catalogue.fromFiles() ? "files" : "built-in"}};
         res.set_content(QJsonDocument(status).toJson(QJsonDocument::Compact).toStdString(), "application/json");
     });

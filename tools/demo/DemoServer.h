@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "ConnectionWatch.h"
 #include "DemoOptions.h"
 #include "DeviceStore.h"
 #include "FaultInjector.h"
@@ -69,7 +70,8 @@ private:
     QList<DeviceStore::Playlist> seedPlaylists() const;
     const Account *account(const std::string &user, const std::string &password) const;
     QByteArray loginAnswer(const Account &account) const;
-    void streamLive(int channelId, httplib::Response &res);
+    // A live channel for an account (empty: none), on the connection from the client's port.
+    void streamLive(int channelId, const QString &account, int clientPort, httplib::Response &res);
     // Sends clip as an endless live MPEG-TS: at its own pace, or (paced false) as fast as the
     // client reads, with the timestamps rising across loops either way.
     void streamClip(const QString &clip, bool paced, httplib::Response &res);
@@ -88,5 +90,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::atomic<int> m_liveStreams{0};
+    // Live streams open at once per account (the status answer's "accounts").
+    ConnectionWatch m_connections;
     std::atomic<qint64> m_guideNowMs{0}; // 0: the system clock
 };

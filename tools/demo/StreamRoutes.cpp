@@ -33,7 +33,7 @@ void DemoServer::serveFile(const QString &path, const std::string &contentType, 
     m_faults.respond(endpoint, res, f.readAll().toStdString(), contentType);
 }
 
-void DemoServer::streamLive(int channelId, httplib::Response &res)
+void DemoServer::streamLive(int channelId, const QString &account, int clientPort, httplib::Response &res)
 {
     const auto clip = m_media->liveClip(channelId, captionOf(channelId));
     if (!clip)
@@ -41,7 +41,13 @@ void DemoServer::streamLive(int channelId, httplib::Response &res)
     if (const auto fault = m_faults.faultFor(QStringLiteral("live")); fault) {
         return m_faults.respond(QStringLiteral("live"), res, std::string(188 * 64, '\xff'), "video/mp2t");
     }
+    // Counted as the account's from its request until its client closes the connection.
+    m_connections.setServerPort(m_port);
+    m_connections.opened(account, clientPort);
     streamClip(*clip, true, res);
+    // A stream that could not start has ended already.
+    if (res.status >= 400)
+        m_connections.closed(clientPort);
 }
 
 void DemoServer::streamClip(const QString &clip, bool paced, httplib::Response &res)
@@ -92,7 +98,7 @@ void DemoServer::routeStreams()
                      // Every channel of a benchmark catalogue plays one of a few shared clips.
                      const int clipId = m_catalogue.fromFiles() ? id % 4 : id;
                      if (req.matches[4] == "ts")
-                         return streamLive(clipId, res);
+                         return streamLive(clipId, QString::fromStdString(req.matches[1]), req.remote_port, res);
                      const auto count = m_media->hlsSegments(clipId, captionOf(clipId));
                      if (!count)
                          return refuse(res, 500, "media unavailable");
@@ -140,11 +146,13 @@ void DemoServer::routeStreams()
             return refuse(res, 403, "forbidden");
         const int id = std::stoi(req.matches[3]);
         const bool episode = std::string_view(kind) == "episode";
-        const bool known = m_catalogue.fromFiles() || (episode ? m_catalogue.hasEpisode(id) : m_catalogue.movie(id) != nullptr);
+        const bool known =
+            m_catalogue.fromFiles() || (episode ? m_catalogue.hasEpisode(id) : m_catalogue.movie(id) != nullptr);
         if (!known)
             return refuse(res, 404, "not found");
         const bool mp4 = req.matches[4] == "mp4" || req.matches[4] == "m4v";
-        const auto file = m_media->vodFile(QString::fromLatin1(kind), mp4 ? QStringLiteral("mp4") : QStringLiteral("mkv"));
+        const auto file =
+            m_media->vodFile(QString::fromLatin1(kind), mp4 ? QStringLiteral("mp4") : QStringLiteral("mkv"));
         if (!file)
             return refuse(res, 500, "media unavailable");
         serveFile(*file, mp4 ? "video/mp4" : "video/x-matroska", res,

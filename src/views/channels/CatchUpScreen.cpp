@@ -260,10 +260,32 @@ QCoro::Task<> CatchUpScreen::load()
     m_dayModel->setDays(m_days);
     m_dayModel->setSelected(m_days.isEmpty() ? -1 : m_selectedDay);
     showDay(m_selectedDay);
+    if (m_openAtStart >= 0)
+        openWhenLoaded(m_openAtStart);
     QTimer::singleShot(100, this, [this] {
         if (m_selectedDay > 4)
             m_dayList->scrollTo(m_dayModel->index(m_selectedDay - 3), QAbstractItemView::PositionAtTop);
     });
+}
+
+void CatchUpScreen::openWhenLoaded(qint64 start)
+{
+    m_openAtStart = start;
+    if (!m_loaded)
+        return;
+    m_openAtStart = -1;
+    const QString day = QDateTime::fromSecsSinceEpoch(start).date().toString(QStringLiteral("yyyy-MM-dd"));
+    const int dayIndex = int(m_days.indexOf(day));
+    if (dayIndex < 0)
+        return;
+    selectDay(dayIndex);
+    for (int i = 0; i < m_dayPrograms.size(); ++i) {
+        if (m_dayPrograms[i]->startTimestamp.toLongLong() == start) {
+            selectProgram(i);
+            onClickProgram(i);
+            return;
+        }
+    }
 }
 
 void CatchUpScreen::showDay(int index)

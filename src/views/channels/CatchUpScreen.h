@@ -61,6 +61,9 @@ public:
     void selectProgram(int index);
     void onClickProgram(int index);
     void goBack();
+    // Opens the programme starting at `start` (Unix seconds) once the guide is in (the guide grid
+    // chose it).
+    void openWhenLoaded(qint64 start);
 
     // The local "yyyy-MM-dd" dates of the programmes' starts, each once, in guide order.
     static QStringList guideDays(const QList<std::shared_ptr<ProgramModel>> &programs);
@@ -118,4 +121,5 @@ private:
     LoadingWidget *m_loading = nullptr;
     QPropertyAnimation *m_programScroll = nullptr;
     QPointer<ChannelPlayer> m_openPlayer;
+    qint64 m_openAtStart = -1;
 };

@@ -93,6 +93,11 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     bar.onSkip = [this](bool next) { skipAction(next); };
     bar.session = m_session;
     bar.timeShift = m_timeShift;
+    if (!isCatchUp() && m_options.onPrevious)
+        bar.onPreviousChannel = [this] {
+            if (m_options.onPrevious)
+                m_options.onPrevious();
+        };
     if (m_timeShift)
         bar.onRecord = [this] { toggleRecording(); };
     m_controlBar = new PlayerControlBar(bar, m_services);
@@ -214,6 +219,8 @@ void ChannelPlayer::openStream()
         if (m_recovery->url() == url && state.playlist.value(0) == url && (state.playing || underWay))
             return;
         m_controlBar->setOtherSourceOffered(false);
+        if (m_services.playback && m_options.play)
+            m_services.playback->zapHistory().played(m_options.channel);
         m_recovery->play(url, StreamKind::live, channelHeaders());
         // Live streams start without subtitles; the user may pick a track afterwards.
         m_player->setSubtitleTrack(MediaTrack::noTrack());
@@ -236,6 +243,7 @@ LiveVideoSlot::Factory ChannelPlayer::liveFactory(PlayerServices services)
         options.onBack = args.onBack;
         options.onSkip = args.onSkip;
         options.onRefresh = args.onRefresh;
+        options.onPrevious = args.onPrevious;
         auto *view = new ChannelPlayer(std::move(options), services, parent);
         view->setPreview(!args.fullScreen);
         return view;
@@ -386,6 +394,11 @@ void ChannelPlayer::onRoundFailed(int rounds)
         m_controlBar->setOtherSourceOffered(true);
     else if (rounds == 2)
         switchToOtherSource();
+}
+
+std::shared_ptr<ChannelModel> ChannelPlayer::previousChannel() const
+{
+    return m_services.playback ? m_services.playback->zapHistory().previous() : nullptr;
 }
 
 LiveRecording *ChannelPlayer::recording() const

@@ -43,6 +43,8 @@ public:
         // Called when the control bar asks for a reload; the view then rebuilds itself. Without
         // it the bar's reload requests change nothing.
         std::function<void()> onRefresh;
+        // The previous-channel button (live kind); null: no button.
+        std::function<void()> onPrevious;
         // Reopens in a row after which a live channel is given up (the no-signal picture); 0: it
         // is reopened for as long as it stays selected. Unset: the user's setting, followed
         // while the channel plays.
@@ -79,6 +81,7 @@ public:
     // when there is none.
     bool switchToOtherSource();
     std::shared_ptr<ChannelModel> channel() const override { return m_options.channel; }
+    std::shared_ptr<ChannelModel> previousChannel() const override;
     bool isPlaying() const { return m_options.play; }
     bool isCatchUp() const { return m_options.kind == ContentsType::program; }
     // The URL this view plays for its inputs now; empty when there is none (no programme chosen).

@@ -9,13 +9,17 @@
 #include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/GridNavigation.h"
+#include "views/base/ScreenStack.h"
+#include "views/channels/CatchUpScreen.h"
 #include "views/channels/ChannelListModel.h"
 #include "views/channels/ChannelPreviewPanel.h"
 #include "views/contents/CategoryItem.h"
 #include "views/contents/CategoryListModel.h"
+#include "views/guide/GuideScreen.h"
 #include "views/platform/Platform.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
+#include "views/widgets/ChannelNumberOverlay.h"
 #include "views/widgets/KeyPassListView.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
@@ -123,6 +127,13 @@ ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent
 
     m_gridColumns = Popups::isFullScreen(this) ? 4 : 3;
     m_preview->setSettings(m_services.settings);
+    // Channel numbers count over the whole playlist, whatever the category shown.
+    m_numberOverlay = m_services.numberTimer.start ? new ChannelNumberOverlay(m_services.numberTimer, this)
+                                                   : new ChannelNumberOverlay(this);
+    connect(m_numberOverlay, &ChannelNumberOverlay::chosen, this, [this](int, int index) {
+        if (index >= 0 && index < m_numberedChannels.size())
+            zapTo(m_numberedChannels[index]);
+    });
     if (m_services.content) {
         m_services.content->listen([this](const ContentState &state) { build(state); }, this);
         build(m_services.content->state());
@@ -229,7 +240,12 @@ void ChannelsScreen::build(const ContentState &state)
 
     m_categoryModel->setCategories(m_categories, state, ContentsType::channel);
     m_channelModel->setChannels(m_channels);
+    if (!sameRecords(m_numberedChannels, state.channels)) {
+        m_numberedChannels = state.channels;
+        m_numberOverlay->setChannels(m_numberedChannels);
+    }
     layoutPanels();
+    takePendingChannel();
 }
 
 void ChannelsScreen::refilterChannels(const ContentState &state)
@@ -314,6 +330,10 @@ void ChannelsScreen::showVideo()
             self->onSkip(next);
     };
     args.onRefresh = m_inputs.onRefresh;
+    args.onPrevious = [self] {
+        if (self)
+            self->zapBack();
+    };
     m_slot = m_services.makeVideo(args, host);
     if (!m_slot)
         return;
@@ -584,6 +604,165 @@ void ChannelsScreen::toggleFavorite()
     m_services.content->liked(ContentsType::channel, m_selectedChannel->id, !m_selectedChannel->liked);
 }
 
+// ---- Numbers, the previous channel, the guide grid --------------------------------------------
+
+GuideScreen *ChannelsScreen::guide() const
+{
+    return qobject_cast<GuideScreen *>(m_guide.data());
+}
+
+void ChannelsScreen::showChannelAt(int index)
+{
+    if (index < 0 || index >= m_channels.size())
+        return;
+    if (index == m_selectedChannelIndex && m_selectedChannel == m_channels[index])
+        return;
+    m_isCategoryFocused = false;
+    if (m_services.content)
+        m_services.content->selectChannel(false, index);
+    m_selectedChannel = m_channels[index];
+    m_selectedChannelIndex = index;
+    m_upcomingPrograms.clear();
+    m_isProgramsRequested = false;
+    layoutPanels();
+    getPrograms();
+    if (m_isPlayerFullScreen && m_services.content)
+        m_services.content->watched(ContentsType::channel, m_selectedChannel->id);
+    if (!m_isPlayerFullScreen)
+        focusLater(false, index);
+}
+
+bool ChannelsScreen::zapTo(const std::shared_ptr<ChannelModel> &channel)
+{
+    if (!channel)
+        return false;
+    const auto sameId = [&channel](const std::shared_ptr<ChannelModel> &entry) {
+        return entry && entry->id == channel->id;
+    };
+    const auto at = std::find_if(m_channels.cbegin(), m_channels.cend(), sameId);
+    if (at != m_channels.cend()) {
+        showChannelAt(int(at - m_channels.cbegin()));
+        return true;
+    }
+    // Not in the category shown: the "all" list has every channel.
+    const auto all = std::find_if(m_categories.cbegin(), m_categories.cend(), [](const auto &category) {
+        return category && category->id == CategoryModel::allId;
+    });
+    if (all == m_categories.cend() || !m_services.content)
+        return false;
+    m_pendingChannelId = channel->id;
+    m_services.content->selectChannel(true, int(all - m_categories.cbegin()));
+    return true;
+}
+
+void ChannelsScreen::takePendingChannel()
+{
+    if (m_pendingChannelId.isEmpty() || !m_selectedCategory || m_selectedCategory->id != CategoryModel::allId)
+        return;
+    const QString id = m_pendingChannelId;
+    m_pendingChannelId.clear();
+    for (int i = 0; i < m_channels.size(); ++i) {
+        if (m_channels[i] && m_channels[i]->id == id) {
+            m_categoryModel->setMarks(m_selectedCategoryIndex, false, m_isGridMode);
+            showChannelAt(i);
+            break;
+        }
+    }
+    if (m_pendingFullScreen) {
+        m_pendingFullScreen = false;
+        enterFullScreen();
+    }
+}
+
+void ChannelsScreen::zapBack()
+{
+    if (m_slot)
+        zapTo(m_slot->previousChannel());
+}
+
+void ChannelsScreen::openGuide()
+{
+    ScreenStack *stack = ScreenStack::of(this);
+    if (!stack || m_guide || m_isPlayerFullScreen)
+        return;
+    GuideScreen::Services services;
+    services.content = m_services.content;
+    if (const auto catalogue = m_services.catalogue)
+        services.programmes = [catalogue](QString channelId) { return catalogue->getPrograms(std::move(channelId)); };
+    services.settings = m_services.settings;
+    services.history = m_services.history;
+    services.images = m_services.images;
+    services.numberTimer = m_services.numberTimer;
+    GuideScreen::Inputs inputs;
+    if (m_selectedChannel && m_selectedChannel->id != QLatin1String("none"))
+        inputs.focusChannelId = m_selectedChannel->id;
+    QPointer<ChannelsScreen> self(this);
+    inputs.onPlay = [self](const std::shared_ptr<ChannelModel> &channel, const std::shared_ptr<ProgramModel> &program,
+                           bool catchUp) {
+        if (self)
+            self->playFromGuide(channel, program, catchUp);
+    };
+    // The preview holds still under the grid (as under the catch-up page).
+    m_isPlayerActive = false;
+    if (m_slot)
+        m_slot->setChannel(m_selectedChannel, false);
+    auto *guide = new GuideScreen(std::move(services), std::move(inputs));
+    m_guide = guide;
+    stack->push(guide, [self](const QVariant &) {
+        if (!self)
+            return;
+        self->m_isPlayerActive = true;
+        if (self->m_slot)
+            self->m_slot->setChannel(self->m_selectedChannel, true);
+        if (!self->m_isPlayerFullScreen) {
+            self->focusLater(false, std::max(self->m_selectedChannelIndex, 0));
+            return;
+        }
+        // The grid's Enter played a channel at full size: its view takes the keyboard back from
+        // the screen the stack focuses, so digits and Backspace reach this screen.
+        QTimer::singleShot(50, self, [self] {
+            if (self && self->m_isPlayerFullScreen && self->m_slot)
+                self->m_slot->setFocus();
+        });
+    });
+}
+
+void ChannelsScreen::playFromGuide(const std::shared_ptr<ChannelModel> &channel,
+                                   const std::shared_ptr<ProgramModel> &program, bool catchUp)
+{
+    QWidget *guide = m_guide;
+    ScreenStack *stack = ScreenStack::of(this);
+    if (catchUp && program && m_services.openCatchUp) {
+        if (stack && guide)
+            stack->remove(guide);
+        m_isPlayerActive = false;
+        if (m_slot)
+            m_slot->setChannel(m_selectedChannel, false);
+        QPointer<ChannelsScreen> self(this);
+        m_services.openCatchUp(channel, [self] {
+            if (!self)
+                return;
+            self->m_isPlayerActive = true;
+            if (self->m_slot)
+                self->m_slot->setChannel(self->m_selectedChannel, true);
+        });
+        if (auto *page = stack ? qobject_cast<CatchUpScreen *>(stack->top()) : nullptr)
+            page->openWhenLoaded(program->startTimestamp.toLongLong());
+        return;
+    }
+    // The new channel is chosen before the grid goes, so the preview never reopens the old one.
+    m_isPlayerActive = true;
+    const QString before = m_pendingChannelId;
+    if (zapTo(channel)) {
+        if (m_pendingChannelId.isEmpty() || m_pendingChannelId == before)
+            enterFullScreen();
+        else
+            m_pendingFullScreen = true;
+    }
+    if (stack && guide)
+        stack->remove(guide);
+}
+
 void ChannelsScreen::goBack()
 {
     if (m_isGridMode && m_isCategoryOpened) {
@@ -678,6 +857,12 @@ void ChannelsScreen::handleKeyboard(int key)
     case Qt::Key_M:
         onMultiview();
         break;
+    case Qt::Key_G:
+        openGuide();
+        break;
+    case Qt::Key_Backspace:
+        zapBack();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!checkFocusExist()) {
@@ -707,6 +892,11 @@ void ChannelsScreen::handleKeyboard(int key)
 void ChannelsScreen::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    // A channel number being typed takes the digits, and its Enter or Escape.
+    if (m_numberOverlay->handleKey(key, event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (key == Qt::Key_Escape && m_isPlayerFullScreen) {
         exitFullScreen();
     } else if (key == Qt::Key_Escape && m_leftFullScreenNow) {

@@ -2,6 +2,7 @@
 
 #include "blocs/catalogue/ChannelFilter.h"
 #include "blocs/content/ContentState.h"
+#include "blocs/guide/ChannelNumberEntry.h"
 #include "views/channels/LiveVideoSlot.h"
 #include "views/widgets/KeyPassListView.h"
 
@@ -26,6 +27,8 @@ class Settings;
 class ViewingHistory;
 class VideoPlayer;
 class NormalBtn;
+class ChannelNumberOverlay;
+class GuideScreen;
 
 // The live-TV body of the contents screen: channel categories, the channels of the selected
 // category, and the preview of the selected channel with its guide. Choosing the selected
@@ -48,6 +51,8 @@ public:
         std::function<void(std::shared_ptr<ChannelModel> channel, std::function<void()> closed)> openMultiview;
         // Posters, logos and stills; none without.
         ImageCache *images = nullptr;
+        // The wait of a channel number typed; unset: a real 2 s timer.
+        ChannelNumberEntry::Timer numberTimer;
     };
     struct Inputs {
         VideoPlayer *player = nullptr;
@@ -80,6 +85,18 @@ public:
     void afterFirstLayout();
     void exitFullScreen();
     void toggleFavorite();
+    // The guide grid over this screen (key G), on the channels of the selected category.
+    void openGuide();
+    // Shows and plays the channel, switching to the "all" list when the category lacks it;
+    // false when the catalogue has no place for it.
+    bool zapTo(const std::shared_ptr<ChannelModel> &channel);
+    // Back to the channel played before (Backspace, the control bar's button).
+    void zapBack();
+    // What the guide grid's Enter asks: the channel at full size, or the programme's recording.
+    void playFromGuide(const std::shared_ptr<ChannelModel> &channel, const std::shared_ptr<ProgramModel> &program,
+                       bool catchUp);
+    ChannelNumberOverlay *numberOverlay() const { return m_numberOverlay; }
+    GuideScreen *guide() const;
 
     // Read by tests and the host.
     const CategoryList &categories() const { return m_categories; }
@@ -124,6 +141,8 @@ private:
     void scrollTo(QListView *view, int row, int durationMs);
     QCoro::Task<> getPrograms();
     bool isSelectedCategoryAdult() const;
+    void showChannelAt(int index);
+    void takePendingChannel();
 
     Services m_services;
     Inputs m_inputs;
@@ -165,4 +184,9 @@ private:
     CategoryListModel *m_categoryModel;
     ChannelListModel *m_channelModel;
     QPointer<LiveVideoSlot> m_slot;
+    ChannelNumberOverlay *m_numberOverlay = nullptr;
+    ChannelList m_numberedChannels; // the list the number entry knows
+    QString m_pendingChannelId;     // shown once the "all" list is in
+    bool m_pendingFullScreen = false;
+    QPointer<QWidget> m_guide;
 };

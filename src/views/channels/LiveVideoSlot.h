@@ -23,6 +23,8 @@ public:
         std::function<void()> onBack;
         std::function<void(bool next)> onSkip;
         std::function<void()> onRefresh;
+        // The control bar's previous-channel button; null: none.
+        std::function<void()> onPrevious;
     };
     using Factory = std::function<LiveVideoSlot *(const Args &args, QWidget *parent)>;
 
@@ -32,6 +34,8 @@ public:
     // The same view moves between the preview and the whole screen, so the stream plays on
     // uninterrupted; `onBack` is what its back asks for there.
     virtual void setFullScreen(bool fullScreen, std::function<void()> onBack) = 0;
+    // The live channel played before the one playing now (on any player); null when none.
+    virtual std::shared_ptr<ChannelModel> previousChannel() const { return nullptr; }
 
 signals:
     // A click on the slot (the preview enters full screen on it).

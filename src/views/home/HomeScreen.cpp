@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -139,6 +140,10 @@ void HomeScreen::rebuild()
         tile->setFocused(i == m_selected);
         connect(tile, &IconBtn::hovered, this, [this, i] { moveTo(i); });
         connect(tile, &IconBtn::clicked, this, [this, i] { activate(i); });
+        if (i == HomeTiles::Live) {
+            tile->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(tile, &QWidget::customContextMenuRequested, this, [this] { showLiveMenu(); });
+        }
         m_tiles.append(tile);
     }
     using namespace HomeTiles;
@@ -216,6 +221,10 @@ void HomeScreen::handleKey(int key)
         if (const int focused = focusedTile(); focused >= 0)
             activate(focused);
         return;
+    case Qt::Key_Menu:
+        if (focusedTile() == HomeTiles::Live)
+            showLiveMenu();
+        return;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
@@ -292,6 +301,35 @@ void HomeScreen::activate(int index)
     default:
         return;
     }
+}
+
+void HomeScreen::showLiveMenu()
+{
+    IconBtn *tile = m_tiles.value(HomeTiles::Live);
+    if (!tile || !m_navigationAllowed)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("liveMenu"));
+    menu.setStyleSheet(QStringLiteral("QMenu { background: #2C0F38; color: white; border: 1px solid #591A72;"
+                                      " padding: 6px; font-size: 17px; }"
+                                      "QMenu::item { padding: 10px 28px; border-radius: 6px; }"
+                                      "QMenu::item:selected { background: #A80919; }"));
+    QAction *live = menu.addAction(UtilRepository::getText(QStringLiteral("live_tv"), QStringLiteral("Live TV")));
+    QAction *guide = nullptr;
+    if (m_services.makeGuide)
+        guide = menu.addAction(UtilRepository::getText(QStringLiteral("tv_guide"), QStringLiteral("TV Guide")));
+    menu.setActiveAction(guide ? guide : live);
+    QAction *chosen = menu.exec(tile->mapToGlobal(QPoint(tile->width() / 2, tile->height() / 2)));
+    if (chosen == live)
+        activate(HomeTiles::Live);
+    else if (chosen && chosen == guide)
+        openGuide();
+}
+
+void HomeScreen::openGuide()
+{
+    if (m_services.makeGuide && m_navigationAllowed)
+        openScreen(m_services.makeGuide());
 }
 
 void HomeScreen::openScreen(QWidget *screen)

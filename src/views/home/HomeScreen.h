@@ -34,6 +34,8 @@ public:
         std::shared_ptr<LocalizationBloc> localization;           // a new language redraws the texts
         std::shared_ptr<ContentRepository> catalogue;             // Reload clears its stored copy
         std::function<QWidget *(ContentsType kind)> makeContents; // channel, movie or series
+        // Live TV with the guide grid open over it (the Live tile's menu); null: no such entry.
+        std::function<QWidget *()> makeGuide;
         std::function<QWidget *()> makePlaylists;
         std::function<QWidget *()> makeSettings;
         std::function<QWidget *(const QString &filePath)> makeFilePlayer;
@@ -66,6 +68,10 @@ public:
     // The tile's action, as a click or Enter runs it.
     void activate(int index);
     void showExitDialog();
+    // The Live tile's menu (the Menu key or a right click on the tile): Live TV, or the TV guide.
+    void showLiveMenu();
+    // Opens Live TV with the guide grid over it.
+    void openGuide();
 
 protected:
     bool event(QEvent *event) override;

@@ -257,6 +257,25 @@ QWidget *PlayerControlBar::buildMiddleBar()
     row->addWidget(m_volume, 0, Qt::AlignBottom);
     row->addStretch(1);
 
+    if (m_options.onPreviousChannel) {
+        auto *previous = new QPushButton(
+            UtilRepository::getText(QStringLiteral("previous_channel"), QStringLiteral("Previous channel")), bar);
+        previous->setObjectName(QStringLiteral("previousChannelButton"));
+        previous->setCursor(Qt::PointingHandCursor);
+        previous->setFocusPolicy(Qt::NoFocus);
+        previous->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 18px;"
+                           " padding: 8px 22px; font-size: 15px; }"
+                           "QPushButton:hover { background: %2; }")
+                .arg(AppColors::kPurple.name(), AppColors::kFocusRed.name()));
+        connect(previous, &QPushButton::clicked, this, [this] {
+            if (m_options.onPreviousChannel)
+                m_options.onPreviousChannel();
+        });
+        row->addWidget(previous, 0, Qt::AlignBottom);
+        row->addSpacing(16);
+    }
+
     auto *picture = new PlayerGlyphButton(PlayerGlyphButton::Glyph::Image, 40, bar);
     picture->setImage(QStringLiteral("pip_in.png"));
     connect(picture, &QAbstractButton::clicked, this, [this] { setPictureMode(true); });

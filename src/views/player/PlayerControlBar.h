@@ -62,6 +62,8 @@ public:
         // End goes to the live edge, R (and the record button) call onRecord.
         bool timeShift = false;
         std::function<void()> onRecord;
+        // A live channel: the previous-channel button (Backspace is the screen's); may be empty.
+        std::function<void()> onPreviousChannel;
     };
 
     static constexpr int kHideMs = 7000;

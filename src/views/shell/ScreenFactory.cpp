@@ -4,6 +4,7 @@
 #include "store/Settings.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/CatchUpScreen.h"
+#include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentsScreen.h"
 #include "views/detail/CastMoviesScreen.h"
 #include "views/detail/ContentDetailScreen.h"
@@ -49,6 +50,7 @@ QWidget *ScreenFactory::home()
     services.localization = m_context.localization;
     services.catalogue = m_context.catalogue;
     services.makeContents = [this](ContentsType kind) { return contents(kind); };
+    services.makeGuide = [this] { return liveGuide(); };
     services.makeSplash = [this] { return splash(); };
     services.makeFilePlayer = [this](const QString &path) {
         return player(ContentsType::file, PlayerContent{nullptr, nullptr, nullptr, path});
@@ -143,6 +145,18 @@ QWidget *ScreenFactory::contents(ContentsType kind)
     services.makePlaylists = [this] { return playlists(); };
     auto *screen = new ContentsScreen(kind, std::move(services));
     *holder = screen;
+    return screen;
+}
+
+QWidget *ScreenFactory::liveGuide()
+{
+    auto *screen = static_cast<ContentsScreen *>(contents(ContentsType::channel));
+    // The grid goes on the stack above the live screen, which the caller pushes first.
+    QPointer<ContentsScreen> live(screen);
+    QTimer::singleShot(0, screen, [live] {
+        if (live && live->channelsScreen())
+            live->channelsScreen()->openGuide();
+    });
     return screen;
 }
 

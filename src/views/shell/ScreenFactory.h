@@ -28,6 +28,8 @@ public:
     QWidget *home();
     // Live, movies or series under the shared app bar.
     QWidget *contents(ContentsType kind);
+    // Live TV with the guide grid opened over it once it is on the stack.
+    QWidget *liveGuide();
     // The live channels opened from the search on the channel it chose.
     QWidget *liveFromSearch();
     // The page of a movie or series.

@@ -37,13 +37,21 @@
 //   top              prints "top NAME" for the entry on top of the screen stack
 //   focus NAME       gives the keyboard focus to the widget of that object name (its text field)
 //   select ID        asks the playlist controller to switch to the playlist, as the screen does
+//   epg              prints "epg" and the guide grid on top as key=value pairs: its rows, the focused
+//                    row, channel id and number, programme title (spaces as "_"), start and whether
+//                    it is still to come, the first row shown and the window's start; "epg none"
+//                    when no grid is on top
+//   number N         prints "number N ID": the channel of the playlist with that number ("-": none)
+//   fullscreen on|off   puts the window over the whole screen, or back
 //   playlists        prints "playlists selected=ID", the playlists as ID=TITLE ("|"-separated), the
 //                    stored recent playlist id and whether the selected one is an M3U playlist
 // With TAVREL_E2E_ENV set, the environment file is read from that path instead.
 #include "app/AppWindow.h"
 #include "app/Startup.h"
+#include "blocs/content/ContentBloc.h"
 #include "blocs/playlist/PlayListBloc.h"
 #include "core/AppValues.h"
+#include "player/LiveRecovery.h"
 #include "player/PlaybackSession.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
@@ -58,9 +66,10 @@
 #include "views/detail/ContentDetailScreen.h"
 #include "views/detail/SeasonEpisodModels.h"
 #include "views/detail/SeriesSeasonScreen.h"
+#include "views/guide/GuideScreen.h"
 #include "views/multiview/MultiviewScreen.h"
 #include "views/multiview/MultiviewTile.h"
-#include "player/LiveRecovery.h"
+#include "views/platform/Platform.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerScreen.h"
@@ -144,7 +153,9 @@ QString liveState(MyApp *root)
     out += QStringLiteral(" position=%1").arg(state.position, 0, 'f', 2);
     // "Reconnecting (n)" as the viewer reads it, spaces as underscores; "-" while none is shown.
     const QString reconnect = bar->reconnectText();
-    out += QStringLiteral(" reconnect=%1").arg(reconnect.isEmpty() ? QStringLiteral("-") : QString(reconnect).replace(QLatin1Char(' '), QLatin1Char('_')));
+    out += QStringLiteral(" reconnect=%1")
+               .arg(reconnect.isEmpty() ? QStringLiteral("-")
+                                        : QString(reconnect).replace(QLatin1Char(' '), QLatin1Char('_')));
     return out;
 }
 
@@ -185,6 +196,27 @@ QString guideState(MyApp *root)
     now.replace(QLatin1Char(' '), QLatin1Char('_'));
     next.replace(QLatin1Char(' '), QLatin1Char('_'));
     return QStringLiteral("rows=%1 now=%2 next=%3").arg(rows).arg(now, next);
+}
+
+QString epgState(MyApp *root)
+{
+    auto *guide = qobject_cast<GuideScreen *>(root->stack()->top());
+    if (!guide)
+        return QStringLiteral("none");
+    const GuideGrid &grid = guide->grid();
+    const auto channel = guide->focusedChannel();
+    QString title = guide->focusedTitle();
+    title = title.isEmpty() ? QStringLiteral("-") : title.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QStringLiteral("rows=%1 row=%2 channel=%3 number=%4 title=%5 start=%6 future=%7 top=%8 window=%9")
+        .arg(guide->channels().size())
+        .arg(grid.row())
+        .arg(channel ? channel->id : QStringLiteral("-"))
+        .arg(channel ? channel->number : 0)
+        .arg(title)
+        .arg(grid.focused().start)
+        .arg(int(grid.focused().start > grid.now()))
+        .arg(grid.topRow())
+        .arg(grid.windowStart());
 }
 
 QString threadNames()
@@ -376,6 +408,25 @@ bool runPlayback(MyApp *root, const QString &command, const QString &arg)
     }
     if (command == QLatin1String("grid")) {
         say(QStringLiteral("grid ") + gridState(root));
+        return true;
+    }
+    if (command == QLatin1String("epg")) {
+        say(QStringLiteral("epg ") + epgState(root));
+        return true;
+    }
+    if (command == QLatin1String("number")) {
+        QString id = QStringLiteral("-");
+        if (root->context().content)
+            for (const auto &channel : root->context().content->state().channels)
+                if (channel && channel->number == arg.toInt()) {
+                    id = channel->id;
+                    break;
+                }
+        say(QStringLiteral("number %1 %2").arg(arg, id));
+        return true;
+    }
+    if (command == QLatin1String("fullscreen")) {
+        Platform::setFullScreen(arg == QLatin1String("on"));
         return true;
     }
     if (command == QLatin1String("season")) {

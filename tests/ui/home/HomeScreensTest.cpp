@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -208,6 +209,37 @@ private slots:
         QCOMPARE(m_home->focusedTile(), int(Series));
         step(Qt::Key_Return);
         QCOMPARE(m_opened, 2);
+    }
+
+    // The Live tile's menu (the Menu key on the tile): its TV Guide entry, chosen at once, opens
+    // Live TV with the guide grid.
+    void liveTileMenuOpensTheGuide()
+    {
+        int guides = 0;
+        m_services.makeGuide = [&guides] {
+            ++guides;
+            auto *screen = new QWidget;
+            screen->setObjectName(QStringLiteral("guideOpened"));
+            return screen;
+        };
+        openHome();
+        step(Qt::Key_Down); // focuses Live
+        QCOMPARE(m_home->focusedTile(), int(Live));
+        QStringList entries;
+        QTimer::singleShot(300, [&entries] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                entries.append(action->text());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        press(Qt::Key_Menu);
+        QCOMPARE(entries, (QStringList{QStringLiteral("Live TV"), QStringLiteral("TV Guide")}));
+        QTRY_COMPARE(guides, 1);
+        QCOMPARE(m_opened, 0);
+        QCOMPARE(m_app->stack()->top()->objectName(), QStringLiteral("guideOpened"));
+        QVERIFY(!m_home->isNavigationAllowed());
     }
 
     void tilesWithoutTheirScreenOpenNothing()
