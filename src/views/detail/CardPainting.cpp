@@ -1,5 +1,7 @@
 #include "views/detail/CardPainting.h"
 
+#include "views/widgets/CachedText.h"
+
 #include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -75,7 +77,8 @@ void CardPainting::drawLines(QPainter &painter, const QRectF &box, const QString
     const qreal total = metrics.height() * lines.size();
     qreal y = centreVertically ? box.top() + (box.height() - total) / 2 : box.top();
     for (const QString &line : lines) {
-        painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        CachedText::draw(painter, QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+                         line);
         y += metrics.height();
     }
 }

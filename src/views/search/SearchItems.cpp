@@ -6,6 +6,7 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/CachedText.h"
 #include "views/widgets/ContentDefaultImage.h"
 
 #include <QPainter>
@@ -174,7 +175,7 @@ QPixmap searchCardFace(ContentsType kind, bool tall, bool selected, bool bare, q
                             .arg(tall)
                             .arg(selected)
                             .arg(bare)
-                            .arg(dpr);
+                            .arg(qRound(dpr * 100));
     QPixmap face;
     if (QPixmapCache::find(key, &face))
         return face;
@@ -324,5 +325,5 @@ void SearchCardDelegate::paintContent(QPainter &painter, const QRect &cell, cons
     painter.drawRoundedRect(badge, 4, 4);
     painter.setPen(Qt::white);
     painter.setFont(AppFonts::textDarkTheme(AppFonts::Style::BodySmall).withSize(12).font());
-    painter.drawText(badge, Qt::AlignCenter, ContentItem::ratingText(item.rating));
+    CachedText::draw(painter, badge, Qt::AlignCenter, ContentItem::ratingText(item.rating));
 }
