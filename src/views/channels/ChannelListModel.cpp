@@ -70,10 +70,10 @@ QImage ChannelListModel::logo(int row) const
 void ChannelListModel::logoArrived(const QString &url, const QImage &image)
 {
     m_logos.insert(url, image);
-    for (int row = 0; row < m_channels.size(); ++row) {
-        if (m_channels[row]->icon == url)
-            emit dataChanged(index(row), index(row));
-    }
+    // Only rows in view paint, and they ask for their logo when they do: one change over the
+    // whole list repaints them, where looking for the rows of this logo walked every channel for
+    // every logo that arrived.
+    refreshRows();
 }
 
 int ChannelListModel::rowCount(const QModelIndex &parent) const
