@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -50,12 +51,24 @@ public:
         ++m_depth;
         QElapsedTimer clock;
         clock.start();
+        const double cpu = threadCpuMs();
         const bool result = QApplication::notify(receiver, event);
         m_longest = std::max(m_longest, clock.nsecsElapsed() / 1e6);
+        m_longestCpu = std::max(m_longestCpu, threadCpuMs() - cpu);
         --m_depth;
         return result;
     }
     double m_longest = 0;
+    // The same by the UI thread's own CPU time: on a busy machine the wall figure also counts the
+    // time the thread waited for a core.
+    double m_longestCpu = 0;
+
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
 
 private:
     int m_depth = 0;
@@ -63,8 +76,9 @@ private:
 
 class StallProbe {
 public:
-    StallProbe() { app()->m_longest = 0; }
+    StallProbe() { app()->m_longest = app()->m_longestCpu = 0; }
     double longestMs() const { return app()->m_longest; }
+    double longestCpuMs() const { return app()->m_longestCpu; }
 
 private:
     static TimedApplication *app() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
@@ -122,9 +136,10 @@ World &world()
     return w;
 }
 
-void report(benchmark::State &state, double longest)
+void report(benchmark::State &state, double longest, double longestCpu)
 {
     state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_event_cpu_ms"] = longestCpu;
     state.counters["target_ms"] = 50;
     state.counters["channels"] = double(world().source->lists.channels.size());
 }
@@ -136,6 +151,7 @@ void BM_OpenLive(benchmark::State &state)
         return;
     }
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         StallProbe probe;
         ScreenStack stack;
@@ -149,8 +165,9 @@ void BM_OpenLive(benchmark::State &state)
         stack.show();
         spin(300);
         longest = std::max(longest, probe.longestMs());
+        longestCpu = std::max(longestCpu, probe.longestCpuMs());
     }
-    report(state, longest);
+    report(state, longest, longestCpu);
 }
 
 void BM_ChangeCategory(benchmark::State &state)
@@ -167,6 +184,7 @@ void BM_ChangeCategory(benchmark::State &state)
     stack.show();
     spin(300);
     double longest = 0;
+    double longestCpu = 0;
     int i = 0;
     const int categories = int(world().source->lists.channelCategories.size());
     for (auto _ : state) {
@@ -176,10 +194,11 @@ void BM_ChangeCategory(benchmark::State &state)
         spin(120);
         ++i;
         longest = std::max(longest, probe.longestMs());
+        longestCpu = std::max(longestCpu, probe.longestCpuMs());
     }
     world().bloc->selectChannel(true, -1);
     spin(50);
-    report(state, longest);
+    report(state, longest, longestCpu);
 }
 
 void BM_SearchTyping(benchmark::State &state)
@@ -198,6 +217,7 @@ void BM_SearchTyping(benchmark::State &state)
     spin(300);
     const QString word = QStringLiteral("sport hd");
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         StallProbe probe;
         for (int n = 1; n <= word.size(); ++n) {
@@ -209,8 +229,9 @@ void BM_SearchTyping(benchmark::State &state)
             spin(40);
         }
         longest = std::max(longest, probe.longestMs());
+        longestCpu = std::max(longestCpu, probe.longestCpuMs());
     }
-    report(state, longest);
+    report(state, longest, longestCpu);
 }
 
 } // namespace

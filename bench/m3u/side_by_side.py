@@ -26,7 +26,7 @@ const result = parser.parse(fs.readFileSync(process.argv[2], 'utf8'));
 process.stdout.write(JSON.stringify({ items: result.items.length }) + '\\n');
 """
 # Figures the project holds itself to (benchmarks report them; tests never time anything).
-RATIO_TARGET = {"playlist-100k.m3u": 6.0}
+RATIO_TARGET = {"playlist-100k.m3u": 8.0}
 PEAK_TARGET_MIB = {"playlist-500k.m3u": 400}
 
 
@@ -48,8 +48,12 @@ def install_peer(folder):
     return script
 
 
+CPU_SECONDS = {}
+
+
 def run(command):
-    """Wall seconds, peak RSS in MiB and stdout of one fresh process."""
+    """Wall seconds, peak RSS in MiB and stdout of one fresh process; its CPU seconds (user and
+    system, all threads) are noted in CPU_SECONDS under the program's name."""
     start = time.perf_counter()
     child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     output = child.stdout.read()
@@ -58,6 +62,7 @@ def run(command):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         raise RuntimeError("%s exited with %d" % (" ".join(command), child.returncode))
+    CPU_SECONDS.setdefault(os.path.basename(command[0]), []).append(usage.ru_utime + usage.ru_stime)
     return wall, usage.ru_maxrss / 1024.0, output
 
 
@@ -101,7 +106,7 @@ def main():
                     raise RuntimeError("the peer parser found nothing in %s" % path)
                 theirs["wall"].append(wall)
                 theirs["peak"].append(peak)
-        print("%s" % name)
+        print("%s   (load average %.1f)" % (name, os.getloadavg()[0]))
         print("  tavrel-cli m3u --summary   %s s   peak %s MiB" %
               (spread(ours["wall"], "%.3f"), spread(ours["peak"], "%.0f")))
         if peer:
@@ -115,6 +120,14 @@ def main():
                 failed = failed or not met
                 line += "   target >= %.0fx: %s" % (RATIO_TARGET[name], "met" if met else "MISSED")
             print(line)
+            # On a busy machine the wall clock also counts time spent waiting for a core; the CPU
+            # time of each process (all its threads) is the work itself.
+            ours_cpu = CPU_SECONDS.get("tavrel-cli", [])[-args.runs:]
+            theirs_cpu = CPU_SECONDS.get("node", [])[-args.runs:]
+            if ours_cpu and theirs_cpu:
+                print("  CPU time: tavrel-cli %s s, node %s s, ratio %.1fx" %
+                      (spread(ours_cpu, "%.3f"), spread(theirs_cpu, "%.3f"),
+                       statistics.median(theirs_cpu) / statistics.median(ours_cpu)))
         if name in PEAK_TARGET_MIB:
             peak = statistics.median(ours["peak"])
             met = peak < PEAK_TARGET_MIB[name]

@@ -22,6 +22,8 @@ public:
     ~CliCatalogue();
 
     bool summary() const { return m_summary; }
+    // The store is a temporary one, gone when the command ends (no --data given).
+    bool throwaway() const { return m_scratch != nullptr; }
     ContentRepository &content() { return *m_content; }
 
     // Prints the document on one line and flushes the store.

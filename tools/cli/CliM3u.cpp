@@ -22,8 +22,11 @@ int runM3u(const QStringList &arguments)
     const bool web = HttpFetch::isWebUrl(QUrl(source));
     const QString path = source.startsWith(QLatin1String("file:")) ? QUrl(source).toLocalFile() : source;
     ContentRepository &content = (*cli)->content();
-    const std::optional<M3uCatalogue> catalogue =
-        QCoro::waitFor(web ? content.parseM3U(source) : content.parseM3UFile(path));
+    // A file parsed into a temporary store: keeping its text there, or linking its guide, would
+    // be work thrown away at exit.
+    const std::optional<M3uCatalogue> catalogue = QCoro::waitFor(web                   ? content.parseM3U(source)
+                                                                 : (*cli)->throwaway() ? content.parseM3UFileOnly(path)
+                                                                                       : content.parseM3UFile(path));
     // The repository's empty map: no keys at all.
     (*cli)->print(!catalogue ? QJsonObject{} : (*cli)->summary() ? catalogue->summary() : catalogue->toJson());
     return CliOk;

@@ -33,6 +33,9 @@ bool DemoOptions::parse(const QStringList &args, QString *error)
         } else if (arg == QLatin1String("--catalogue")) {
             if (!value(&catalogueDir))
                 return false;
+        } else if (arg == QLatin1String("--lists")) {
+            if (!value(&listsDir))
+                return false;
         } else if (arg == QLatin1String("--tmdb-key")) {
             if (!value(&tmdbKey))
                 return false;
@@ -57,9 +60,10 @@ bool DemoOptions::parse(const QStringList &args, QString *error)
 QString DemoOptions::usage()
 {
     return QStringLiteral(
-        "usage: tavrel-demo [--port N] [--data DIR] [--media DIR] [--catalogue DIR]\n"
+        "usage: tavrel-demo [--port N] [--data DIR] [--media DIR] [--catalogue DIR] [--lists DIR]\n"
         "                   [--tmdb-key KEY] [--fault ENDPOINT=KIND[:ARG]]... [--no-prepare]\n"
-        "Serves on 127.0.0.1 only. Fault kinds: delay:MS, delay:MIN-MAX (a random wait in between),\n"
+        "Serves on 127.0.0.1 only; the *.m3u files of --lists DIR at /lists/files/NAME.\n"
+        "Fault kinds: delay:MS, delay:MIN-MAX (a random wait in between),\n"
         "error (HTTP 500), html, text (JSON sent as text/plain), truncate, drop, endless (the answer\n"
         "repeated without end). Endpoints: authenticate, playlists, playlists-delete,\n"
         "parent-control, login (player_api.php without action), any player_api.php action\n"

@@ -13,6 +13,9 @@ struct DemoOptions {
     QString mediaDir;
     // When set, the live, movie and series answers and the M3U come from the benchmark files here.
     QString catalogueDir;
+    // When set, the playlists (*.m3u) found here at start are served as plain files at
+    // /lists/files/NAME, as a host of large playlists would serve them.
+    QString listsDir;
     // Base path of the playlist service.
     QString apiBase = QStringLiteral("/api/");
     // The key the TMDB stand-in accepts.

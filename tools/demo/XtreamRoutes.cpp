@@ -2,6 +2,9 @@
 #include "DemoServer.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -135,6 +138,23 @@ void DemoServer::routeXtream()
             QStringLiteral("%1/xmltv.php?username=%2&password=%3").arg(baseUrl(), acc.user, acc.password);
         m_faults.respond(QStringLiteral("m3u"), res,
                          m_catalogue.m3u(baseUrl(), acc.user, acc.password, guide).toStdString(), "audio/x-mpegurl");
+    });
+    // Playlists of a folder named at start, served as they are: only the files found there then,
+    // looked up by their bare name, so a request can name nothing else.
+    QHash<QString, QString> listFiles;
+    if (!m_options.listsDir.isEmpty()) {
+        const QDir folder(m_options.listsDir);
+        for (const QString &name : folder.entryList({QStringLiteral("*.m3u")}, QDir::Files))
+            listFiles.insert(name, folder.filePath(name));
+    }
+    m_server.Get(R"(^/lists/files/([^/]+)$)", [this, listFiles](const httplib::Request &req, httplib::Response &res) {
+        const QString path = listFiles.value(QString::fromStdString(req.matches[1]));
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            res.status = 404;
+            return res.set_content("no such playlist", "text/plain");
+        }
+        m_faults.respond(QStringLiteral("m3u"), res, file.readAll().toStdString(), "audio/x-mpegurl");
     });
     // The whole guide; sent gzip-encoded to clients that accept it.
     m_server.Get("/xmltv.php", [this](const httplib::Request &req, httplib::Response &res) {

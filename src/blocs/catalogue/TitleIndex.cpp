@@ -7,7 +7,16 @@ void TitleIndex::append(const QString &title)
 {
     m_offsets.push_back(int(m_text.size()));
     const qsizetype start = m_text.size();
-    m_text.append(title.toLower());
+    if (QtPrivate::isAscii(title)) {
+        // Most titles are plain ASCII: lowered in place, without a string of their own each.
+        m_text.append(title);
+        for (QChar *c = m_text.data() + start, *end = m_text.data() + m_text.size(); c != end; ++c) {
+            if (c->unicode() >= 'A' && c->unicode() <= 'Z')
+                *c = QChar(ushort(c->unicode() + ('a' - 'A')));
+        }
+    } else {
+        m_text.append(title.toLower());
+    }
     // The separator must not occur inside a title, or a search could match across two.
     for (qsizetype c = start; c < m_text.size(); ++c) {
         if (m_text.at(c) == QLatin1Char('\n'))

@@ -200,6 +200,16 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString
     co_return co_await parseM3uBytes(text, marks, {});
 }
 
+QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFileOnly(QString path)
+{
+    const M3uMarks marks = m3uMarks();
+    const std::optional<QByteArray> read = co_await QtConcurrent::run(
+        [](const QString &file) { return readPlaylistFile(file, HttpFetch::Limit::playlist.maxBytes); }, path);
+    if (!read)
+        co_return std::nullopt;
+    co_return co_await parseM3uBytes(*read, marks, {});
+}
+
 void ContentRepository::loadGuide(const QByteArray &text, const M3uUserSettings &user)
 {
     m_m3uGuide = true;

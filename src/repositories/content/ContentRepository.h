@@ -60,6 +60,9 @@ public:
     QCoro::Task<std::optional<M3uCatalogue>> parseM3U(QString url);
     // The same for a playlist file the user chose on this machine.
     QCoro::Task<std::optional<M3uCatalogue>> parseM3UFile(QString path);
+    // The catalogue of a playlist file and nothing more: its text is not kept in the store and
+    // no guide is looked for. For a throwaway store (a one-off parse), where both would be lost.
+    QCoro::Task<std::optional<M3uCatalogue>> parseM3UFileOnly(QString path);
     // True when the text starts as an M3U playlist does.
     static bool looksLikeM3u(QByteArrayView text);
 

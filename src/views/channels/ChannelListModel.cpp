@@ -5,10 +5,12 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/CachedText.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
+#include <QtMath>
 
 ChannelListModel::ChannelListModel(ImageCache *images, QObject *parent) : QAbstractListModel(parent), m_images(images)
 {
@@ -68,10 +70,10 @@ QImage ChannelListModel::logo(int row) const
 void ChannelListModel::logoArrived(const QString &url, const QImage &image)
 {
     m_logos.insert(url, image);
-    for (int row = 0; row < m_channels.size(); ++row) {
-        if (m_channels[row]->icon == url)
-            emit dataChanged(index(row), index(row));
-    }
+    // Only rows in view paint, and they ask for their logo when they do: one change over the
+    // whole list repaints them, where looking for the rows of this logo walked every channel for
+    // every logo that arrived.
+    refreshRows();
 }
 
 int ChannelListModel::rowCount(const QModelIndex &parent) const
@@ -126,12 +128,11 @@ void ChannelItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const AppFonts::TextStyle style = AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(hovered ? 18 : 17);
     painter->setFont(style.font());
     painter->setPen(Qt::white);
-    const QFontMetrics metrics(painter->font());
     int x = rect.left() + 15;
     // The playlist's own number; the place in the list for a channel that has none.
     const QString number = QString::number(channel->number > 0 ? channel->number : index.row() + 1);
-    const int numberWidth = metrics.horizontalAdvance(number);
-    painter->drawText(QRect(x, rect.top(), numberWidth, rect.height()), Qt::AlignVCenter, number);
+    const int numberWidth = qCeil(CachedText::width(painter->font(), number));
+    CachedText::draw(*painter, QRect(x, rect.top(), numberWidth, rect.height()), Qt::AlignVCenter, number);
     x += numberWidth + 20;
 
     const QImage logo = model->logo(index.row());
@@ -150,8 +151,7 @@ void ChannelItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const int starSpace = channel->liked ? 22 + 15 : 10;
     const QRect titleRect(x, rect.top(), std::max(0, rect.right() - starSpace - x), rect.height());
     painter->setPen(Qt::white);
-    painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                      metrics.elidedText(channel->title, Qt::ElideRight, titleRect.width()));
+    CachedText::draw(*painter, titleRect, Qt::AlignVCenter | Qt::AlignLeft, channel->title, true);
     if (channel->liked)
         LikedWatchdWidget::paintStar(*painter, QRectF(rect.right() - 22 - 10, cy - 11, 22, 22), AppColors::kAmber);
     painter->restore();

@@ -4,11 +4,13 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/CachedText.h"
 #include "views/widgets/Popups.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace {
 
@@ -93,15 +95,12 @@ void CategoryItem::paint(QPainter &painter, const QRect &rect, const QString &ti
     AppFonts::TextStyle style = AppFonts::textDarkTheme(AppFonts::Style::TitleMedium).withSize(look.hovered ? 18 : 17);
     painter.setFont(style.font());
     painter.setPen(Qt::white);
-    const QFontMetrics metrics(painter.font());
-
     if (!look.gridMode) {
         const QRect inner = rect.adjusted(20, 0, -20, 0);
-        const int countWidth = metrics.horizontalAdvance(countText);
+        const int countWidth = qCeil(CachedText::width(painter.font(), countText));
         const QRect titleRect(inner.left(), inner.top(), std::max(0, inner.width() - countWidth - 20), inner.height());
-        painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(title, Qt::ElideRight, titleRect.width()));
-        painter.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, countText);
+        CachedText::draw(painter, titleRect, Qt::AlignVCenter | Qt::AlignLeft, title, true);
+        CachedText::draw(painter, inner, Qt::AlignVCenter | Qt::AlignRight, countText);
     } else {
         const QRect inner = rect.adjusted(15, 8, -15, -8);
         const int half = inner.height() / 2;
@@ -109,14 +108,13 @@ void CategoryItem::paint(QPainter &painter, const QRect &rect, const QString &ti
         const int linkHeight = 13;
         const int linkWidth = link.isNull() ? 0 : link.width() * linkHeight / std::max(1, link.height());
         const QRect titleRect(inner.left(), inner.top(), std::max(0, inner.width() - linkWidth - 20), half);
-        painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(title, Qt::ElideRight, titleRect.width()));
+        CachedText::draw(painter, titleRect, Qt::AlignVCenter | Qt::AlignLeft, title, true);
         if (!link.isNull())
             painter.drawPixmap(
                 QRect(inner.right() - linkWidth, inner.top() + (half - linkHeight) / 2, linkWidth, linkHeight), link);
         painter.setPen(QPen(Qt::white, 1));
         painter.drawLine(inner.left(), inner.top() + half, inner.right(), inner.top() + half);
-        painter.drawText(QRect(inner.left(), inner.top() + half, inner.width(), inner.height() - half),
+        CachedText::draw(painter, QRect(inner.left(), inner.top() + half, inner.width(), inner.height() - half),
                          Qt::AlignVCenter | Qt::AlignLeft, countText);
     }
     painter.restore();

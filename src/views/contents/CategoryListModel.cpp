@@ -18,20 +18,56 @@ struct Tally {
     int resumed = 0;
 };
 
+// Catalogue lists share one text per category among their items, so items are first counted by
+// the storage of their category text (a pointer hash, no string read) and the counts then merged
+// by text; a list whose items each hold a copy of the text falls back to counting by text.
+constexpr int kSharedIdLimit = 4096;
+
 template <class List> Tally tally(const List &list, bool byCategory)
 {
     Tally t;
     t.all = int(list.size());
+    struct Shared {
+        const QString *id = nullptr;
+        int count = 0;
+    };
+    QHash<const void *, Shared> byStorage;
+    bool shared = true;
+    const auto merge = [&] {
+        for (const Shared &slot : std::as_const(byStorage))
+            t.byCategory[*slot.id] += slot.count;
+        byStorage.clear();
+    };
     for (const auto &item : list) {
         if (!item)
             continue;
-        if (byCategory)
-            ++t.byCategory[item->categoryId];
+        if (byCategory) {
+            if (shared) {
+                Shared &slot = byStorage[item->categoryId.constData()];
+                if (!slot.id)
+                    slot.id = &item->categoryId;
+                if (slot.id->size() == item->categoryId.size()) {
+                    ++slot.count;
+                } else {
+                    // Texts sharing a start but not a length: only the text itself tells them apart.
+                    shared = false;
+                    merge();
+                    ++t.byCategory[item->categoryId];
+                }
+                if (byStorage.size() > kSharedIdLimit) {
+                    shared = false;
+                    merge();
+                }
+            } else {
+                ++t.byCategory[item->categoryId];
+            }
+        }
         t.watched += item->watched ? 1 : 0;
         t.liked += item->liked ? 1 : 0;
         if constexpr (requires { item->progress; })
             t.resumed += item->progress > 0 ? 1 : 0;
     }
+    merge();
     return t;
 }
 

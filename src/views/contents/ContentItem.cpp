@@ -4,6 +4,7 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/CachedText.h"
 
 #include <QCache>
 #include <QFontMetrics>
@@ -47,7 +48,7 @@ QPixmap cardFrame(QSize tile, const ContentItem::Look &look, std::pair<int, int>
                             .arg(look.pictureHeight)
                             .arg(weights.first)
                             .arg(weights.second)
-                            .arg(dpr);
+                            .arg(qRound(dpr * 100));
     QPixmap frame;
     if (QPixmapCache::find(key, &frame))
         return frame;
@@ -88,8 +89,11 @@ QPixmap cardFrame(QSize tile, const ContentItem::Look &look, std::pair<int, int>
 // The picture shown while a poster loads or when it cannot be had, at the poster size.
 QPixmap placeholder(QSize size, const ContentItem::Look &look, qreal dpr)
 {
-    const QString key =
-        QStringLiteral("content-placeholder:%1x%2:%3:%4").arg(size.width()).arg(size.height()).arg(look.tall).arg(dpr);
+    const QString key = QStringLiteral("content-placeholder:%1x%2:%3:%4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(look.tall)
+                            .arg(qRound(dpr * 100));
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
@@ -263,7 +267,7 @@ void ContentItem::paint(QPainter &painter, const QRect &cell, const ContentModel
     const int lineHeight = QFontMetrics(font).height();
     int y = textArea.top() + (textArea.height() - lineHeight * int(lines.size())) / 2;
     for (const QString &line : lines) {
-        painter.drawText(QRect(textArea.left(), y, textArea.width(), lineHeight), Qt::AlignCenter, line);
+        CachedText::draw(painter, QRect(textArea.left(), y, textArea.width(), lineHeight), Qt::AlignCenter, line);
         y += lineHeight;
     }
 
@@ -276,6 +280,6 @@ void ContentItem::paint(QPainter &painter, const QRect &cell, const ContentModel
     badgeFont.setPixelSize(11);
     painter.setFont(badgeFont);
     painter.setPen(Qt::white);
-    painter.drawText(badge, Qt::AlignCenter, ratingText(item.rating));
+    CachedText::draw(painter, badge, Qt::AlignCenter, ratingText(item.rating));
     painter.restore();
 }

@@ -38,21 +38,27 @@ QImage RowImages::image(const QString &url, QSize size)
     auto now = std::make_shared<QImage>();
     auto waiting = std::make_shared<bool>(true);
     QPointer<RowImages> self(this);
-    m_cache->load(QUrl(url), size * (m_viewport ? m_viewport->devicePixelRatioF() : 1.0), m_owner,
-                  [self, key, now, waiting](const QImage &decoded) {
-                      if (!self)
-                          return;
-                      self->m_pending.remove(key);
-                      if (decoded.isNull()) {
-                          self->m_failed.insert(key);
-                      } else {
-                          self->m_images.insert(key, new QImage(decoded), int(decoded.sizeInBytes() / 1024) + 1);
-                      }
-                      if (*waiting)
-                          *now = decoded;
-                      else if (self->m_viewport)
-                          self->m_viewport->update();
-                  });
+    const qreal dpr = m_viewport ? m_viewport->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    m_cache->load(QUrl(url), pixels, m_owner, [self, key, now, waiting, pixels, dpr](const QImage &arrived) {
+        if (!self)
+            return;
+        self->m_pending.remove(key);
+        QImage decoded = arrived;
+        if (self->m_prepare && !arrived.isNull()) {
+            decoded = self->m_prepare(arrived, pixels);
+            decoded.setDevicePixelRatio(dpr);
+        }
+        if (decoded.isNull()) {
+            self->m_failed.insert(key);
+        } else {
+            self->m_images.insert(key, new QImage(decoded), int(decoded.sizeInBytes() / 1024) + 1);
+        }
+        if (*waiting)
+            *now = decoded;
+        else if (self->m_viewport)
+            self->m_viewport->update();
+    });
     *waiting = false;
     return *now;
 }

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class ImageCache;
 
 // Pictures for the cards of a row, asked of the image cache when a card is painted (that is, for
@@ -22,6 +24,10 @@ public:
     QImage image(const QString &url, QSize size);
     // Drops what is kept (the card size changed) and withdraws the requests in flight.
     void clear();
+    // Turns each arriving picture into what the cards paint (its final size and shape), once per
+    // picture, so that painting a card is a plain copy; without it pictures are kept as decoded.
+    using Prepare = std::function<QImage(const QImage &decoded, QSize size)>;
+    void setPrepare(Prepare prepare) { m_prepare = std::move(prepare); }
 
 private:
     QPointer<ImageCache> m_cache;
@@ -30,4 +36,5 @@ private:
     QSet<QString> m_pending;
     QSet<QString> m_failed;
     QObject *m_owner = nullptr;
+    Prepare m_prepare;
 };

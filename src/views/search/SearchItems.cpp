@@ -6,10 +6,14 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/CachedText.h"
 #include "views/widgets/ContentDefaultImage.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+
+#include <cmath>
 
 SearchRowModel::SearchRowModel(ContentsType kind, QObject *parent) : QAbstractListModel(parent), m_kind(kind)
 {
@@ -87,11 +91,6 @@ QVariant SearchRowModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-SearchCardDelegate::SearchCardDelegate(ContentsType kind, ImageCache *images, QWidget *viewport, QObject *parent)
-    : QStyledItemDelegate(parent), m_kind(kind), m_images(new RowImages(images, viewport, this))
-{
-}
-
 void SearchCardDelegate::setTall(bool tall)
 {
     if (tall == m_tall)
@@ -115,11 +114,38 @@ QSize SearchCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
 
 namespace {
 
+constexpr int kCardGlow = 4; // how far the soft white glow reaches around a card
+
+int channelLogoArea(bool tall)
+{
+    return (tall ? 100 : 80) + 40;
+}
+int channelTitleArea(bool tall)
+{
+    return tall ? 60 : 55;
+}
+int contentPosterHeight(bool tall)
+{
+    return tall ? 180 : 140;
+}
+int contentTitleArea(bool tall)
+{
+    return tall ? 60 : 50;
+}
+
+QSize searchCardSize(ContentsType kind, bool tall)
+{
+    const int width = SearchCardDelegate::cardWidth(tall);
+    if (kind == ContentsType::channel)
+        return {width, 5 + channelLogoArea(tall) + channelTitleArea(tall) + 5};
+    return {width, contentPosterHeight(tall) + contentTitleArea(tall)};
+}
+
 // The card face shared by both kinds: its colour, rounded corners and a soft white shadow.
 void paintFace(QPainter &painter, const QRectF &card, bool selected)
 {
     painter.setPen(Qt::NoPen);
-    for (int i = 4; i > 0; --i) {
+    for (int i = kCardGlow; i > 0; --i) {
         painter.setBrush(QColor(255, 255, 255, selected ? 16 : 9));
         painter.drawRoundedRect(card.adjusted(-i, -i, i, i), 6 + i, 6 + i);
     }
@@ -127,19 +153,109 @@ void paintFace(QPainter &painter, const QRectF &card, bool selected)
     painter.drawRoundedRect(card, 6, 6);
 }
 
-// Places a card of the height in the cell: centred above the bottom margin when selected,
-// resting on it otherwise.
-QRectF placeCard(const QRect &cell, int width, int height, bool selected, int selectedBottom, int bottom)
+// The program's logo fitted in the logo box of a channel card that has no logo of its own.
+void paintAppLogo(QPainter &painter, const QRectF &logoBox)
 {
-    const qreal left = cell.left() + 10;
-    if (selected) {
-        const qreal room = cell.height() - 10 - selectedBottom;
-        return QRectF(left, cell.top() + 10 + (room - height) / 2, width, height);
+    const QPixmap appLogo = AssetImages::pixmap(QStringLiteral("logo.png"));
+    if (appLogo.isNull())
+        return;
+    const QSizeF shown = QSizeF(appLogo.size()).scaled(QSizeF(logoBox.width(), 80), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRectF(logoBox.center().x() - shown.width() / 2, logoBox.center().y() - shown.height() / 2,
+                              shown.width(), shown.height()),
+                       appLogo, appLogo.rect());
+}
+
+// Everything of a card but its picture and texts, with the placeholder picture when `bare`: the
+// same for every card of a kind and look, so it is painted once (antialiased rounded shapes,
+// translucent layers) and then only copied. The card lies kCardGlow in from the top left.
+QPixmap searchCardFace(ContentsType kind, bool tall, bool selected, bool bare, qreal dpr)
+{
+    const QString key = QStringLiteral("search-card:%1:%2:%3:%4:%5")
+                            .arg(int(kind == ContentsType::channel))
+                            .arg(tall)
+                            .arg(selected)
+                            .arg(bare)
+                            .arg(qRound(dpr * 100));
+    QPixmap face;
+    if (QPixmapCache::find(key, &face))
+        return face;
+    const QSize size = searchCardSize(kind, tall);
+    face = QPixmap((size + QSize(2 * kCardGlow, 2 * kCardGlow)) * dpr);
+    face.setDevicePixelRatio(dpr);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF card(kCardGlow, kCardGlow, size.width(), size.height());
+    paintFace(painter, card, selected);
+    if (kind == ContentsType::channel) {
+        const QRectF area(card.left() + 5, card.top() + 5, card.width() - 10, channelLogoArea(tall));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppColors::argb(0xFF33253C));
+        painter.drawRoundedRect(area, 4, 4);
+        if (bare)
+            paintAppLogo(painter, area.adjusted(20, 20, -20, -20));
+    } else if (bare) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(card, 6, 6);
+        painter.setClipPath(rounded);
+        ContentDefaultImage::paint(painter, QRectF(card.left(), card.top(), card.width(), contentPosterHeight(tall)));
     }
-    return QRectF(left, cell.bottom() + 1 - bottom - height, width, height);
+    painter.end();
+    QPixmapCache::insert(key, face);
+    return face;
+}
+
+// A poster made ready for its card once, when it arrives: stretched to the poster area with the
+// card's rounded top corners.
+QImage searchPoster(const QImage &decoded, QSize pixels, qreal radius)
+{
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath top;
+    top.addRoundedRect(QRectF(0, 0, pixels.width(), pixels.height() + 2 * radius), radius, radius);
+    painter.setClipPath(top);
+    painter.drawImage(QRect(QPoint(0, 0), pixels), decoded);
+    return out;
+}
+
+// A channel logo made ready once: fitted to its box, keeping its shape.
+QImage searchLogo(const QImage &decoded, QSize pixels)
+{
+    if (decoded.size() == decoded.size().scaled(pixels, Qt::KeepAspectRatio))
+        return decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return decoded.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Places a card of the size in the cell, on whole pixels: centred above the bottom margin when
+// selected, resting on it otherwise.
+QRect placeCard(const QRect &cell, QSize size, bool selected, int selectedBottom, int bottom)
+{
+    const int left = cell.left() + 10;
+    if (selected) {
+        const int room = cell.height() - 10 - selectedBottom;
+        return QRect(QPoint(left, cell.top() + 10 + (room - size.height()) / 2), size);
+    }
+    return QRect(QPoint(left, cell.bottom() + 1 - bottom - size.height()), size);
 }
 
 } // namespace
+
+SearchCardDelegate::SearchCardDelegate(ContentsType kind, ImageCache *images, QWidget *viewport, QObject *parent)
+    : QStyledItemDelegate(parent), m_kind(kind), m_images(new RowImages(images, viewport, this))
+{
+    // Pictures are brought to their painted size and shape once, as they arrive.
+    if (kind == ContentsType::channel) {
+        m_images->setPrepare(searchLogo);
+    } else {
+        m_images->setPrepare([this](const QImage &decoded, QSize pixels) {
+            return searchPoster(decoded, pixels, 6.0 * pixels.width() / cardWidth(m_tall));
+        });
+    }
+}
 
 void SearchCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -160,70 +276,54 @@ void SearchCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 void SearchCardDelegate::paintChannel(QPainter &painter, const QRect &cell, const ChannelModel &channel,
                                       bool selected) const
 {
-    const int width = cardWidth(m_tall);
-    const int logoArea = (m_tall ? 100 : 80) + 40;
-    const int titleArea = m_tall ? 60 : 55;
-    const QRectF card = placeCard(cell, width, 5 + logoArea + titleArea + 5, selected, 15, 5);
-    paintFace(painter, card, selected);
-
-    const QRectF area(card.left() + 5, card.top() + 5, card.width() - 10, logoArea);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppColors::argb(0xFF33253C));
-    painter.drawRoundedRect(area, 4, 4);
-    const QRectF logoBox = area.adjusted(20, 20, -20, -20);
-    const QImage logo = m_images->image(channel.icon.toString(), logoBox.size().toSize());
+    const QRect card = placeCard(cell, searchCardSize(ContentsType::channel, m_tall), selected, 15, 5);
+    const int logoArea = channelLogoArea(m_tall);
+    const QRect area(card.left() + 5, card.top() + 5, card.width() - 10, logoArea);
+    const QRect logoBox = area.adjusted(20, 20, -20, -20);
+    const QImage logo = m_images->image(channel.icon.toString(), logoBox.size());
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    CardPainting::drawInBands(painter, card.topLeft() - QPoint(kCardGlow, kCardGlow),
+                              searchCardFace(ContentsType::channel, m_tall, selected, logo.isNull(), dpr));
     if (!logo.isNull()) {
-        // Fitted to the height, centred, never wider than the box.
-        QSizeF shown = QSizeF(logo.size()).scaled(logoBox.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(logoBox.center().x() - shown.width() / 2, logoBox.center().y() - shown.height() / 2,
-                                 shown.width(), shown.height()),
-                          logo);
-    } else {
-        const QPixmap appLogo = AssetImages::pixmap(QStringLiteral("logo.png"));
-        if (!appLogo.isNull()) {
-            const QSizeF shown = QSizeF(appLogo.size()).scaled(QSizeF(logoBox.width(), 80), Qt::KeepAspectRatio);
-            painter.drawPixmap(QRectF(logoBox.center().x() - shown.width() / 2,
-                                      logoBox.center().y() - shown.height() / 2, shown.width(), shown.height()),
-                               appLogo, appLogo.rect());
-        }
+        // Fitted to the box when it arrived; centred on whole pixels.
+        const QSizeF shown = logo.deviceIndependentSize();
+        CardPainting::drawInBands(painter,
+                                  QPointF(std::round(logoBox.left() + (logoBox.width() - shown.width()) / 2),
+                                          std::round(logoBox.top() + (logoBox.height() - shown.height()) / 2)),
+                                  logo);
     }
     painter.setFont(AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(15).font());
     painter.setPen(Qt::white);
-    CardPainting::drawLines(painter, QRectF(card.left() + 8, area.bottom(), card.width() - 16, titleArea),
-                            channel.title, 2, true);
+    CardPainting::drawLines(
+        painter, QRectF(card.left() + 8, area.top() + area.height(), card.width() - 16, channelTitleArea(m_tall)),
+        channel.title, 2, true);
 }
 
 void SearchCardDelegate::paintContent(QPainter &painter, const QRect &cell, const ContentModel &item,
                                       bool selected) const
 {
-    const int width = cardWidth(m_tall);
-    const int posterHeight = m_tall ? 180 : 140;
-    const int titleArea = m_tall ? 60 : 50;
-    const QRectF card = placeCard(cell, width, posterHeight + titleArea, selected, 20, 10);
-    paintFace(painter, card, selected);
-
-    const QRectF poster(card.left(), card.top(), card.width(), posterHeight);
-    QPainterPath top;
-    top.addRoundedRect(card, 6, 6);
-    painter.save();
-    painter.setClipPath(top);
-    const QImage image = m_images->image(item.icon.toString(), poster.size().toSize());
-    if (image.isNull())
-        ContentDefaultImage::paint(painter, poster);
-    else
-        CardPainting::drawStretched(painter, poster, image);
-    painter.restore();
+    const QRect card = placeCard(cell, searchCardSize(m_kind, m_tall), selected, 20, 10);
+    const int posterHeight = contentPosterHeight(m_tall);
+    const QRect poster(card.left(), card.top(), card.width(), posterHeight);
+    const QImage image = m_images->image(item.icon.toString(), poster.size());
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    CardPainting::drawInBands(painter, card.topLeft() - QPoint(kCardGlow, kCardGlow),
+                              searchCardFace(m_kind, m_tall, selected, image.isNull(), dpr));
+    if (!image.isNull())
+        CardPainting::drawInBands(painter, poster.topLeft(), image);
 
     painter.setFont(AppFonts::textDarkTheme(AppFonts::Style::BodyLarge).withSize(15).font());
     painter.setPen(Qt::white);
-    CardPainting::drawLines(painter, QRectF(card.left() + 8, poster.bottom(), card.width() - 16, titleArea), item.title,
-                            2, true);
+    CardPainting::drawLines(
+        painter, QRectF(card.left() + 8, poster.top() + posterHeight, card.width() - 16, contentTitleArea(m_tall)),
+        item.title, 2, true);
 
-    const QRectF badge(card.right() - 5 - 30, card.bottom() - (m_tall ? 70 : 60) - 20, 30, 20);
+    const QRectF badge(card.left() + card.width() - 5 - 30, card.top() + card.height() - (m_tall ? 70 : 60) - 20, 30,
+                       20);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppColors::kBlueAccent);
     painter.drawRoundedRect(badge, 4, 4);
     painter.setPen(Qt::white);
     painter.setFont(AppFonts::textDarkTheme(AppFonts::Style::BodySmall).withSize(12).font());
-    painter.drawText(badge, Qt::AlignCenter, ContentItem::ratingText(item.rating));
+    CachedText::draw(painter, badge, Qt::AlignCenter, ContentItem::ratingText(item.rating));
 }

@@ -266,6 +266,48 @@ private slots:
         QCOMPARE(image.pixelColor(150, 0).rgb(), border.rgb());
     }
 
+    // Counts per category whether the items share one text per category (as the parsers make
+    // them), each hold a copy of it, or name more categories than the shared-text pass keeps.
+    void categoryCountsWhateverTheTextsShare_data()
+    {
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<bool>("sharedTexts");
+        QTest::newRow("shared texts") << 5 << true;
+        QTest::newRow("a copy per item") << 5 << false;
+        QTest::newRow("more categories than the shared pass keeps") << 5000 << true;
+    }
+    void categoryCountsWhateverTheTextsShare()
+    {
+        QFETCH(int, categories);
+        QFETCH(bool, sharedTexts);
+        QStringList ids;
+        for (int c = 0; c < categories; ++c)
+            ids << QString::number(c);
+        ContentState state;
+        // Item i goes to category i % categories, except every 7th which goes to category 0;
+        // one item's text starts like category "1" in memory but is shorter ("" in a slice).
+        QHash<QString, int> expected;
+        for (int i = 0; i < 3 * categories + 20; ++i) {
+            const QString &id = ids[i % 7 == 0 ? 0 : i % categories];
+            const QString text = sharedTexts ? id : QString(id.constData(), id.size());
+            state.movies.append(
+                std::make_shared<ContentModel>(ContentModel{.id = QString::number(i), .categoryId = text}));
+            ++expected[id];
+        }
+        state.movies.append(std::make_shared<ContentModel>(
+            ContentModel{.id = QStringLiteral("slice"), .categoryId = QString::fromRawData(ids[1].constData(), 0)}));
+        ++expected[QString()];
+        CategoryList list;
+        for (const QString &id : ids)
+            list.append(std::make_shared<CategoryModel>(CategoryModel{.id = id, .title = id}));
+        CategoryListModel model;
+        model.setCategories(list, state, ContentsType::movie);
+        for (int row = 0; row < int(ids.size()); row += std::max(1, int(ids.size()) / 50)) {
+            const int count = model.data(model.index(row), CategoryListModel::CountRole).toInt();
+            QCOMPARE(count, expected.value(ids[row]));
+        }
+    }
+
     void focusedTileStandsRaised()
     {
         ContentItem::Look look;
