@@ -22,7 +22,7 @@ int runM3u(const QStringList &arguments)
     const bool web = HttpFetch::isWebUrl(QUrl(source));
     const QString path = source.startsWith(QLatin1String("file:")) ? QUrl(source).toLocalFile() : source;
     ContentRepository &content = (*cli)->content();
-    const std::optional<M3uCatalogue> catalogue =
+    const std::optional<CatalogueLists> catalogue =
         QCoro::waitFor(web ? content.parseM3U(source) : content.parseM3UFile(path));
     // The repository's empty map: no keys at all.
     (*cli)->print(!catalogue ? QJsonObject{} : (*cli)->summary() ? catalogue->summary() : catalogue->toJson());

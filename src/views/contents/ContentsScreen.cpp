@@ -217,7 +217,6 @@ void ContentsScreen::buildBody()
     if (m_contentType == ContentsType::channel) {
         ChannelsScreen::Services services;
         services.content = m_services.content;
-        services.catalogue = m_services.catalogue;
         services.settings = m_services.settings;
         services.history = m_services.history;
         services.pinGuard = m_services.pinGuard;

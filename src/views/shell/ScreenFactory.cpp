@@ -76,7 +76,6 @@ ContentsScreen::Services contentsServices(const AppContext &context)
     ContentsScreen::Services services;
     services.content = context.content;
     services.episods = context.episods;
-    services.catalogue = context.catalogue;
     services.settings = context.settings;
     services.history = context.history;
     services.pinGuard = context.pinGuard;

@@ -48,7 +48,6 @@ class LivePlayerTest : public QObject {
         auto util = std::make_shared<UtilRepository>(m_world->storage);
         ContentsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.values = &AppValues::instance();

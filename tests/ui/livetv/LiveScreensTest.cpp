@@ -81,7 +81,6 @@ class LiveScreensTest : public QObject {
     {
         ChannelsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
@@ -417,6 +416,8 @@ private slots:
         QTRY_COMPARE(m_world->bloc->state().selectedChannelCategoryIndex, 5);
         const int depth = m_stack->depth();
         key(screen, Qt::Key_Right);
+        // The controller holds the selection: the next key moves on from the one it took.
+        QTRY_COMPARE(m_world->bloc->state().selectedChannelIndex, 0);
         key(screen, Qt::Key_Down);
         QTRY_COMPARE(m_world->bloc->state().selectedChannelIndex, 1);
         QCOMPARE(m_stack->depth(), depth);
@@ -535,7 +536,6 @@ private slots:
         int closes = 0;
         ContentsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
@@ -602,7 +602,6 @@ private slots:
         int closes = 0;
         ContentsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
