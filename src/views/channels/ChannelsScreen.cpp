@@ -271,6 +271,8 @@ void ChannelsScreen::layoutPanels()
 {
     if (m_isPlayerFullScreen) {
         m_pages->setCurrentWidget(m_fullPage);
+        // A channel chosen over the whole screen (zapping) plays in the full-screen view.
+        showVideo();
         return;
     }
     m_pages->setCurrentWidget(m_mainPage);
