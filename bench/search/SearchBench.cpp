@@ -22,7 +22,7 @@
 #include "views/images/ImageCache.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "blocs/catalogue/CataloguePresenter.h"
 #include "blocs/content/ContentState.h"
-#include "views/channels/LiveVideoSlot.h"
+#include "views/widgets/LiveVideoSlot.h"
 #include "views/widgets/KeyPassListView.h"
 
 #include <QPointer>

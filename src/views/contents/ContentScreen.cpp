@@ -5,17 +5,18 @@
 #include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/GridNavigation.h"
 #include "views/base/ScreenStack.h"
-#include "views/contents/CategoryItem.h"
-#include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
-#include "views/contents/ContentItem.h"
 #include "views/contents/ContentItemDelegate.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/OrderByBtn.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/CategoryItem.h"
+#include "views/widgets/CategoryListModel.h"
+#include "views/widgets/ContentItem.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/PlaylistNoContentView.h"
 #include "views/widgets/Popups.h"
@@ -33,8 +34,7 @@
 
 namespace {
 
-constexpr int kFocusDelayMs = 50;
-constexpr int kScrollMs = 300;
+constexpr int kGridScrollMs = 300;
 
 // A magnifier for the header's Search button.
 QIcon searchIcon()
@@ -343,7 +343,7 @@ void ContentScreen::focusLater(bool scrollItemsToTop)
 {
     QTimer::singleShot(kFocusDelayMs, this, [this, scrollItemsToTop] {
         if (scrollItemsToTop)
-            m_itemView->scrollToTopAnimated(kScrollMs);
+            m_itemView->scrollToTopAnimated(kGridScrollMs);
         if (!m_focusOnItems && m_selectedCategoryIndex >= 0 && m_selectedCategoryIndex < m_categoryModel->rowCount())
             m_categoryView->scrollTo(m_categoryModel->index(m_selectedCategoryIndex));
         focusCurrent();
@@ -450,7 +450,7 @@ void ContentScreen::setOrderMode(int mode)
 {
     m_orderMode = mode;
     redraw();
-    m_itemView->scrollToTopAnimated(kScrollMs);
+    m_itemView->scrollToTopAnimated(kGridScrollMs);
 }
 
 void ContentScreen::setContentType(ContentsType kind)
@@ -462,8 +462,8 @@ void ContentScreen::setContentType(ContentsType kind)
     m_selectedCategoryId.clear();
     m_selectedItemIndex = -1;
     if (!m_gridMode) {
-        m_categoryView->scrollToTopAnimated(kScrollMs);
-        m_itemView->scrollToTopAnimated(kScrollMs);
+        m_categoryView->scrollToTopAnimated(kGridScrollMs);
+        m_itemView->scrollToTopAnimated(kGridScrollMs);
     }
     updateCells();
     redraw();

@@ -4,7 +4,6 @@
 #include "store/Settings.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/CatchUpScreen.h"
-#include "views/contents/ContentsScreen.h"
 #include "views/detail/CastMoviesScreen.h"
 #include "views/detail/ContentDetailScreen.h"
 #include "views/detail/SeriesSeasonScreen.h"
@@ -12,10 +11,12 @@
 #include "views/multiview/MultiviewScreen.h"
 #include "views/multiview/MultiviewSet.h"
 #include "views/player/PlayerScreen.h"
+#include "views/player/ProgramPlayerPage.h"
 #include "views/playlist/EditPlaylistScreen.h"
 #include "views/playlist/PlaylistScreen.h"
 #include "views/search/SearchScreen.h"
 #include "views/setting/SettingScreen.h"
+#include "views/shell/ContentsScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
 
@@ -227,6 +228,15 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
     services.playback = m_context.playback;
     services.settings = m_context.settings;
     services.values = m_context.values;
+    services.makePlayerPage =
+        [players = PlayerServices{m_context.playback,
+                                  m_context.settings,
+                                  m_context.content,
+                                  {},
+                                  m_context.values,
+                                  m_context.images.get()}](std::shared_ptr<ChannelModel> played) -> QWidget * {
+        return new ProgramPlayerPage(played, players);
+    };
     return new CatchUpScreen(channel, std::move(services));
 }
 

@@ -9,9 +9,9 @@
 #include "support/MediaFixtures.h"
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
-#include "views/channels/ChannelPlayer.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/contents/ContentsScreen.h"
+#include "views/shell/ContentsScreen.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/TimeShiftBar.h"
 

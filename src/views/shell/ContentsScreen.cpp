@@ -1,4 +1,4 @@
-#include "views/contents/ContentsScreen.h"
+#include "views/shell/ContentsScreen.h"
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
@@ -7,10 +7,10 @@
 #include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
-#include "views/channels/ChannelPlayer.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentScreen.h"
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/BackBtn.h"
 #include "views/widgets/TextBtn.h"

@@ -2,7 +2,7 @@
 
 #include "models/ContentsType.h"
 #include "player/VideoPlayer.h"
-#include "views/channels/LiveVideoSlot.h"
+#include "views/widgets/LiveVideoSlot.h"
 
 #include <QPointer>
 #include <QWidget>
