@@ -371,15 +371,15 @@ void CatchUpScreen::handleKeyboard(int key)
         goBack();
         return;
     }
-    TwoColumnKeys columns;
-    columns.leftCount = int(m_days.size());
-    columns.leftSelected = m_selectedDay;
-    columns.rightCount = int(m_dayPrograms.size());
-    columns.rightSelected = m_selectedProgram;
-    columns.leftActive = m_daysFocused;
-    columns.selectLeft = [this](int row) { selectDay(row); };
-    columns.selectRight = [this](int row) { selectProgram(row); };
-    columns.open = [this](int row) { onClickProgram(row); };
+    // Days on the left, the chosen day's programmes on the right.
+    const TwoColumnKeys columns{int(m_days.size()),
+                                m_selectedDay,
+                                int(m_dayPrograms.size()),
+                                m_selectedProgram,
+                                m_daysFocused,
+                                [this](int row) { selectDay(row); },
+                                [this](int row) { selectProgram(row); },
+                                [this](int row) { onClickProgram(row); }};
     columns.handle(key);
 }
 

@@ -10,11 +10,11 @@
 #include "views/base/GridNavigation.h"
 #include "views/channels/ChannelListModel.h"
 #include "views/channels/ChannelPreviewPanel.h"
-#include "views/widgets/CategoryItem.h"
-#include "views/widgets/CategoryListModel.h"
 #include "views/platform/Platform.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
+#include "views/widgets/CategoryItem.h"
+#include "views/widgets/CategoryListModel.h"
 #include "views/widgets/KeyPassListView.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
@@ -603,11 +603,6 @@ void ChannelsScreen::moveCategory(int target, bool isKeyboard)
     });
 }
 
-void ChannelsScreen::moveChannel(int target)
-{
-    chooseChannelRow(target);
-}
-
 void ChannelsScreen::handleKeyboard(int key)
 {
     const int categoryCount = int(m_categories.size());
@@ -624,7 +619,7 @@ void ChannelsScreen::handleKeyboard(int key)
             if (const int target = GridNavigation::move(m_selectedCategoryIndex, categoryCount, step, key); target >= 0)
                 moveCategory(target, true);
         } else if (const int target = GridNavigation::move(selectedChannelIndex(), channelCount, 1, key); target >= 0) {
-            moveChannel(target);
+            chooseChannelRow(target);
         }
         break;
     case Qt::Key_Left:

@@ -119,7 +119,6 @@ private:
     void enterFullScreen();
     void showVideo();
     void moveCategory(int target, bool isKeyboard);
-    void moveChannel(int target);
     void chooseChannelRow(int row);
     void focusLater(bool categories, int index);
     void scrollTo(QListView *view, int row, int durationMs);

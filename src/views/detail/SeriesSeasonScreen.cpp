@@ -280,15 +280,15 @@ void SeriesSeasonScreen::handleKeyboard(int key)
         return;
     }
     const EpisodsState &state = m_services.episods->state();
-    TwoColumnKeys columns;
-    columns.leftCount = int(state.seasons.size());
-    columns.leftSelected = m_pendingSeason.value_or(state.selectedSeasonIndex);
-    columns.rightCount = m_episodModel->rowCount();
-    columns.rightSelected = m_episodModel->selected();
-    columns.leftActive = m_seasonsActive;
-    columns.selectLeft = [this](int row) { selectSeason(row); };
-    columns.selectRight = [this](int row) { selectEpisod(row); };
-    columns.open = [this](int row) { onClickEpisod(row); };
+    // Seasons on the left, the chosen season's episodes on the right.
+    const TwoColumnKeys columns{int(state.seasons.size()),
+                                m_pendingSeason.value_or(state.selectedSeasonIndex),
+                                m_episodModel->rowCount(),
+                                m_episodModel->selected(),
+                                m_seasonsActive,
+                                [this](int row) { selectSeason(row); },
+                                [this](int row) { selectEpisod(row); },
+                                [this](int row) { onClickEpisod(row); }};
     columns.handle(key);
 }
 

@@ -7,17 +7,18 @@
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/widgets/CategoryItem.h"
 #include "views/shell/ContentsScreen.h"
-#include "views/widgets/SearchView.h"
 #include "views/theme/AppTheme.h"
 #include "views/widgets/BackBtn.h"
+#include "views/widgets/CategoryItem.h"
 #include "views/widgets/LockInputWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/PinCodeWidget.h"
+#include "views/widgets/SearchView.h"
 #include "views/widgets/TextBtn.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
