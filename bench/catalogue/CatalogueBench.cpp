@@ -35,7 +35,7 @@ void parseM3u(benchmark::State &state, const char *name)
     }
     qsizetype items = 0;
     for (auto _ : state) {
-        const M3uCatalogue catalogue = parseM3uText(text, {}, {});
+        const CatalogueLists catalogue = parseM3uText(text, {}, {});
         items = catalogue.movies.size() + catalogue.channels.size();
         for (const auto &series : catalogue.series)
             items += series->episods.size();

@@ -8,6 +8,7 @@
 //  - the longest stall of the UI thread while the catalogue loads with the screen open (its
 //    indexes are built on a worker) and while a query is typed.
 #include "blocs/ViewingHistoryWriter.h"
+#include "blocs/catalogue/CatalogueIndex.h"
 #include "blocs/content/ContentBloc.h"
 #include "blocs/content/RepositoryContentSource.h"
 #include "core/AppValues.h"
@@ -19,10 +20,9 @@
 #include "store/StorageRepository.h"
 #include "views/base/ScreenStack.h"
 #include "views/images/ImageCache.h"
-#include "views/search/SearchIndex.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -208,9 +208,11 @@ void BM_KeystrokeIndexed(benchmark::State &state)
         return;
     }
     const ContentState &s = w.bloc->state();
-    const auto channels = SearchIndex::of(s.channels);
-    const auto movies = SearchIndex::of(s.movies);
-    const auto series = SearchIndex::of(s.series);
+    // The title indexes the catalogue was loaded with, shared by every screen.
+    const auto index = s.index ? s.index : CatalogueIndex::build(s);
+    const TitleIndex *channels = &index->channelTitles;
+    const TitleIndex *movies = &index->movies->titles();
+    const TitleIndex *series = &index->series->titles();
     const QStringList typed = keystrokes();
     Figures figures, first, later, narrowed, narrowedCpu, fullCpu;
     size_t found = 0;
@@ -221,9 +223,9 @@ void BM_KeystrokeIndexed(benchmark::State &state)
             double cpu = threadCpuMs();
             clock.start();
             // Every keystroke against the whole lists...
-            const auto fa = channels->match(text);
-            const auto fb = movies->match(text);
-            const auto fc = series->match(text);
+            const auto fa = channels->find(text);
+            const auto fb = movies->find(text);
+            const auto fc = series->find(text);
             const double ms = double(clock.nsecsElapsed()) / 1e6;
             figures.add(ms);
             fullCpu.add(threadCpuMs() - cpu);
@@ -233,9 +235,9 @@ void BM_KeystrokeIndexed(benchmark::State &state)
             clock.restart();
             cpu = threadCpuMs();
             const bool narrows = text.size() > 1;
-            a = channels->match(text, narrows ? &a : nullptr);
-            b = movies->match(text, narrows ? &b : nullptr);
-            c = series->match(text, narrows ? &c : nullptr);
+            a = channels->find(text, narrows ? &a : nullptr);
+            b = movies->find(text, narrows ? &b : nullptr);
+            c = series->find(text, narrows ? &c : nullptr);
             narrowed.add(double(clock.nsecsElapsed()) / 1e6);
             narrowedCpu.add(threadCpuMs() - cpu);
         }

@@ -33,6 +33,15 @@ public:
         ChannelList copy = lists.channels;
         co_return copy;
     }
+    // The guide comes from a real repository when one is given.
+    std::shared_ptr<ContentRepository> guide;
+    QCoro::Task<ProgramTable> getPrograms(QString channelId) override
+    {
+        const auto repository = guide;
+        if (!repository)
+            co_return ProgramTable{};
+        co_return co_await repository->getPrograms(channelId);
+    }
 };
 
 inline std::shared_ptr<CategoryModel> category(const QString &id, const QString &title)

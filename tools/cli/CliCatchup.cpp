@@ -67,7 +67,7 @@ int runCatchup(const QStringList &arguments)
     const bool web = HttpFetch::isWebUrl(QUrl(source));
     const QString path = source.startsWith(QLatin1String("file:")) ? QUrl(source).toLocalFile() : source;
     ContentRepository &content = (*cli)->content();
-    const std::optional<M3uCatalogue> catalogue =
+    const std::optional<CatalogueLists> catalogue =
         QCoro::waitFor(web ? content.parseM3U(source) : content.parseM3UFile(path));
     if (!catalogue)
         return cliFail(QStringLiteral("no catch-up: the playlist could not be read"));

@@ -24,7 +24,7 @@ int runM3u(const QStringList &arguments)
     ContentRepository &content = (*cli)->content();
     // A file parsed into a temporary store: keeping its text there, or linking its guide, would
     // be work thrown away at exit.
-    const std::optional<M3uCatalogue> catalogue = QCoro::waitFor(web                   ? content.parseM3U(source)
+    const std::optional<CatalogueLists> catalogue = QCoro::waitFor(web                   ? content.parseM3U(source)
                                                                  : (*cli)->throwaway() ? content.parseM3UFileOnly(path)
                                                                                        : content.parseM3UFile(path));
     // The repository's empty map: no keys at all.

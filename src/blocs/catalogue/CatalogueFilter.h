@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocs/content/ContentState.h"
+#include "models/CatalogueLists.h"
 
 #include <QStringList>
 

@@ -1,5 +1,7 @@
 #include "blocs/catalogue/ContentGridIndex.h"
 
+#include "blocs/Bloc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "blocs/catalogue/TitleIndex.h"
-#include "blocs/content/ContentState.h"
+#include "models/CatalogueLists.h"
 
 #include <QHash>
 #include <QString>
@@ -31,6 +31,8 @@ public:
     // True when the index was built from this very list (same records in the same storage).
     bool isFor(const ContentList &items) const;
     int size() const { return m_titles.size(); }
+    // The list's titles, for a search across the whole list.
+    const TitleIndex &titles() const { return m_titles; }
 
     // Positions in `items` (the list the index was built from) of the items shown for the query,
     // in the order of its mode.

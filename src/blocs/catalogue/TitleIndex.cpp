@@ -49,6 +49,30 @@ std::vector<char> TitleIndex::matches(const QString &search) const
     return found;
 }
 
+std::vector<int> TitleIndex::find(const QString &search, const std::vector<int> *within) const
+{
+    std::vector<int> found;
+    if (search.isEmpty())
+        return found;
+    if (!within) {
+        const std::vector<char> flags = matches(search);
+        for (int i = 0; i < int(flags.size()); ++i) {
+            if (flags[size_t(i)])
+                found.push_back(i);
+        }
+        return found;
+    }
+    const QString needle = search.toLower();
+    if (needle.contains(QLatin1Char('\n')))
+        return found;
+    found.reserve(within->size());
+    for (const int i : *within) {
+        if (i >= 0 && i < size() && title(i).contains(needle))
+            found.push_back(i);
+    }
+    return found;
+}
+
 void TitleIndex::prepareOrders() const
 {
     if (m_az)

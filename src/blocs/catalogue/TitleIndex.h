@@ -37,6 +37,10 @@ public:
 
     // One flag per item: its title contains `search`, in any case. An empty search matches all.
     std::vector<char> matches(const QString &search) const;
+    // Positions, in list order, of the items whose title contains `search` in any case; an empty
+    // search finds none. With `within` (positions in order, such as an earlier answer for a text
+    // this one extends), only those items are looked at.
+    std::vector<int> find(const QString &search, const std::vector<int> *within = nullptr) const;
 
     // Positions of the items sorted by title; built on first use (or by prepareOrders).
     const std::vector<int> &orderAZ() const;

@@ -1,10 +1,14 @@
 #include "blocs/content/ContentBloc.h"
 
+#include "blocs/catalogue/CatalogueIndex.h"
 #include "core/IdList.h"
 #include "store/StorageKeys.h"
 #include "store/StorageRepository.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
+#include <QDateTime>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <exception>
@@ -77,7 +81,8 @@ template <class Drop> void removeEntries(StorageRepository &storage, QLatin1Stri
 
 ContentBloc::ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<HistoryWriter> marks,
                          std::shared_ptr<StorageRepository> storage)
-    : m_source(std::move(source)), m_marks(std::move(marks)), m_storage(std::move(storage))
+    : m_source(std::move(source)), m_marks(std::move(marks)), m_storage(std::move(storage)),
+      m_now([] { return QDateTime::currentSecsSinceEpoch(); })
 {
 }
 
@@ -89,9 +94,26 @@ void ContentBloc::clear()
 {
     add(ClearContents{});
 }
-void ContentBloc::selectChannel(bool isCategory, int index)
+void ContentBloc::selectChannel(bool isCategory, int index, std::shared_ptr<ChannelModel> channel)
 {
-    add(SelectChannel{isCategory, index});
+    add(SelectChannel{isCategory, index, std::move(channel)});
+}
+void ContentBloc::previewChannel(std::shared_ptr<ChannelModel> channel)
+{
+    add(PreviewChannel{std::move(channel)});
+}
+void ContentBloc::refreshChannelGuide()
+{
+    add(RefreshChannelGuide{});
+}
+
+QCoro::Task<ProgramTable> ContentBloc::programsOf(QString channelId)
+{
+    // The source is held for the whole wait: the controller may be gone when the answer comes.
+    const std::shared_ptr<ContentSource> source = m_source;
+    if (!source)
+        co_return ProgramTable{};
+    co_return co_await source->getPrograms(std::move(channelId));
 }
 void ContentBloc::updatePrograms(const ProgramList &programs)
 {
@@ -138,6 +160,14 @@ void ContentBloc::add(SelectChannel event)
 {
     post([this, event] { onSelectChannel(event); });
 }
+void ContentBloc::add(PreviewChannel event)
+{
+    post([this, event] { onPreviewChannel(event); });
+}
+void ContentBloc::add(RefreshChannelGuide)
+{
+    post([this] { onRefreshChannelGuide(); });
+}
 void ContentBloc::add(UpdatePrograms event)
 {
     post([this, event] { onUpdatePrograms(event); });
@@ -181,12 +211,10 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
     const auto superseded = [this, &guard, generation] { return !guard || m_loadGeneration != generation; };
     {
         ContentState loading = state().with(ContentProcessStatus::LOADING);
-        loading.movieCategories = {};
-        loading.seriesCategories = {};
-        loading.channelCategories = {};
-        loading.movies = {};
-        loading.series = {};
-        loading.channels = {};
+        static_cast<CatalogueLists &>(loading) = CatalogueLists{};
+        loading.index = nullptr;
+        loading.selectedChannel = nullptr;
+        loading.channelGuide = {};
         loading.searchTitle = QString();
         emitState(std::move(loading));
     }
@@ -224,22 +252,23 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
 
     if (!lists) {
         ContentState failed = state().with(ContentProcessStatus::FAILED);
-        failed.movieCategories = {};
-        failed.seriesCategories = {};
-        failed.channelCategories = {};
-        failed.movies = {};
-        failed.series = {};
-        failed.channels = {};
+        static_cast<CatalogueLists &>(failed) = CatalogueLists{};
+        failed.index = nullptr;
+        failed.selectedChannel = nullptr;
+        failed.channelGuide = {};
         emitState(std::move(failed));
         co_return;
     }
+    // The look-up tables every catalogue screen shares; sorting 100,000 titles takes longer
+    // than a frame, so they are built on a worker while the loading page shows.
+    // A named closure: g++ 12 destroys a temporary passed inside co_await twice.
+    const auto build = [built = *lists] { return CatalogueIndex::build(built); };
+    std::shared_ptr<const CatalogueIndex> index = co_await QtConcurrent::run(build);
+    if (superseded())
+        co_return;
     ContentState loaded = state().with(ContentProcessStatus::LOADED);
-    loaded.movieCategories = std::move(lists->movieCategories);
-    loaded.seriesCategories = std::move(lists->seriesCategories);
-    loaded.channelCategories = std::move(lists->channelCategories);
-    loaded.movies = std::move(lists->movies);
-    loaded.series = std::move(lists->series);
-    loaded.channels = std::move(lists->channels);
+    static_cast<CatalogueLists &>(loaded) = std::move(*lists);
+    loaded.index = std::move(index);
     emitState(std::move(loaded));
 }
 
@@ -247,12 +276,10 @@ void ContentBloc::onClearContents()
 {
     ++m_loadGeneration; // a load still under way must not bring the cleared catalogue back
     ContentState cleared = state().with(ContentProcessStatus::INIT);
-    cleared.movieCategories = {};
-    cleared.seriesCategories = {};
-    cleared.channelCategories = {};
-    cleared.movies = {};
-    cleared.series = {};
-    cleared.channels = {};
+    static_cast<CatalogueLists &>(cleared) = CatalogueLists{};
+    cleared.index = nullptr;
+    cleared.selectedChannel = nullptr;
+    cleared.channelGuide = {};
     emitState(std::move(cleared));
 }
 
@@ -267,11 +294,76 @@ void ContentBloc::onSelectChannel(SelectChannel event)
         emitState(std::move(next));
         return;
     }
-    if (event.index == state().selectedChannelIndex)
+    if (event.index == state().selectedChannelIndex && (!event.channel || event.channel == state().selectedChannel))
         return;
     ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
     next.selectedChannelIndex = event.index;
+    previewIn(next, event.channel);
     emitState(std::move(next));
+}
+
+void ContentBloc::onPreviewChannel(PreviewChannel event)
+{
+    if (!event.channel || event.channel == state().selectedChannel)
+        return;
+    ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
+    previewIn(next, event.channel);
+    emitState(std::move(next));
+}
+
+void ContentBloc::previewIn(ContentState &next, const std::shared_ptr<ChannelModel> &channel)
+{
+    if (!channel || channel == next.selectedChannel)
+        return;
+    next.selectedChannel = channel;
+    next.channelGuide = {};
+    loadChannelGuide(channel);
+}
+
+QCoro::Task<> ContentBloc::loadChannelGuide(std::shared_ptr<ChannelModel> channel)
+{
+    const auto guard = alive();
+    const auto source = m_source;
+    ++m_guideRequests;
+    ProgramTable table;
+    try {
+        table = co_await source->getPrograms(channel->id);
+    } catch (const std::exception &) {
+        co_return;
+    }
+    // The user may have moved on while the guide was on its way: it then belongs to nobody.
+    if (!guard || state().selectedChannel != channel || !table.programs || !table.currentProgram)
+        co_return;
+    const ProgramList &guide = *table.programs;
+    for (qsizetype i = 0; i < guide.size(); ++i) {
+        if (guide[i] && (guide[i] == table.currentProgram || guide[i]->id == table.currentProgram->id)) {
+            // The record keeps the guide from now on: the full-screen banner reads it.
+            channel->programs = guide.mid(i);
+            ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
+            next.channelGuide = guide.mid(i, 4);
+            emitState(std::move(next));
+            co_return;
+        }
+    }
+}
+
+void ContentBloc::onRefreshChannelGuide()
+{
+    const auto &channel = state().selectedChannel;
+    if (!channel)
+        return;
+    const qint64 now = m_now();
+    const ProgramList &guide = channel->programs;
+    for (qsizetype i = 0; i < guide.size(); ++i) {
+        const qint64 start = guide[i]->startTimestamp.toLongLong();
+        const qint64 stop = guide[i]->stopTimestamp.toLongLong();
+        if (start < now && now < stop) {
+            ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
+            next.channelGuide = guide.mid(i, 4);
+            emitState(std::move(next));
+            return;
+        }
+    }
 }
 
 void ContentBloc::onUpdatePrograms(UpdatePrograms event)

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 class StorageRepository;
@@ -24,7 +25,14 @@ public:
     // supersedes every load before it.
     void loadContents(const QString &m3uUrl = QString());
     void clear();
-    void selectChannel(bool isCategory, int index);
+    // A channel row chosen with its record: the record is previewed from now on and its guide
+    // asked for.
+    void selectChannel(bool isCategory, int index, std::shared_ptr<ChannelModel> channel = nullptr);
+    void previewChannel(std::shared_ptr<ChannelModel> channel);
+    void refreshChannelGuide();
+    // One channel's guide, asked of the catalogue's source for a screen that shows many channels'
+    // programmes at once (the guide grid); the selection and its guide stay as they are.
+    QCoro::Task<ProgramTable> programsOf(QString channelId);
     void updatePrograms(const ProgramList &programs);
     void selectProgram(int index);
     void liked(ContentsType contentType, const QString &id, bool liked);
@@ -38,6 +46,8 @@ public:
     void add(LoadContents event);
     void add(ClearContents event);
     void add(SelectChannel event);
+    void add(PreviewChannel event);
+    void add(RefreshChannelGuide event);
     void add(UpdatePrograms event);
     void add(SelectProgram event);
     void add(LikedContent event);
@@ -51,6 +61,11 @@ private:
     QCoro::Task<> onLoadContents(LoadContents event);
     void onClearContents();
     void onSelectChannel(SelectChannel event);
+    void onPreviewChannel(PreviewChannel event);
+    void onRefreshChannelGuide();
+    // Previews the channel in `next` and asks for its guide when it is a new one.
+    void previewIn(ContentState &next, const std::shared_ptr<ChannelModel> &channel);
+    QCoro::Task<> loadChannelGuide(std::shared_ptr<ChannelModel> channel);
     void onUpdatePrograms(UpdatePrograms event);
     void onSelectProgram(SelectProgram event);
     QCoro::Task<> onLikedContent(LikedContent event);
@@ -64,4 +79,12 @@ private:
     std::shared_ptr<HistoryWriter> m_marks;
     std::shared_ptr<StorageRepository> m_storage;
     quint64 m_loadGeneration = 0; // the newest LoadContents or ClearContents
+    int m_guideRequests = 0;
+    std::function<qint64()> m_now; // seconds since the epoch
+
+public:
+    // Guides asked for so far.
+    int guideRequests() const { return m_guideRequests; }
+    // The clock the guide is read against; the system clock unless a test sets another.
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
 };

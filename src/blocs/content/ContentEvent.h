@@ -14,7 +14,14 @@ struct ClearContents final {};
 struct SelectChannel final {
     bool isCategory = false;
     int index = -1;
+    std::shared_ptr<ChannelModel> channel; // a channel's record, previewed from now on
 };
+// Previews a channel (and asks for its guide) without choosing a row.
+struct PreviewChannel final {
+    std::shared_ptr<ChannelModel> channel;
+};
+// The shown guide moves on to the programme on now.
+struct RefreshChannelGuide final {};
 struct UpdatePrograms final {
     ProgramList programs;
 };

@@ -2,21 +2,12 @@
 
 #include "blocs/content/ContentState.h"
 #include "models/ContentsType.h"
+#include "repositories/content/ContentRepository.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
-
-// The six lists of one catalogue.
-struct CatalogueLists final {
-    CategoryList movieCategories;
-    CategoryList seriesCategories;
-    CategoryList channelCategories;
-    ContentList movies;
-    ContentList series;
-    ChannelList channels;
-};
 
 // Where ContentBloc gets the catalogue of the selected playlist. The application wires it to the
 // catalogue repository; the answers never throw for a network failure or a broken answer (those
@@ -30,4 +21,10 @@ public:
     virtual QCoro::Task<CategoryList> getCategories(ContentsType kind) = 0;
     virtual QCoro::Task<ContentList> getContents(ContentsType kind) = 0;
     virtual QCoro::Task<ChannelList> getChannels() = 0;
+    // The guide of a live channel; a source without one answers an empty table.
+    virtual QCoro::Task<ProgramTable> getPrograms(QString channelId)
+    {
+        Q_UNUSED(channelId);
+        co_return ProgramTable{};
+    }
 };

@@ -10,18 +10,10 @@ RepositoryContentSource::RepositoryContentSource(std::shared_ptr<ContentReposito
 QCoro::Task<std::optional<CatalogueLists>> RepositoryContentSource::parseM3U(QString url)
 {
     const auto repository = m_repository;
-    std::optional<M3uCatalogue> parsed = co_await repository->parseM3U(url);
-    CatalogueLists lists;
-    if (parsed) {
-        lists.movieCategories = std::move(parsed->movieCategories);
-        lists.seriesCategories = std::move(parsed->seriesCategories);
-        lists.channelCategories = std::move(parsed->channelCategories);
-        lists.movies = std::move(parsed->movies);
-        lists.series = std::move(parsed->series);
-        lists.channels = std::move(parsed->channels);
-    }
-    std::optional<CatalogueLists> result(std::move(lists));
-    co_return result;
+    std::optional<CatalogueLists> parsed = co_await repository->parseM3U(url);
+    if (!parsed)
+        parsed.emplace();
+    co_return parsed;
 }
 
 QCoro::Task<CategoryList> RepositoryContentSource::getCategories(ContentsType kind)
@@ -40,4 +32,10 @@ QCoro::Task<ChannelList> RepositoryContentSource::getChannels()
 {
     const auto repository = m_repository;
     co_return co_await repository->getChannels();
+}
+
+QCoro::Task<ProgramTable> RepositoryContentSource::getPrograms(QString channelId)
+{
+    const auto repository = m_repository;
+    co_return co_await repository->getPrograms(channelId);
 }

@@ -16,6 +16,7 @@ public:
     QCoro::Task<CategoryList> getCategories(ContentsType kind) override;
     QCoro::Task<ContentList> getContents(ContentsType kind) override;
     QCoro::Task<ChannelList> getChannels() override;
+    QCoro::Task<ProgramTable> getPrograms(QString channelId) override;
 
 private:
     std::shared_ptr<ContentRepository> m_repository;

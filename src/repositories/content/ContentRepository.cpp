@@ -143,7 +143,7 @@ bool ContentRepository::looksLikeM3u(QByteArrayView text)
     return text.startsWith("#") && text.contains(QByteArrayView("#EXTINF"));
 }
 
-QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3U(QString url)
+QCoro::Task<std::optional<CatalogueLists>> ContentRepository::parseM3U(QString url)
 {
     // The address comes from the playlist service or the playlist form: only the web is asked,
     // never a local file or a share that the system would sign in to.
@@ -183,7 +183,7 @@ M3uUserSettings ContentRepository::userSettings(const QString &address) const
     return M3uUserSettings{options.userAgent.toUtf8(), options.referrer.toUtf8(), options.catchupUtc};
 }
 
-QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString path)
+QCoro::Task<std::optional<CatalogueLists>> ContentRepository::parseM3UFile(QString path)
 {
     const M3uMarks marks = m3uMarks();
     QByteArray text = m_storage->getStringBytes(StorageKeys::savedM3uData);
@@ -200,7 +200,7 @@ QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFile(QString
     co_return co_await parseM3uBytes(text, marks, {});
 }
 
-QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3UFileOnly(QString path)
+QCoro::Task<std::optional<CatalogueLists>> ContentRepository::parseM3UFileOnly(QString path)
 {
     const M3uMarks marks = m3uMarks();
     const std::optional<QByteArray> read = co_await QtConcurrent::run(
@@ -250,12 +250,12 @@ M3uMarks ContentRepository::m3uMarks() const
                     marksOf(*m_storage, ContentsType::episod), marksOf(*m_storage, ContentsType::channel)};
 }
 
-QCoro::Task<std::optional<M3uCatalogue>> ContentRepository::parseM3uBytes(QByteArray text, M3uMarks marks,
+QCoro::Task<std::optional<CatalogueLists>> ContentRepository::parseM3uBytes(QByteArray text, M3uMarks marks,
                                                                           M3uUserSettings user)
 {
     M3uPseudoTitles titles{pseudoTitles(ContentsType::movie, true), pseudoTitles(ContentsType::series, true),
                            pseudoTitles(ContentsType::channel, true)};
-    M3uCatalogue catalogue =
+    CatalogueLists catalogue =
         co_await QtConcurrent::run([](const QByteArray &bytes, const M3uMarks &m, const M3uPseudoTitles &t,
                                       const M3uUserSettings &u) { return parseM3uText(bytes, m, t, u); },
                                    text, marks, titles, user);

@@ -57,12 +57,12 @@ public:
     // read: any other (a local path, file:, a share, ftp:) is refused like an unreachable
     // playlist. nullopt when it could not be obtained. An answer that is not an M3U playlist
     // (an error page sent with status 200, a stream) is never stored.
-    QCoro::Task<std::optional<M3uCatalogue>> parseM3U(QString url);
+    QCoro::Task<std::optional<CatalogueLists>> parseM3U(QString url);
     // The same for a playlist file the user chose on this machine.
-    QCoro::Task<std::optional<M3uCatalogue>> parseM3UFile(QString path);
+    QCoro::Task<std::optional<CatalogueLists>> parseM3UFile(QString path);
     // The catalogue of a playlist file and nothing more: its text is not kept in the store and
     // no guide is looked for. For a throwaway store (a one-off parse), where both would be lost.
-    QCoro::Task<std::optional<M3uCatalogue>> parseM3UFileOnly(QString path);
+    QCoro::Task<std::optional<CatalogueLists>> parseM3UFileOnly(QString path);
     // True when the text starts as an M3U playlist does.
     static bool looksLikeM3u(QByteArrayView text);
 
@@ -119,7 +119,7 @@ private:
     // What the user set on the playlist at `address`.
     M3uUserSettings userSettings(const QString &address) const;
     M3uMarks m3uMarks() const;
-    QCoro::Task<std::optional<M3uCatalogue>> parseM3uBytes(QByteArray text, M3uMarks marks, M3uUserSettings user);
+    QCoro::Task<std::optional<CatalogueLists>> parseM3uBytes(QByteArray text, M3uMarks marks, M3uUserSettings user);
     void loadGuide(const QByteArray &text, const M3uUserSettings &user);
     QUrl xtreamUrl(const QString &action) const;
     template <class List, class Decode>

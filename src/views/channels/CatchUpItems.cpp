@@ -2,10 +2,11 @@
 
 #include "repositories/util/DatePattern.h"
 #include "repositories/util/UtilRepository.h"
-#include "views/player/ProgramBanner.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/ProgramBanner.h"
+#include "views/widgets/TextLines.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -26,27 +27,6 @@ QFont font(const QPainter &painter, int pixels, QFont::Weight weight = QFont::No
     f.setPixelSize(pixels);
     f.setWeight(weight);
     return f;
-}
-
-// At most `lines` lines of the width; the last one is cut with an ellipsis.
-void drawLines(QPainter &painter, const QRectF &area, const QString &text, int lines)
-{
-    const QFontMetricsF metrics(painter.font());
-    QTextLayout layout(text, painter.font());
-    layout.beginLayout();
-    qreal y = area.top();
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(area.width());
-        QString part = text.mid(line.textStart(), line.textLength());
-        if (i == lines - 1 && line.textStart() + line.textLength() < text.size())
-            part = metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, area.width());
-        painter.drawText(QPointF(area.left(), y + metrics.ascent()), part.trimmed());
-        y += metrics.lineSpacing();
-    }
-    layout.endLayout();
 }
 
 QDateTime dayStart(const QString &day)
@@ -215,8 +195,9 @@ void CatchUpProgramItem::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(font(*painter, 14));
     painter->setPen(AppColors::white(60));
     const qreal textLeft = inner.left() + timeWidth + 20;
-    drawLines(*painter, QRectF(textLeft, titleLine.bottom() + 3, right - textLeft, inner.bottom() - titleLine.bottom()),
-              UtilRepository::decodeBase64(program->description), 3);
+    TextLines::draw(*painter,
+                    QRectF(textLeft, titleLine.bottom() + 3, right - textLeft, inner.bottom() - titleLine.bottom()),
+                    UtilRepository::decodeBase64(program->description), 3);
     painter->restore();
 }
 

@@ -6,13 +6,15 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
+#include "views/base/ScreenKeys.h"
 #include "views/base/ScreenStack.h"
+#include "views/base/TwoColumnKeys.h"
 #include "views/channels/CatchUpItems.h"
-#include "views/channels/ChannelPlayer.h"
 #include "views/images/NetworkImage.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/BackBtn.h"
+#include "views/widgets/LiveVideoSlot.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/Popups.h"
 
@@ -55,49 +57,6 @@ QString localDay(const QString &stamp)
     const qint64 seconds = stamp.toLongLong(&ok);
     return ok ? QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
-
-// The page the catch-up player fills. It owns the player the view plays on and releases it after
-// the view.
-class CatchUpPlayerPage final : public QWidget {
-public:
-    CatchUpPlayerPage(const std::shared_ptr<ChannelModel> &channel, const CatchUpScreen::Services &services)
-        : m_player(services.playback ? services.playback->makePlayer() : new VideoPlayer())
-    {
-        setObjectName(QStringLiteral("catchUpPlayerPage"));
-        setAttribute(Qt::WA_StyledBackground, true);
-        setStyleSheet(QStringLiteral("#catchUpPlayerPage { background: black; }"));
-        ChannelPlayer::Options options;
-        options.player = m_player;
-        options.kind = ContentsType::program;
-        options.play = true;
-        options.channel = channel;
-        options.disposeOnBack = true;
-        options.onBack = [this] {
-            if (ScreenStack *stack = ScreenStack::of(this))
-                stack->remove(this);
-        };
-        m_view = new ChannelPlayer(
-            options,
-            PlayerServices{
-                services.playback, services.settings, services.content, {}, services.values, services.images},
-            this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-        m_view->setFocus();
-    }
-    ~CatchUpPlayerPage() override
-    {
-        delete m_view;
-        m_player->dispose();
-        delete m_player;
-    }
-    ChannelPlayer *view() const { return m_view; }
-
-private:
-    VideoPlayer *m_player;
-    ChannelPlayer *m_view = nullptr;
-};
 
 } // namespace
 
@@ -375,15 +334,17 @@ void CatchUpScreen::openProgram(int index)
         return;
     }
     if (!program->hasArchive) {
-        Popups::showToast(this, QString::fromLatin1(ChannelPlayer::kUnavailableText));
+        Popups::showToast(this, QString::fromLatin1(LiveVideoSlot::kUnavailableText));
         return;
     }
     ScreenStack *stack = ScreenStack::of(this);
-    if (!m_canOpen || !stack)
+    if (!m_canOpen || !stack || !m_services.makePlayerPage)
+        return;
+    QWidget *page = m_services.makePlayerPage(m_channel);
+    if (!page)
         return;
     m_canOpen = false;
-    auto *page = new CatchUpPlayerPage(m_channel, m_services);
-    m_openPlayer = page->view();
+    m_openPlayer = page;
     QPointer<CatchUpScreen> self(this);
     stack->push(page, [self](const QVariant &) {
         if (self)
@@ -428,57 +389,25 @@ void CatchUpScreen::goBack()
 
 void CatchUpScreen::handleKeyboard(int key)
 {
-    const int days = int(m_days.size());
-    const int programs = int(m_dayPrograms.size());
-    switch (key) {
-    case Qt::Key_Escape:
+    if (key == Qt::Key_Escape) {
         goBack();
-        break;
-    case Qt::Key_Down:
-        if (m_daysFocused) {
-            const int target = m_selectedDay < 0 ? 0 : m_selectedDay + 1;
-            if (target < days)
-                selectDay(target);
-        } else if (m_selectedProgram + 1 < programs) {
-            selectProgram(m_selectedProgram + 1);
-        }
-        break;
-    case Qt::Key_Up:
-        if (m_daysFocused) {
-            const int target = std::max(m_selectedDay - 1, 0);
-            if (target != m_selectedDay)
-                selectDay(target);
-        } else if (m_selectedProgram - 1 >= 0) {
-            selectProgram(m_selectedProgram - 1);
-        }
-        break;
-    case Qt::Key_Left:
-        selectDay(std::max(m_selectedDay, 0));
-        break;
-    case Qt::Key_Right:
-        selectProgram(std::max(m_selectedProgram, 0));
-        break;
-    case Qt::Key_Tab:
-        if (m_daysFocused)
-            selectProgram(std::max(m_selectedProgram, 0));
-        else
-            selectDay(std::max(m_selectedDay, 0));
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_selectedProgram >= 0)
-            onClickProgram(m_selectedProgram);
-        break;
-    default:
-        break;
+        return;
     }
+    // Days on the left, the chosen day's programmes on the right.
+    const TwoColumnKeys columns{int(m_days.size()),
+                                m_selectedDay,
+                                int(m_dayPrograms.size()),
+                                m_selectedProgram,
+                                m_daysFocused,
+                                [this](int row) { selectDay(row); },
+                                [this](int row) { selectProgram(row); },
+                                [this](int row) { onClickProgram(row); }};
+    columns.handle(key);
 }
 
 void CatchUpScreen::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat() || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
-        handleKeyboard(event->key());
-    event->ignore();
+    ScreenKeys::pass(event, ScreenKeys::Repeat::Vertical, [this](int key) { handleKeyboard(key); });
 }
 
 bool CatchUpScreen::focusNextPrevChild(bool)

@@ -2,7 +2,6 @@
 
 #include "models/ProgramModel.h"
 #include "player/VideoPlayer.h"
-#include "views/channels/ChannelPlayer.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -47,6 +46,9 @@ public:
         std::function<QDateTime()> now;
         // Posters, logos and stills; none without.
         ImageCache *images = nullptr;
+        // The page that plays the chosen programme of the channel (the controller's selected
+        // one) and removes itself on back; null: programmes do not open.
+        std::function<QWidget *(std::shared_ptr<ChannelModel> channel)> makePlayerPage;
     };
 
     static constexpr int kFocusDelayMs = 50;
@@ -81,7 +83,8 @@ public:
     QListView *dayList() const { return m_dayList; }
     QListView *programList() const { return m_programList; }
     // The open player page's view; null when none is open.
-    ChannelPlayer *openPlayer() const { return m_openPlayer; }
+    // The programme page opened last, while it is open.
+    QWidget *openPlayer() const { return m_openPlayer; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -120,6 +123,6 @@ private:
     QListView *m_programList = nullptr;
     LoadingWidget *m_loading = nullptr;
     QPropertyAnimation *m_programScroll = nullptr;
-    QPointer<ChannelPlayer> m_openPlayer;
+    QPointer<QWidget> m_openPlayer;
     qint64 m_openAtStart = -1;
 };

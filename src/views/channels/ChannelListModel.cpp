@@ -1,6 +1,6 @@
 #include "views/channels/ChannelListModel.h"
 
-#include "views/contents/LikedWatchdWidget.h"
+#include "views/widgets/LikedWatchdWidget.h"
 #include "views/images/ImageCache.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"

@@ -2,7 +2,7 @@
 
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
-#include "views/player/ProgramBanner.h"
+#include "views/widgets/ProgramBanner.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/NormalBtn.h"

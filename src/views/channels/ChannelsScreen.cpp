@@ -3,7 +3,6 @@
 #include "blocs/catalogue/CatalogueFilter.h"
 #include "blocs/content/ContentBloc.h"
 #include "player/VideoPlayer.h"
-#include "repositories/content/ContentRepository.h"
 #include "repositories/history/ViewingHistory.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
@@ -13,12 +12,11 @@
 #include "views/channels/CatchUpScreen.h"
 #include "views/channels/ChannelListModel.h"
 #include "views/channels/ChannelPreviewPanel.h"
-#include "views/contents/CategoryItem.h"
-#include "views/contents/CategoryListModel.h"
-#include "views/guide/GuideScreen.h"
 #include "views/platform/Platform.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
+#include "views/widgets/CategoryItem.h"
+#include "views/widgets/CategoryListModel.h"
 #include "views/widgets/ChannelNumberOverlay.h"
 #include "views/widgets/KeyPassListView.h"
 #include "views/widgets/LoadingWidget.h"
@@ -27,7 +25,6 @@
 #include "views/widgets/Popups.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,12 +55,18 @@ QWidget *panel(QWidget *parent)
 } // namespace
 
 ChannelsScreen::ChannelsScreen(Services services, Inputs inputs, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_inputs(std::move(inputs))
+    : QWidget(parent), m_services(std::move(services)), m_inputs(std::move(inputs)),
+      m_presenter(
+          m_services.settings, [](const CategoryModel &category) { return CategoryItem::title(category); },
+          [history = m_services.history] {
+              const QStringList ids = history ? history->watchedIds(ContentsType::channel) : QStringList();
+              return QSet<QString>(ids.begin(), ids.end());
+          })
 {
     m_isGridMode = m_inputs.isGridMode;
     m_isCategoryOpened = m_inputs.isCategoryOpened;
     m_selectedCategory = std::make_shared<CategoryModel>(CategoryModel{QStringLiteral("none"), QString()});
-    m_selectedChannel = std::make_shared<ChannelModel>(ChannelModel{.id = QStringLiteral("none")});
+    m_noChannel = std::make_shared<ChannelModel>(ChannelModel{.id = QStringLiteral("none")});
 
     m_pages = new QStackedLayout(this);
     m_loadingPage = new QWidget(this);
@@ -204,39 +207,70 @@ bool ChannelsScreen::isSelectedCategoryAdult() const
 
 // ---- Building from the state --------------------------------------------------------------
 
+CataloguePresenter::Query ChannelsScreen::query() const
+{
+    CataloguePresenter::Query query;
+    query.kind = ContentsType::channel;
+    query.gridMode = m_isGridMode;
+    query.categoryOpened = m_isCategoryOpened;
+    query.categoryIndex = m_services.content ? m_services.content->state().selectedChannelCategoryIndex : -1;
+    return query;
+}
+
+int ChannelsScreen::selectedChannelIndex() const
+{
+    return m_services.content ? m_services.content->state().selectedChannelIndex : -1;
+}
+
+std::shared_ptr<ChannelModel> ChannelsScreen::selectedChannel() const
+{
+    if (m_services.content && m_services.content->state().selectedChannel)
+        return m_services.content->state().selectedChannel;
+    return m_defaultChannel ? m_defaultChannel : m_noChannel;
+}
+
+const ProgramList &ChannelsScreen::upcomingPrograms() const
+{
+    static const ProgramList none;
+    return m_services.content ? m_services.content->state().channelGuide : none;
+}
+
+int ChannelsScreen::programRequests() const
+{
+    return m_services.content ? m_services.content->guideRequests() : 0;
+}
+
 void ChannelsScreen::build(const ContentState &state)
 {
-    if (state.status == ContentProcessStatus::LOADING) {
+    m_isGridMode = m_inputs.isGridMode;
+    m_gridColumns = Popups::isFullScreen(this) ? 4 : 3;
+    const CataloguePresenter::Result shown = m_presenter.present(state, query());
+    if (shown.page == CataloguePresenter::Page::Loading) {
         m_pages->setCurrentWidget(m_loadingPage);
         return;
     }
-    m_isGridMode = m_inputs.isGridMode;
-    m_gridColumns = Popups::isFullScreen(this) ? 4 : 3;
-    m_categories = state.channelCategories;
-    m_selectedCategoryIndex = state.selectedChannelCategoryIndex;
-    m_selectedChannelIndex = state.selectedChannelIndex;
-
-    // The category grid is what the search filters; an opened category filters its channels.
-    const auto title = [](const CategoryModel &category) { return CategoryItem::title(category); };
-    m_categories = CatalogueFilter::visibleCategories(
-        m_categories, m_isGridMode && !m_isCategoryOpened ? state.searchTitle : QString(), title, {});
-    if (m_categories.isEmpty()) {
+    if (shown.page == CataloguePresenter::Page::Empty) {
         m_pages->setCurrentWidget(m_noContentPage);
         return;
     }
-    if (m_services.settings)
-        m_categories = CatalogueFilter::visibleCategories(
-            m_categories, QString(), title, m_services.settings->hiddenCategories(Settings::Catalogue::Live));
-    if (const auto selected = CatalogueFilter::selectedCategory(m_categories, m_selectedCategoryIndex))
-        m_selectedCategory = selected;
-
-    refilterChannels(state);
-    if (!m_channels.isEmpty() && m_isFirstBuild) {
-        const int i = m_selectedChannelIndex;
-        m_selectedChannel = i >= 0 && i < m_channels.size() ? m_channels[i] : m_channels[0];
-        getPrograms();
+    m_categories = shown.categories;
+    m_selectedCategoryIndex = shown.categoryIndex;
+    if (shown.category)
+        m_selectedCategory = shown.category;
+    if (shown.category) {
+        ChannelList channels;
+        channels.reserve(qsizetype(shown.rows.size()));
+        for (const int row : shown.rows)
+            channels.append(state.channels[row]);
+        if (!sameRecords(channels, m_channels))
+            m_channels = std::move(channels);
     }
-    m_isFirstBuild = false;
+    // Until a channel is chosen the default row is previewed, and the controller asks its guide.
+    if (!state.selectedChannel && shown.defaultRow >= 0 && shown.defaultRow < m_channels.size()) {
+        m_defaultChannel = m_channels[shown.defaultRow];
+        if (m_services.content)
+            m_services.content->previewChannel(m_defaultChannel);
+    }
 
     m_categoryModel->setCategories(m_categories, state, ContentsType::channel);
     m_channelModel->setChannels(m_channels);
@@ -248,27 +282,12 @@ void ChannelsScreen::build(const ContentState &state)
     takePendingChannel();
 }
 
-void ChannelsScreen::refilterChannels(const ContentState &state)
-{
-    const QString search = state.searchTitle.toLower();
-    const bool searching = !m_isGridMode || (m_isCategoryOpened && !search.isEmpty());
-    ChannelFilter::Query query;
-    query.categoryId = m_selectedCategory->id;
-    query.search = searching ? search : QString();
-    query.sort = m_services.settings ? Settings::channelSortWord(m_services.settings->channelSort()) : QString();
-    const auto watched = [history = m_services.history] {
-        const QStringList ids = history ? history->watchedIds(ContentsType::channel) : QStringList();
-        return QSet<QString>(ids.begin(), ids.end());
-    };
-    // No answer: only the selection moved, and the shown list stays as it is.
-    if (auto shown = m_filter.filter(state.channels, query, watched))
-        m_channels = std::move(*shown);
-}
-
 void ChannelsScreen::layoutPanels()
 {
     if (m_isPlayerFullScreen) {
         m_pages->setCurrentWidget(m_fullPage);
+        // A channel chosen over the whole screen (zapping) plays in the full-screen view.
+        showVideo();
         return;
     }
     m_pages->setCurrentWidget(m_mainPage);
@@ -284,14 +303,15 @@ void ChannelsScreen::layoutPanels()
     m_categoryPanel->layout()->setContentsMargins(m_isGridMode ? 10 : 0, 10, m_isGridMode ? 10 : 0, 20);
     m_categoryView->setGridColumns(m_isGridMode ? m_gridColumns : 0, CategoryItem::kGridTileHeight + 20);
     m_categoryModel->setMarks(m_selectedCategoryIndex, !m_isGridMode && m_isCategoryFocused, m_isGridMode);
-    m_channelModel->setSelectedRow(m_selectedChannelIndex);
+    m_channelModel->setSelectedRow(selectedChannelIndex());
     refreshPreview();
 }
 
 void ChannelsScreen::refreshPreview()
 {
-    const bool none = !m_selectedChannel || m_selectedChannel->id == QLatin1String("none");
-    m_preview->show(none ? nullptr : m_selectedChannel.get(), m_upcomingPrograms);
+    const auto channel = selectedChannel();
+    const bool none = channel == m_noChannel;
+    m_preview->show(none ? nullptr : channel.get(), upcomingPrograms());
     if (!none)
         showVideo();
 }
@@ -315,13 +335,13 @@ void ChannelsScreen::showVideo()
         m_slot->show();
     }
     if (m_slot) {
-        if (m_slot->channel() != m_selectedChannel)
-            m_slot->setChannel(m_selectedChannel, m_isPlayerActive);
+        if (m_slot->channel() != selectedChannel())
+            m_slot->setChannel(selectedChannel(), m_isPlayerActive);
         return;
     }
     LiveVideoSlot::Args args;
     args.player = m_inputs.player;
-    args.channel = m_selectedChannel;
+    args.channel = selectedChannel();
     args.play = m_isPlayerActive;
     args.fullScreen = m_isPlayerFullScreen;
     args.onBack = back;
@@ -347,17 +367,12 @@ void ChannelsScreen::showVideo()
 void ChannelsScreen::selectChannel(int index)
 {
     m_isCategoryFocused = false;
-    if (index == m_selectedChannelIndex) {
+    if (index == selectedChannelIndex()) {
         enterFullScreen();
     } else if (index >= 0 && index < m_channels.size()) {
+        // The controller's new state redraws the lists and the preview.
         if (m_services.content)
-            m_services.content->selectChannel(false, index);
-        m_selectedChannel = m_channels[index];
-        m_upcomingPrograms.clear();
-        m_isProgramsRequested = false;
-        getPrograms();
-        m_selectedChannelIndex = index; // the state confirms it shortly
-        layoutPanels();
+            m_services.content->selectChannel(false, index, m_channels[index]);
     }
     focusLater(false, index);
 }
@@ -371,13 +386,9 @@ void ChannelsScreen::selectCategory(int index, bool isKeyboard, bool willScroll)
         if (m_inputs.onCategoryOpened)
             m_inputs.onCategoryOpened(true);
     }
-    m_upcomingPrograms.clear();
-    m_isProgramsRequested = false;
     m_isCategoryFocused = true;
     m_categoryModel->setMarks(index, !m_isGridMode, m_isGridMode);
     layoutPanels();
-    // The preview keeps its channel, so its guide is asked again rather than left empty.
-    getPrograms();
     QPointer<ChannelsScreen> self(this);
     QTimer::singleShot(50, this, [self, index, willScroll] {
         if (!self)
@@ -434,43 +445,11 @@ void ChannelsScreen::chooseChannelRow(int row)
     selectChannel(row);
 }
 
-QCoro::Task<> ChannelsScreen::getPrograms()
-{
-    if (m_isProgramsRequested || !m_services.catalogue || !m_selectedChannel ||
-        m_selectedChannel->id == QLatin1String("none"))
-        co_return;
-    QPointer<ChannelsScreen> self(this);
-    const std::shared_ptr<ChannelModel> channel = m_selectedChannel;
-    const std::shared_ptr<ContentRepository> catalogue = m_services.catalogue;
-    ++m_programRequests;
-    const ProgramTable table = co_await catalogue->getPrograms(channel->id);
-    // The user may have moved on while the guide was on its way: it then belongs to nobody.
-    if (!self || self->m_selectedChannel != channel)
-        co_return;
-    if (table.programs && table.currentProgram) {
-        const ProgramList &guide = *table.programs;
-        qsizetype i = -1;
-        for (qsizetype k = 0; k < guide.size(); ++k) {
-            if (guide[k] == table.currentProgram || guide[k]->id == table.currentProgram->id) {
-                i = k;
-                break;
-            }
-        }
-        if (i >= 0) {
-            self->m_currentProgram = guide[i];
-            channel->programs = guide.mid(i);
-            self->m_upcomingPrograms = guide.mid(i, 4);
-        }
-    }
-    self->m_isProgramsRequested = true;
-    self->refreshPreview();
-}
-
 // ---- Full screen, skip, catch-up, favourite -------------------------------------------------
 
 void ChannelsScreen::enterFullScreen()
 {
-    if (m_isPlayerFullScreen || !m_selectedChannel || m_selectedChannel->id == QLatin1String("none"))
+    if (m_isPlayerFullScreen || selectedChannel() == m_noChannel)
         return;
     m_canLeave = false;
     m_isPlayerFullScreen = true;
@@ -511,31 +490,20 @@ void ChannelsScreen::exitFullScreen()
             return;
         if (self->m_selectedCategoryIndex > 8)
             self->scrollTo(self->m_categoryView, self->m_selectedCategoryIndex - 3, 50);
-        if (self->m_selectedChannelIndex > 8)
-            self->scrollTo(self->m_channelView, self->m_selectedChannelIndex - 3, 50);
+        if (self->selectedChannelIndex() > 8)
+            self->scrollTo(self->m_channelView, self->selectedChannelIndex() - 3, 50);
         QListView *view =
             self->m_isCategoryFocused ? static_cast<QListView *>(self->m_categoryView) : self->m_channelView;
         view->setFocus();
     });
-    if (m_selectedChannel && !m_selectedChannel->programs.isEmpty()) {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const ProgramList &guide = m_selectedChannel->programs;
-        for (qsizetype i = 0; i < guide.size(); ++i) {
-            const qint64 start = guide[i]->startTimestamp.toLongLong();
-            const qint64 stop = guide[i]->stopTimestamp.toLongLong();
-            if (start < now && now < stop) {
-                m_currentProgram = guide[i];
-                m_upcomingPrograms = guide.mid(i, 4);
-                refreshPreview();
-                break;
-            }
-        }
-    }
+    // The guide shown moves on to what is on now.
+    if (m_services.content)
+        m_services.content->refreshChannelGuide();
 }
 
 void ChannelsScreen::onSkip(bool next)
 {
-    const int i = m_services.content ? m_services.content->state().selectedChannelIndex : m_selectedChannelIndex;
+    const int i = selectedChannelIndex();
     int target;
     if (next) {
         if (i + 1 >= m_channels.size())
@@ -546,88 +514,74 @@ void ChannelsScreen::onSkip(bool next)
             return;
         target = i - 1;
     }
-    if (m_services.content)
-        m_services.content->selectChannel(false, target);
-    m_selectedChannel = m_channels[target];
-    m_selectedChannelIndex = target;
-    m_upcomingPrograms.clear();
-    m_isProgramsRequested = false;
-    layoutPanels();
-    getPrograms();
-    if (m_services.content)
-        m_services.content->watched(ContentsType::channel, m_selectedChannel->id);
+    if (!m_services.content || target >= m_channels.size())
+        return;
+    m_services.content->selectChannel(false, target, m_channels[target]);
+    m_services.content->watched(ContentsType::channel, m_channels[target]->id);
 }
 
 void ChannelsScreen::onCatchUp()
 {
-    if (!m_services.openCatchUp || !m_selectedChannel || m_selectedChannel->id == QLatin1String("none"))
+    const auto channel = selectedChannel();
+    if (!m_services.openCatchUp || channel == m_noChannel)
         return;
     m_isPlayerActive = false;
     if (m_slot)
-        m_slot->setChannel(m_selectedChannel, false);
+        m_slot->setChannel(channel, false);
     QPointer<ChannelsScreen> self(this);
-    m_services.openCatchUp(m_selectedChannel, [self] {
+    m_services.openCatchUp(channel, [self] {
         if (!self)
             return;
         self->m_isPlayerActive = true;
         if (self->m_slot)
-            self->m_slot->setChannel(self->m_selectedChannel, true);
+            self->m_slot->setChannel(self->selectedChannel(), true);
     });
 }
 
 void ChannelsScreen::onMultiview()
 {
-    if (!m_services.openMultiview || !m_selectedChannel || m_selectedChannel->id == QLatin1String("none") ||
-        m_isPlayerFullScreen)
+    const auto channel = selectedChannel();
+    if (!m_services.openMultiview || channel == m_noChannel || m_isPlayerFullScreen)
         return;
     m_isPlayerActive = false;
     if (m_slot)
-        m_slot->setChannel(m_selectedChannel, false);
+        m_slot->setChannel(channel, false);
     // The page's tiles count against the provider's connection limit: the hidden preview closes
     // its stream rather than holding one.
     if (m_inputs.player)
         m_inputs.player->stop();
     QPointer<ChannelsScreen> self(this);
-    m_services.openMultiview(m_selectedChannel, [self] {
+    m_services.openMultiview(channel, [self] {
         if (!self)
             return;
         self->m_isPlayerActive = true;
         if (self->m_slot)
-            self->m_slot->setChannel(self->m_selectedChannel, true);
+            self->m_slot->setChannel(self->selectedChannel(), true);
     });
 }
 
 void ChannelsScreen::toggleFavorite()
 {
-    if (!m_services.content || !m_selectedChannel || m_selectedChannel->id == QLatin1String("none"))
+    const auto channel = selectedChannel();
+    if (!m_services.content || channel == m_noChannel)
         return;
-    m_services.content->liked(ContentsType::channel, m_selectedChannel->id, !m_selectedChannel->liked);
+    m_services.content->liked(ContentsType::channel, channel->id, !channel->liked);
 }
 
 // ---- Numbers, the previous channel, the guide grid --------------------------------------------
-
-GuideScreen *ChannelsScreen::guide() const
-{
-    return qobject_cast<GuideScreen *>(m_guide.data());
-}
 
 void ChannelsScreen::showChannelAt(int index)
 {
     if (index < 0 || index >= m_channels.size())
         return;
-    if (index == m_selectedChannelIndex && m_selectedChannel == m_channels[index])
+    if (index == selectedChannelIndex() && selectedChannel() == m_channels[index])
         return;
     m_isCategoryFocused = false;
+    // The controller's new state redraws the lists and the preview, and plays it at full size.
     if (m_services.content)
-        m_services.content->selectChannel(false, index);
-    m_selectedChannel = m_channels[index];
-    m_selectedChannelIndex = index;
-    m_upcomingPrograms.clear();
-    m_isProgramsRequested = false;
-    layoutPanels();
-    getPrograms();
+        m_services.content->selectChannel(false, index, m_channels[index]);
     if (m_isPlayerFullScreen && m_services.content)
-        m_services.content->watched(ContentsType::channel, m_selectedChannel->id);
+        m_services.content->watched(ContentsType::channel, m_channels[index]->id);
     if (!m_isPlayerFullScreen)
         focusLater(false, index);
 }
@@ -685,37 +639,32 @@ void ChannelsScreen::openGuide()
     ScreenStack *stack = ScreenStack::of(this);
     if (!stack || m_guide || m_isPlayerFullScreen)
         return;
-    GuideScreen::Services services;
-    services.content = m_services.content;
-    if (const auto catalogue = m_services.catalogue)
-        services.programmes = [catalogue](QString channelId) { return catalogue->getPrograms(std::move(channelId)); };
-    services.settings = m_services.settings;
-    services.history = m_services.history;
-    services.images = m_services.images;
-    services.numberTimer = m_services.numberTimer;
-    GuideScreen::Inputs inputs;
-    if (m_selectedChannel && m_selectedChannel->id != QLatin1String("none"))
-        inputs.focusChannelId = m_selectedChannel->id;
+    if (!m_services.makeGuide)
+        return;
+    QString focusId;
+    if (const auto channel = selectedChannel(); channel && channel != m_noChannel)
+        focusId = channel->id;
     QPointer<ChannelsScreen> self(this);
-    inputs.onPlay = [self](const std::shared_ptr<ChannelModel> &channel, const std::shared_ptr<ProgramModel> &program,
-                           bool catchUp) {
+    QWidget *guide = m_services.makeGuide(focusId, [self](std::shared_ptr<ChannelModel> channel,
+                                                          std::shared_ptr<ProgramModel> program, bool catchUp) {
         if (self)
             self->playFromGuide(channel, program, catchUp);
-    };
+    });
+    if (!guide)
+        return;
     // The preview holds still under the grid (as under the catch-up page).
     m_isPlayerActive = false;
     if (m_slot)
-        m_slot->setChannel(m_selectedChannel, false);
-    auto *guide = new GuideScreen(std::move(services), std::move(inputs));
+        m_slot->setChannel(selectedChannel(), false);
     m_guide = guide;
     stack->push(guide, [self](const QVariant &) {
         if (!self)
             return;
         self->m_isPlayerActive = true;
         if (self->m_slot)
-            self->m_slot->setChannel(self->m_selectedChannel, true);
+            self->m_slot->setChannel(self->selectedChannel(), true);
         if (!self->m_isPlayerFullScreen) {
-            self->focusLater(false, std::max(self->m_selectedChannelIndex, 0));
+            self->focusLater(false, std::max(self->selectedChannelIndex(), 0));
             return;
         }
         // The grid's Enter played a channel at full size: its view takes the keyboard back from
@@ -737,14 +686,14 @@ void ChannelsScreen::playFromGuide(const std::shared_ptr<ChannelModel> &channel,
             stack->remove(guide);
         m_isPlayerActive = false;
         if (m_slot)
-            m_slot->setChannel(m_selectedChannel, false);
+            m_slot->setChannel(selectedChannel(), false);
         QPointer<ChannelsScreen> self(this);
         m_services.openCatchUp(channel, [self] {
             if (!self)
                 return;
             self->m_isPlayerActive = true;
             if (self->m_slot)
-                self->m_slot->setChannel(self->m_selectedChannel, true);
+                self->m_slot->setChannel(self->selectedChannel(), true);
         });
         if (auto *page = stack ? qobject_cast<CatchUpScreen *>(stack->top()) : nullptr)
             page->openWhenLoaded(program->startTimestamp.toLongLong());
@@ -817,11 +766,6 @@ void ChannelsScreen::moveCategory(int target, bool isKeyboard)
     });
 }
 
-void ChannelsScreen::moveChannel(int target)
-{
-    chooseChannelRow(target);
-}
-
 void ChannelsScreen::handleKeyboard(int key)
 {
     const int categoryCount = int(m_categories.size());
@@ -837,8 +781,8 @@ void ChannelsScreen::handleKeyboard(int key)
         if (categoriesActive) {
             if (const int target = GridNavigation::move(m_selectedCategoryIndex, categoryCount, step, key); target >= 0)
                 moveCategory(target, true);
-        } else if (const int target = GridNavigation::move(m_selectedChannelIndex, channelCount, 1, key); target >= 0) {
-            moveChannel(target);
+        } else if (const int target = GridNavigation::move(selectedChannelIndex(), channelCount, 1, key); target >= 0) {
+            chooseChannelRow(target);
         }
         break;
     case Qt::Key_Left:
@@ -851,7 +795,7 @@ void ChannelsScreen::handleKeyboard(int key)
         } else if (key == Qt::Key_Left && !m_isCategoryFocused) {
             selectCategory(std::max(m_selectedCategoryIndex, 0), true, true);
         } else if (key == Qt::Key_Right && m_isCategoryFocused) {
-            selectChannel(std::max(m_selectedChannelIndex, 0));
+            selectChannel(std::max(selectedChannelIndex(), 0));
         }
         break;
     case Qt::Key_M:
@@ -869,7 +813,7 @@ void ChannelsScreen::handleKeyboard(int key)
             if (m_isCategoryFocused)
                 selectCategory(std::max(m_selectedCategoryIndex, 0));
             else
-                selectChannel(std::max(m_selectedChannelIndex, 0));
+                selectChannel(std::max(selectedChannelIndex(), 0));
             break;
         }
         if (m_isGridMode && !m_isCategoryOpened) {
@@ -879,9 +823,9 @@ void ChannelsScreen::handleKeyboard(int key)
             m_isCategoryFocused = false;
             if (m_services.content)
                 build(m_services.content->state());
-            focusLater(false, std::max(m_selectedChannelIndex, 0));
+            focusLater(false, std::max(selectedChannelIndex(), 0));
         } else if (!m_isCategoryFocused) {
-            selectChannel(std::max(m_selectedChannelIndex, 0));
+            selectChannel(std::max(selectedChannelIndex(), 0));
         }
         break;
     default:

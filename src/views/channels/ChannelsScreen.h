@@ -1,12 +1,11 @@
 #pragma once
 
-#include "blocs/catalogue/ChannelFilter.h"
+#include "blocs/catalogue/CataloguePresenter.h"
 #include "blocs/content/ContentState.h"
 #include "blocs/guide/ChannelNumberEntry.h"
-#include "views/channels/LiveVideoSlot.h"
+#include "views/widgets/LiveVideoSlot.h"
 #include "views/widgets/KeyPassListView.h"
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,7 +18,6 @@ class CategoryListModel;
 class ChannelPreviewPanel;
 class ChannelListModel;
 class ContentBloc;
-class ContentRepository;
 class QLabel;
 class QStackedLayout;
 class PinGuard;
@@ -28,7 +26,7 @@ class ViewingHistory;
 class VideoPlayer;
 class NormalBtn;
 class ChannelNumberOverlay;
-class GuideScreen;
+class ProgramModel;
 
 // The live-TV body of the contents screen: channel categories, the channels of the selected
 // category, and the preview of the selected channel with its guide. Choosing the selected
@@ -37,8 +35,7 @@ class ChannelsScreen final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        std::shared_ptr<ContentBloc> content;
-        std::shared_ptr<ContentRepository> catalogue; // the programme guide
+        std::shared_ptr<ContentBloc> content; // the catalogue, the selection and the guide
         // The channel sort and hidden categories; a change redraws the lists at once.
         std::shared_ptr<Settings> settings;
         std::shared_ptr<ViewingHistory> history; // the "recent" category
@@ -53,6 +50,11 @@ public:
         ImageCache *images = nullptr;
         // The wait of a channel number typed; unset: a real 2 s timer.
         ChannelNumberEntry::Timer numberTimer;
+        // Makes the guide grid over the live channels, first focused on a channel, with what its
+        // Enter plays (the channel, the programme, whether from the archive); null: no grid.
+        using GuidePlay = std::function<void(std::shared_ptr<ChannelModel> channel,
+                                             std::shared_ptr<ProgramModel> program, bool catchUp)>;
+        std::function<QWidget *(QString focusChannelId, GuidePlay onPlay)> makeGuide;
     };
     struct Inputs {
         VideoPlayer *player = nullptr;
@@ -96,14 +98,17 @@ public:
     void playFromGuide(const std::shared_ptr<ChannelModel> &channel, const std::shared_ptr<ProgramModel> &program,
                        bool catchUp);
     ChannelNumberOverlay *numberOverlay() const { return m_numberOverlay; }
-    GuideScreen *guide() const;
+    // The guide grid while it is open.
+    QWidget *guide() const { return m_guide; }
 
     // Read by tests and the host.
     const CategoryList &categories() const { return m_categories; }
     const ChannelList &channels() const { return m_channels; }
     std::shared_ptr<CategoryModel> selectedCategory() const { return m_selectedCategory; }
-    std::shared_ptr<ChannelModel> selectedChannel() const { return m_selectedChannel; }
-    const ProgramList &upcomingPrograms() const { return m_upcomingPrograms; }
+    // The previewed channel: the controller's, else the row shown by default; a "none" record
+    // when there is no channel.
+    std::shared_ptr<ChannelModel> selectedChannel() const;
+    const ProgramList &upcomingPrograms() const;
     bool isCategoryFocused() const { return m_isCategoryFocused; }
     bool isPlayerFullScreen() const { return m_isPlayerFullScreen; }
     bool isPlayerActive() const { return m_isPlayerActive; }
@@ -111,7 +116,7 @@ public:
     bool isGridMode() const { return m_isGridMode; }
     bool canLeave() const { return m_canLeave; }
     int gridColumns() const { return m_gridColumns; }
-    int programRequests() const { return m_programRequests; }
+    int programRequests() const;
     QListView *categoryView() const { return m_categoryView; }
     QListView *channelView() const { return m_channelView; }
     LiveVideoSlot *videoSlot() const { return m_slot; }
@@ -129,17 +134,17 @@ protected:
 
 private:
     void build(const ContentState &state);
-    void refilterChannels(const ContentState &state);
+    CataloguePresenter::Query query() const;
+    // The controller's selected channel row (-1: none).
+    int selectedChannelIndex() const;
     void layoutPanels();
     void refreshPreview();
     void enterFullScreen();
     void showVideo();
     void moveCategory(int target, bool isKeyboard);
-    void moveChannel(int target);
     void chooseChannelRow(int row);
     void focusLater(bool categories, int index);
     void scrollTo(QListView *view, int row, int durationMs);
-    QCoro::Task<> getPrograms();
     bool isSelectedCategoryAdult() const;
     void showChannelAt(int index);
     void takePendingChannel();
@@ -150,26 +155,19 @@ private:
     CategoryList m_categories;
     ChannelList m_channels;
     std::shared_ptr<CategoryModel> m_selectedCategory;
-    std::shared_ptr<ChannelModel> m_selectedChannel;
-    ProgramList m_upcomingPrograms;
-    std::shared_ptr<ProgramModel> m_currentProgram;
-    int m_selectedCategoryIndex = -1;
-    int m_selectedChannelIndex = -1;
+    std::shared_ptr<ChannelModel> m_defaultChannel; // previewed until the controller has one
+    std::shared_ptr<ChannelModel> m_noChannel;
+    int m_selectedCategoryIndex = -1; // the controller's, as last shown
     bool m_isCategoryFocused = true;
     bool m_isPlayerFullScreen = false;
     bool m_canLeave = true;
     bool m_isPlayerActive = true;
-    bool m_isFirstBuild = true;
-    bool m_isProgramsRequested = false;
     bool m_leftFullScreenNow = false;
     bool m_isGridMode = false;
     bool m_isCategoryOpened = false;
     int m_gridColumns = 3;
-    int m_programRequests = 0;
 
-    // The last filter's inputs and lower-cased titles of the catalogue, so that a state change
-    // that only moves the selection does not sort 30,000 channels again.
-    ChannelFilter m_filter;
+    CataloguePresenter m_presenter;
 
     QStackedLayout *m_pages;
     QWidget *m_loadingPage;

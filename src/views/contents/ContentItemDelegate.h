@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/contents/ContentItem.h"
+#include "views/widgets/ContentItem.h"
 
 #include <QCache>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "views/contents/ContentItemModel.h"
 
-#include "views/contents/ContentItem.h"
+#include "views/widgets/ContentItem.h"
 
 ContentItemModel::ContentItemModel(QObject *parent) : QAbstractListModel(parent) {}
 

@@ -1,28 +1,26 @@
 #include "views/contents/ContentScreen.h"
 
-#include "blocs/catalogue/CatalogueFilter.h"
-#include "blocs/catalogue/ContentGridIndex.h"
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
 #include "core/AppValues.h"
 #include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
+#include "views/base/FocusDelay.h"
 #include "views/base/GridNavigation.h"
 #include "views/base/ScreenStack.h"
-#include "views/contents/CategoryItem.h"
-#include "views/contents/CategoryListModel.h"
 #include "views/contents/ContentGridView.h"
-#include "views/contents/ContentItem.h"
 #include "views/contents/ContentItemDelegate.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/OrderByBtn.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/CategoryItem.h"
+#include "views/widgets/CategoryListModel.h"
+#include "views/widgets/ContentItem.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/PlaylistNoContentView.h"
 #include "views/widgets/Popups.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,17 +31,10 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-constexpr int kFocusDelayMs = 50;
-constexpr int kScrollMs = 300;
-
-int kindSlot(ContentsType kind)
-{
-    return kind == ContentsType::series ? 1 : 0;
-}
+constexpr int kGridScrollMs = 300;
 
 // A magnifier for the header's Search button.
 QIcon searchIcon()
@@ -77,7 +68,8 @@ QPushButton *headerButton(const QIcon &icon, const QString &text, QWidget *paren
 
 ContentScreen::ContentScreen(ContentsType kind, Services services, Inputs inputs, QWidget *parent)
     : QWidget(parent), m_contentType(kind), m_services(std::move(services)), m_inputs(std::move(inputs)),
-      m_gridMode(m_inputs.gridMode), m_categoryOpened(m_inputs.categoryOpened)
+      m_gridMode(m_inputs.gridMode), m_categoryOpened(m_inputs.categoryOpened),
+      m_presenter(m_services.settings, [](const CategoryModel &category) { return CategoryItem::title(category); })
 {
     setFocusPolicy(Qt::StrongFocus);
     m_stack = new QStackedLayout(this);
@@ -228,44 +220,15 @@ int ContentScreen::itemColumns() const
 
 bool ContentScreen::isIndexReady() const
 {
-    const auto &index = m_indexes[size_t(kindSlot(m_contentType))];
     if (!m_services.content)
         return false;
     const ContentState &state = m_services.content->state();
-    return index && index->isFor(m_contentType == ContentsType::series ? state.series : state.movies);
+    return state.index && state.index->isFor(state);
 }
 
 QWidget *ContentScreen::currentView() const
 {
     return m_stack->currentWidget();
-}
-
-std::shared_ptr<const ContentGridIndex> ContentScreen::indexFor(const ContentList &items)
-{
-    const size_t slot = size_t(kindSlot(m_contentType));
-    auto &index = m_indexes[slot];
-    if (index && index->isFor(items))
-        return index;
-    if (items.size() <= kSyncIndexLimit) {
-        index = ContentGridIndex::build(items);
-        return index;
-    }
-    if (sameRecords(m_indexing[slot], items))
-        return nullptr; // on its way
-    // Sorting 100,000 titles takes longer than a frame: build on a worker and redraw when done.
-    m_indexing[slot] = items;
-    auto *watcher = new QFutureWatcher<std::shared_ptr<const ContentGridIndex>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, slot] {
-        const auto built = watcher->result();
-        watcher->deleteLater();
-        if (!built || !built->isFor(m_indexing[slot]))
-            return; // a newer list replaced it
-        m_indexing[slot] = {};
-        m_indexes[slot] = built;
-        redraw();
-    });
-    watcher->setFuture(QtConcurrent::run([items] { return ContentGridIndex::build(items); }));
-    return nullptr;
 }
 
 void ContentScreen::updateCells()
@@ -315,65 +278,33 @@ void ContentScreen::redraw()
     if (!m_services.content)
         return;
     const ContentState &state = m_services.content->state();
-    if (state.status == ContentProcessStatus::LOADING) {
+    CataloguePresenter::Query query;
+    query.kind = m_contentType;
+    query.gridMode = m_gridMode;
+    query.categoryOpened = m_categoryOpened;
+    query.categoryIndex = m_selectedCategoryIndex;
+    query.categoryId = m_selectedCategoryId;
+    query.orderMode = m_orderMode;
+    CataloguePresenter::Result shown = m_presenter.present(state, query);
+    if (shown.page == CataloguePresenter::Page::Loading) {
         m_stack->setCurrentWidget(m_loading);
         return;
     }
-    const bool series = m_contentType == ContentsType::series;
-    CategoryList categories = series ? state.seriesCategories : state.movieCategories;
-    const ContentList items = series ? state.series : state.movies;
-    const QString search = state.searchTitle;
-
-    // The category grid is what the search filters; an opened category filters its items.
-    const auto title = [](const CategoryModel &category) { return CategoryItem::title(category); };
-    categories =
-        CatalogueFilter::visibleCategories(categories, m_gridMode && !m_categoryOpened ? search : QString(), title, {});
-    if (categories.isEmpty()) {
+    if (shown.page == CataloguePresenter::Page::Empty) {
         m_stack->setCurrentWidget(m_noContent);
         return;
     }
-    if (m_services.settings)
-        categories = CatalogueFilter::visibleCategories(categories, QString(), title,
-                                                        m_services.settings->hiddenCategories(catalogue()));
-
-    // The shown list changes shape when a search stops filtering it (a category opened from the
-    // filtered grid): keep the chosen category rather than whatever now stands at its index.
-    if (!m_selectedCategoryId.isEmpty() && m_selectedCategoryIndex >= 0) {
-        const bool moved = m_selectedCategoryIndex >= categories.size() ||
-                           categories[m_selectedCategoryIndex]->id != m_selectedCategoryId;
-        if (moved) {
-            for (int i = 0; i < categories.size(); ++i) {
-                if (categories[i]->id == m_selectedCategoryId)
-                    m_selectedCategoryIndex = i;
-            }
-        }
-    }
-    m_selectedCategory = CatalogueFilter::selectedCategory(categories, m_selectedCategoryIndex);
-
-    // A big catalogue is indexed on a worker; until the index is there the screen keeps showing
-    // the loading view rather than filtering 100,000 items on the UI thread.
-    const auto index = indexFor(items);
-    if (!index) {
-        m_stack->setCurrentWidget(m_loading);
-        return;
-    }
-    // The index counted the source categories on its worker; only the marks are counted here.
-    m_categoryModel->setCategories(categories, state, m_contentType,
-                                   [&index](const QString &id) { return index->categoryCount(id); });
-
-    std::vector<int> rows;
-    if (m_selectedCategory) {
-        ContentGridIndex::Query query;
-        query.categoryId = m_selectedCategory->id;
-        query.search = search;
-        query.applySearch = !m_gridMode || m_categoryOpened;
-        query.orderMode = m_orderMode;
-        rows = index->rows(items, query);
-    }
-    const int shown = int(rows.size());
-    m_itemModel->setRows(items, std::move(rows));
+    m_selectedCategoryIndex = shown.categoryIndex;
+    m_selectedCategory = shown.category;
+    // The index counted the source categories when the catalogue loaded; only the marks are
+    // counted here.
+    const auto &grid = m_contentType == ContentsType::series ? shown.index->series : shown.index->movies;
+    m_categoryModel->setCategories(shown.categories, state, m_contentType,
+                                   [&grid](const QString &id) { return grid->categoryCount(id); });
+    const int count = int(shown.rows.size());
+    m_itemModel->setRows(m_contentType == ContentsType::series ? state.series : state.movies, std::move(shown.rows));
     m_itemHeader->setText((m_selectedCategory ? CategoryItem::title(*m_selectedCategory) : QString()) +
-                          QStringLiteral("(%1)").arg(shown));
+                          QStringLiteral("(%1)").arg(count));
 
     m_categoryPanel->setVisible(!m_gridMode || !m_categoryOpened);
     m_itemPanel->setVisible(!m_gridMode || m_categoryOpened);
@@ -412,7 +343,7 @@ void ContentScreen::focusLater(bool scrollItemsToTop)
 {
     QTimer::singleShot(kFocusDelayMs, this, [this, scrollItemsToTop] {
         if (scrollItemsToTop)
-            m_itemView->scrollToTopAnimated(kScrollMs);
+            m_itemView->scrollToTopAnimated(kGridScrollMs);
         if (!m_focusOnItems && m_selectedCategoryIndex >= 0 && m_selectedCategoryIndex < m_categoryModel->rowCount())
             m_categoryView->scrollTo(m_categoryModel->index(m_selectedCategoryIndex));
         focusCurrent();
@@ -519,7 +450,7 @@ void ContentScreen::setOrderMode(int mode)
 {
     m_orderMode = mode;
     redraw();
-    m_itemView->scrollToTopAnimated(kScrollMs);
+    m_itemView->scrollToTopAnimated(kGridScrollMs);
 }
 
 void ContentScreen::setContentType(ContentsType kind)
@@ -531,8 +462,8 @@ void ContentScreen::setContentType(ContentsType kind)
     m_selectedCategoryId.clear();
     m_selectedItemIndex = -1;
     if (!m_gridMode) {
-        m_categoryView->scrollToTopAnimated(kScrollMs);
-        m_itemView->scrollToTopAnimated(kScrollMs);
+        m_categoryView->scrollToTopAnimated(kGridScrollMs);
+        m_itemView->scrollToTopAnimated(kGridScrollMs);
     }
     updateCells();
     redraw();

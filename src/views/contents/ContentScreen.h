@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocs/catalogue/CataloguePresenter.h"
 #include "blocs/content/ContentState.h"
 #include "models/ContentsType.h"
 #include "store/Settings.h"
@@ -16,7 +17,6 @@ struct AppValues;
 class ImageCache;
 class ContentBloc;
 class CategoryListModel;
-class ContentGridIndex;
 class ContentGridView;
 class ContentItemDelegate;
 class ContentItemModel;
@@ -54,10 +54,6 @@ public:
         std::function<void(bool)> setCategoryOpened; // tells the host
         std::function<void()> onBack;                // the host's Back
     };
-
-    // Categories with at most this many items have their look-up tables built at once; larger
-    // catalogues build them on a worker thread.
-    static constexpr int kSyncIndexLimit = 20000;
 
     ContentScreen(ContentsType kind, Services services, Inputs inputs, QWidget *parent = nullptr);
     ~ContentScreen() override;
@@ -124,7 +120,6 @@ private:
     void openCategory();
     void goToDetail(const std::shared_ptr<ContentModel> &item);
     void showOpened(const std::shared_ptr<ContentModel> &item);
-    std::shared_ptr<const ContentGridIndex> indexFor(const ContentList &items);
 
     ContentsType m_contentType;
     Services m_services;
@@ -140,9 +135,7 @@ private:
     int m_orderMode = 0;
     std::shared_ptr<CategoryModel> m_selectedCategory;
 
-    // Look-up tables of the movie and the series list, and the lists being indexed on a worker.
-    std::array<std::shared_ptr<const ContentGridIndex>, 2> m_indexes;
-    std::array<ContentList, 2> m_indexing;
+    CataloguePresenter m_presenter;
 
     QStackedLayout *m_stack;
     QWidget *m_loading;

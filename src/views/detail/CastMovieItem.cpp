@@ -1,10 +1,10 @@
 #include "views/detail/CastMovieItem.h"
 
-#include "views/detail/CardPainting.h"
-#include "views/detail/RowImages.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
+#include "views/widgets/CardPainting.h"
 #include "views/widgets/ContentDefaultImage.h"
+#include "views/widgets/RowImages.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,20 +4,21 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/FocusDelay.h"
+#include "views/base/ScreenKeys.h"
 #include "views/base/ScreenStack.h"
-#include "views/detail/BackRow.h"
 #include "views/detail/CastMovieItem.h"
 #include "views/detail/ContentDetailScreen.h"
-#include "views/detail/HorizontalRow.h"
-#include "views/detail/PageBackground.h"
 #include "views/detail/PosterCard.h"
 #include "views/detail/RatingView.h"
 #include "views/platform/Platform.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/BackRow.h"
+#include "views/widgets/HorizontalRow.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
+#include "views/widgets/PageBackground.h"
 #include "views/widgets/Popups.h"
 #include "views/widgets/TextLine.h"
 
@@ -289,14 +290,13 @@ void CastMoviesScreen::handleKeyboard(int key)
 
 void CastMoviesScreen::keyPressEvent(QKeyEvent *event)
 {
-    handleKeyboard(event->key());
-    event->ignore();
+    ScreenKeys::pass(event, ScreenKeys::Repeat::All, [this](int key) { handleKeyboard(key); });
 }
 
 bool CastMoviesScreen::focusNextPrevChild(bool next)
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (!next || (focus && !focus->isVisible()) || !isVisible())
+    // Tab is a key of this page.
+    if (!ScreenKeys::isScreenTab(this, next))
         return QWidget::focusNextPrevChild(next);
     handleKeyboard(Qt::Key_Tab);
     return true;

@@ -6,13 +6,10 @@
 #include "repositories/content/ContentRepository.h"
 #include "repositories/util/UtilRepository.h"
 #include "views/base/FocusDelay.h"
+#include "views/base/ScreenKeys.h"
 #include "views/base/ScreenStack.h"
-#include "views/contents/ContentItem.h"
-#include "views/detail/BackRow.h"
 #include "views/detail/CastItem.h"
-#include "views/detail/HorizontalRow.h"
 #include "views/detail/LikeStarBtn.h"
-#include "views/detail/PageBackground.h"
 #include "views/detail/PosterCard.h"
 #include "views/detail/RatingView.h"
 #include "views/images/ImageCache.h"
@@ -20,8 +17,12 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/BackRow.h"
+#include "views/widgets/ContentItem.h"
+#include "views/widgets/HorizontalRow.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/NormalBtn.h"
+#include "views/widgets/PageBackground.h"
 #include "views/widgets/Popups.h"
 #include "views/widgets/TextLine.h"
 
@@ -558,16 +559,13 @@ void ContentDetailScreen::handleKeyboard(int key)
 
 void ContentDetailScreen::keyPressEvent(QKeyEvent *event)
 {
-    handleKeyboard(event->key());
-    event->ignore();
+    ScreenKeys::pass(event, ScreenKeys::Repeat::All, [this](int key) { handleKeyboard(key); });
 }
 
 bool ContentDetailScreen::focusNextPrevChild(bool next)
 {
-    // Tab is a key of this page (into and out of the cast row). A focused widget that went away
-    // asks for the next one the same way; that is no Tab.
-    QWidget *focus = QApplication::focusWidget();
-    if (!next || (focus && !focus->isVisible()) || !isVisible())
+    // Tab is a key of this page.
+    if (!ScreenKeys::isScreenTab(this, next))
         return QWidget::focusNextPrevChild(next);
     handleKeyboard(Qt::Key_Tab);
     return true;

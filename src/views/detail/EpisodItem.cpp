@@ -5,6 +5,7 @@
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/ContentDefaultImage.h"
+#include "views/widgets/TextLines.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -14,27 +15,6 @@
 namespace {
 
 constexpr int kRadius = 4;
-
-// Lays text out in at most `lines` lines of the width, the last one cut with an ellipsis.
-void drawLines(QPainter &painter, const QRectF &area, const QString &text, int lines)
-{
-    const QFontMetricsF metrics(painter.font());
-    QTextLayout layout(text, painter.font());
-    layout.beginLayout();
-    qreal y = area.top();
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(area.width());
-        QString part = text.mid(line.textStart(), line.textLength());
-        if (i == lines - 1 && line.textStart() + line.textLength() < text.size())
-            part = metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, area.width());
-        painter.drawText(QPointF(area.left(), y + metrics.ascent()), part.trimmed());
-        y += metrics.lineSpacing();
-    }
-    layout.endLayout();
-}
 
 } // namespace
 
@@ -94,8 +74,8 @@ void EpisodItem::paint(QPainter *painter, const QStyleOptionViewItem &option, co
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     painter->setPen(AppColors::white(70));
-    drawLines(*painter, QRectF(text.left(), text.top() + titleMetrics.height() + 6, text.width(), 40), episod->overview,
-              2);
+    TextLines::draw(*painter, QRectF(text.left(), text.top() + titleMetrics.height() + 6, text.width(), 40),
+                    episod->overview, 2);
 
     if (selected) {
         painter->setPen(QPen(AppColors::kAmber, 1));

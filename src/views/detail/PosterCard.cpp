@@ -1,7 +1,7 @@
 #include "views/detail/PosterCard.h"
 
-#include "views/detail/CardPainting.h"
 #include "views/images/ImageCache.h"
+#include "views/widgets/CardPainting.h"
 #include "views/widgets/ContentDefaultImage.h"
 
 #include <QPainter>

@@ -2,7 +2,9 @@
 
 #include "blocs/episods/EpisodsBloc.h"
 #include "models/ContentModel.h"
+#include "views/base/ScreenKeys.h"
 #include "views/base/ScreenStack.h"
+#include "views/base/TwoColumnKeys.h"
 #include "views/detail/EpisodItem.h"
 #include "views/detail/SeasonEpisodModels.h"
 #include "views/detail/SeasonItem.h"
@@ -273,64 +275,26 @@ void SeriesSeasonScreen::handleKeyboard(int key)
 {
     if (!m_services.episods)
         return;
-    const EpisodsState &state = m_services.episods->state();
-    const int s = m_pendingSeason.value_or(state.selectedSeasonIndex);
-    const int e = m_episodModel->selected();
-    const int seasons = int(state.seasons.size());
-    const int episods = m_episodModel->rowCount();
-    switch (key) {
-    case Qt::Key_Escape:
+    if (key == Qt::Key_Escape) {
         goBack();
-        break;
-    case Qt::Key_Down:
-        if (m_seasonsActive) {
-            const int next = s < 0 ? 0 : s + 1;
-            if (next < seasons)
-                selectSeason(next);
-        } else if (e + 1 < episods) {
-            selectEpisod(e + 1);
-        }
-        break;
-    case Qt::Key_Up:
-        if (m_seasonsActive) {
-            const int previous = s < 0 ? 0 : s - 1;
-            if (previous >= 0 && previous < seasons)
-                selectSeason(previous);
-        } else if (e - 1 >= 0) {
-            selectEpisod(e - 1);
-        }
-        break;
-    case Qt::Key_Left:
-        if (seasons > 0)
-            selectSeason(std::max(s, 0));
-        break;
-    case Qt::Key_Right:
-        if (episods > 0)
-            selectEpisod(std::max(e, 0));
-        break;
-    case Qt::Key_Tab:
-        if (m_seasonsActive) {
-            if (episods > 0)
-                selectEpisod(std::max(e, 0));
-        } else if (seasons > 0) {
-            selectSeason(std::max(s, 0));
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (e >= 0)
-            onClickEpisod(e);
-        break;
-    default:
-        break;
+        return;
     }
+    const EpisodsState &state = m_services.episods->state();
+    // Seasons on the left, the chosen season's episodes on the right.
+    const TwoColumnKeys columns{int(state.seasons.size()),
+                                m_pendingSeason.value_or(state.selectedSeasonIndex),
+                                m_episodModel->rowCount(),
+                                m_episodModel->selected(),
+                                m_seasonsActive,
+                                [this](int row) { selectSeason(row); },
+                                [this](int row) { selectEpisod(row); },
+                                [this](int row) { onClickEpisod(row); }};
+    columns.handle(key);
 }
 
 void SeriesSeasonScreen::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat() || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
-        handleKeyboard(event->key());
-    event->ignore();
+    ScreenKeys::pass(event, ScreenKeys::Repeat::Vertical, [this](int key) { handleKeyboard(key); });
 }
 
 bool SeriesSeasonScreen::focusNextPrevChild(bool)

@@ -1,12 +1,12 @@
 #include "views/guide/GuideScreen.h"
 
 #include "blocs/content/ContentBloc.h"
-#include "blocs/guide/GuideChannels.h"
 #include "repositories/history/ViewingHistory.h"
 #include "store/Settings.h"
 #include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
 #include "views/guide/GuideCanvas.h"
+#include "views/widgets/CategoryItem.h"
 #include "views/widgets/ChannelNumberOverlay.h"
 
 #include <QDateTime>
@@ -16,7 +16,13 @@
 #include <QVBoxLayout>
 
 GuideScreen::GuideScreen(Services services, Inputs inputs, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_inputs(std::move(inputs))
+    : QWidget(parent), m_services(std::move(services)), m_inputs(std::move(inputs)),
+      m_presenter(
+          m_services.settings, [](const CategoryModel &category) { return CategoryItem::title(category); },
+          [history = m_services.history] {
+              const QStringList ids = history ? history->watchedIds(ContentsType::channel) : QStringList();
+              return QSet<QString>(ids.begin(), ids.end());
+          })
 {
     setObjectName(QStringLiteral("guideScreen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -107,16 +113,17 @@ void GuideScreen::rebuild(const ContentState &state)
 {
     if (state.status == ContentProcessStatus::LOADING)
         return;
-    GuideChannels::Query query;
-    if (m_services.settings) {
-        query.hiddenCategoryIds = m_services.settings->hiddenCategories(Settings::Catalogue::Live);
-        query.sort = Settings::channelSortWord(m_services.settings->channelSort());
-    }
-    query.watchedIds = [history = m_services.history] {
-        const QStringList ids = history ? history->watchedIds(ContentsType::channel) : QStringList();
-        return QSet<QString>(ids.begin(), ids.end());
-    };
-    ChannelList channels = GuideChannels::of(state, query).channels;
+    // The channels of the live-TV screen's category, as that screen lists them, with no search.
+    ContentState listed = state;
+    listed.searchTitle.clear();
+    CataloguePresenter::Query query;
+    query.kind = ContentsType::channel;
+    query.categoryIndex = state.selectedChannelCategoryIndex;
+    const CataloguePresenter::Result shown = m_presenter.present(listed, query);
+    ChannelList channels;
+    channels.reserve(qsizetype(shown.rows.size()));
+    for (const int row : shown.rows)
+        channels.append(state.channels[row]);
     // The same list again (a selection moved elsewhere) keeps the grid where it is.
     if (m_built && sameRecords(channels, m_channels))
         return;

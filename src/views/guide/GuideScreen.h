@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocs/catalogue/CataloguePresenter.h"
 #include "blocs/content/ContentState.h"
 #include "blocs/guide/ChannelNumberEntry.h"
 #include "blocs/guide/GuideGrid.h"
@@ -79,6 +80,8 @@ private:
 
     Services m_services;
     Inputs m_inputs;
+    // The live-TV screen's own rules for which channels a category lists, in which order.
+    CataloguePresenter m_presenter;
     ChannelList m_channels;
     QHash<QString, int> m_rowOfId;
     std::unique_ptr<GuideGrid> m_grid;

@@ -14,7 +14,7 @@
 #include "views/multiview/MultiviewSet.h"
 #include "views/multiview/MultiviewTile.h"
 #include "views/platform/Platform.h"
-#include "views/player/ProgramBanner.h"
+#include "views/widgets/ProgramBanner.h"
 #include "views/widgets/Popups.h"
 
 #include <QKeyEvent>

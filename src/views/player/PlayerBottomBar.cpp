@@ -4,7 +4,7 @@
 #include "player/VideoPlayer.h"
 #include "views/player/PlayerGlyphButton.h"
 #include "views/player/PlayerIndicator.h"
-#include "views/player/ProgramBanner.h"
+#include "views/widgets/ProgramBanner.h"
 #include "views/player/SeekBar.h"
 #include "views/theme/AppColors.h"
 

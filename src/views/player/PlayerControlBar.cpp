@@ -19,7 +19,7 @@
 #include "views/player/PlayerGlyphButton.h"
 #include "views/player/PlayerIndicator.h"
 #include "views/player/PlayerSettingsDrawer.h"
-#include "views/player/ProgramBanner.h"
+#include "views/widgets/ProgramBanner.h"
 #include "views/player/SeekBar.h"
 #include "views/player/TimeShiftBar.h"
 #include "views/player/TrackChooser.h"

@@ -1,6 +1,7 @@
 #include "views/player/PlayerStrip.h"
 
 #include "views/base/AfterLayoutMixin.h"
+#include "views/base/ScreenKeys.h"
 #include "views/images/ThumbnailCache.h"
 #include "views/player/PlayerGlyphButton.h"
 #include "views/theme/AppColors.h"
@@ -285,9 +286,7 @@ void PlayerStrip::handleKeyboard(int key)
 
 void PlayerStrip::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat() || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
-        handleKeyboard(event->key());
-    event->ignore();
+    ScreenKeys::pass(event, ScreenKeys::Repeat::Horizontal, [this](int key) { handleKeyboard(key); });
 }
 
 void PlayerStrip::focusInEvent(QFocusEvent *event)

@@ -23,8 +23,10 @@ void drawText(QPainter &p, const QRectF &box, const QString &text, const AppFont
 } // namespace
 
 PlaylistItem::PlaylistItem(std::shared_ptr<PlayListModel> playlist, bool connected, QWidget *parent)
-    : QWidget(parent), m_playlist(std::move(playlist)), m_connected(connected)
+    : KeyPassButton(parent), m_playlist(std::move(playlist)), m_connected(connected)
 {
+    setText(m_playlist ? m_playlist->title
+                       : UtilRepository::getText(QStringLiteral("add_playlist"), QStringLiteral("Add Playlist")));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -96,12 +98,6 @@ void PlaylistItem::paintEvent(QPaintEvent *)
 
 void PlaylistItem::enterEvent(QEnterEvent *event)
 {
-    QWidget::enterEvent(event);
+    QAbstractButton::enterEvent(event);
     emit hovered();
-}
-
-void PlaylistItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }

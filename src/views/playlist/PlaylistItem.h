@@ -2,13 +2,13 @@
 
 #include "models/PlayListModel.h"
 
-#include <QWidget>
+#include "views/widgets/KeyPassButton.h"
 
 #include <memory>
 
 // A tile of the playlist grid: a playlist (its name, its address or "Protected", and a
 // "Connected" badge when it is the selected one), or the tile that adds a playlist.
-class PlaylistItem final : public QWidget {
+class PlaylistItem final : public KeyPassButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 120;
@@ -27,12 +27,10 @@ public:
 
 signals:
     void hovered();
-    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::shared_ptr<PlayListModel> m_playlist;

@@ -1,8 +1,8 @@
 #include "views/search/SearchItems.h"
 
-#include "views/contents/ContentItem.h"
-#include "views/detail/CardPainting.h"
-#include "views/detail/RowImages.h"
+#include "views/widgets/ContentItem.h"
+#include "views/widgets/CardPainting.h"
+#include "views/widgets/RowImages.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"

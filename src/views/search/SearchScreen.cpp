@@ -7,20 +7,17 @@
 #include "store/Settings.h"
 #include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
-#include "views/detail/BackRow.h"
-#include "views/detail/HorizontalRow.h"
-#include "views/detail/PageBackground.h"
-#include "views/search/LiveTarget.h"
-#include "views/search/SearchIndex.h"
+#include "views/widgets/BackRow.h"
+#include "views/widgets/HorizontalRow.h"
+#include "views/widgets/PageBackground.h"
 #include "views/search/SearchItems.h"
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/LoadingWidget.h"
 #include "views/widgets/Popups.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -44,14 +40,11 @@ int slotOf(ContentsType kind)
     return kind == ContentsType::channel ? 0 : kind == ContentsType::movie ? 1 : 2;
 }
 
-template <class T> bool sameList(const QList<std::shared_ptr<T>> &a, const QList<std::shared_ptr<T>> &b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || sameRecords(a, b);
-}
-
 } // namespace
 
-SearchScreen::SearchScreen(Services services, QWidget *parent) : QWidget(parent), m_services(std::move(services))
+SearchScreen::SearchScreen(Services services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)),
+      m_presenter(m_services.settings, [](const CategoryModel &category) { return category.title; })
 {
     setObjectName(QStringLiteral("searchScreen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -234,40 +227,27 @@ void SearchScreen::rebuild(const ContentState &state)
 
 void SearchScreen::refreshIndex(Row &row, const ContentState &state)
 {
-    const bool channels = row.kind == ContentsType::channel;
-    const ContentList &contents = row.kind == ContentsType::movie ? state.movies : state.series;
-    if (row.hasSource && (channels ? sameList(row.channels, state.channels) : sameList(row.contents, contents)))
+    // The catalogue's index was built when it loaded (on a worker), shared with the other screens.
+    const auto index = m_presenter.indexOf(state);
+    if (index == row.index)
         return;
-    row.hasSource = true;
-    row.index.reset();
+    row.index = index;
     row.foundText.clear();
-    row.channels = channels ? state.channels : ChannelList();
-    row.contents = channels ? ContentList() : contents;
     m_filterValid = false;
-    const int generation = ++row.generation;
-    const qsizetype size = channels ? row.channels.size() : row.contents.size();
-    if (size <= kSyncIndexLimit) {
-        row.index = channels ? SearchIndex::of(row.channels) : SearchIndex::of(row.contents);
-        return;
+    switch (row.kind) {
+    case ContentsType::channel:
+        row.channels = state.channels;
+        row.titles = &index->channelTitles;
+        break;
+    case ContentsType::movie:
+        row.contents = state.movies;
+        row.titles = &index->movies->titles();
+        break;
+    default:
+        row.contents = state.series;
+        row.titles = &index->series->titles();
+        break;
     }
-    // Large lists are indexed off the UI thread; their row fills in when the index is ready.
-    auto *watcher = new QFutureWatcher<std::shared_ptr<const SearchIndex>>(this);
-    const ContentsType kind = row.kind;
-    connect(watcher, &QFutureWatcher<std::shared_ptr<const SearchIndex>>::finished, this,
-            [this, watcher, kind, generation] {
-                watcher->deleteLater();
-                Row &target = rowOf(kind);
-                if (target.generation != generation)
-                    return;
-                target.index = watcher->result();
-                m_filterValid = false;
-                if (m_services.content)
-                    filter(m_services.content->state());
-            });
-    if (channels)
-        watcher->setFuture(QtConcurrent::run([list = row.channels] { return SearchIndex::of(list); }));
-    else
-        watcher->setFuture(QtConcurrent::run([list = row.contents] { return SearchIndex::of(list); }));
 }
 
 void SearchScreen::filter(const ContentState &state)
@@ -280,12 +260,12 @@ void SearchScreen::filter(const ContentState &state)
     const QString lowered = text.toLower();
     for (Row &row : m_rows) {
         std::vector<int> found;
-        if (row.index && !text.isEmpty()) {
+        if (row.titles && !text.isEmpty()) {
             // Typing on narrows the last result: only its titles can hold the longer text.
             const bool narrows = !row.foundText.isEmpty() && lowered.startsWith(row.foundText);
-            found = row.index->match(text, narrows ? &row.model->rows() : nullptr);
+            found = row.titles->find(text, narrows ? &row.model->rows() : nullptr);
         }
-        row.foundText = row.index ? lowered : QString();
+        row.foundText = row.titles ? lowered : QString();
         if (row.kind == ContentsType::channel)
             row.model->setChannels(row.channels, std::move(found));
         else
@@ -378,13 +358,9 @@ void SearchScreen::goToDetail(ContentsType kind, int index)
     QPointer<SearchScreen> self(this);
     if (const auto channel = row.model->channelAt(index)) {
         m_canLeave = false;
-        const QStringList hidden =
-            m_services.settings ? m_services.settings->hiddenCategories(Settings::Catalogue::Live) : QStringList();
-        const QString sort =
-            m_services.settings ? Settings::channelSortWord(m_services.settings->channelSort()) : QString();
-        const LiveTarget target = LiveTarget::of(m_services.content->state(), *channel, hidden, sort);
+        const auto target = m_presenter.liveTarget(m_services.content->state(), *channel);
         m_services.content->selectChannel(true, target.categoryIndex);
-        m_services.content->selectChannel(false, target.channelIndex);
+        m_services.content->selectChannel(false, target.channelIndex, channel);
         QTimer::singleShot(kChannelOpenDelayMs, this, [self] {
             if (self)
                 self->open(self->m_services.makeLiveChannels ? self->m_services.makeLiveChannels() : nullptr);

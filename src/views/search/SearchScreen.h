@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocs/catalogue/CataloguePresenter.h"
 #include "blocs/content/ContentState.h"
 #include "models/ContentsType.h"
 #include "views/base/AfterLayoutMixin.h"
@@ -20,7 +21,6 @@ class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class SearchCardDelegate;
-class SearchIndex;
 class SearchRowModel;
 class SearchView;
 class PinGuard;
@@ -46,9 +46,6 @@ public:
         // Posters, logos and stills; none without.
         ImageCache *images = nullptr;
     };
-
-    // Lists up to this size are indexed at once; longer ones on a worker thread.
-    static constexpr int kSyncIndexLimit = 20000;
 
     explicit SearchScreen(Services services, QWidget *parent = nullptr);
     ~SearchScreen() override;
@@ -88,12 +85,11 @@ private:
         HorizontalRow *view = nullptr;
         SearchRowModel *model = nullptr;
         SearchCardDelegate *delegate = nullptr;
-        std::shared_ptr<const SearchIndex> index;
-        int generation = 0; // of the index being built
-        // The list the index is (being) built from.
+        // The catalogue's shared index and the titles of this row's list in it.
+        std::shared_ptr<const CatalogueIndex> index;
+        const TitleIndex *titles = nullptr;
         ChannelList channels;
         ContentList contents;
-        bool hasSource = false;
         // The lowered text the model's rows answer, against the current index.
         QString foundText;
     };
@@ -112,6 +108,7 @@ private:
     const Row &rowOf(ContentsType kind) const;
 
     Services m_services;
+    CataloguePresenter m_presenter;
     bool m_tall = false;
     bool m_canLeave = true;
     ContentsType m_selectedRow = ContentsType::none;

@@ -5,7 +5,7 @@
 #include "views/base/ScreenStack.h"
 #include "views/channels/CatchUpScreen.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/contents/ContentsScreen.h"
+#include "views/shell/ContentsScreen.h"
 #include "views/detail/CastMoviesScreen.h"
 #include "views/detail/ContentDetailScreen.h"
 #include "views/detail/SeriesSeasonScreen.h"
@@ -13,6 +13,7 @@
 #include "views/multiview/MultiviewScreen.h"
 #include "views/multiview/MultiviewSet.h"
 #include "views/player/PlayerScreen.h"
+#include "views/player/ProgramPlayerPage.h"
 #include "views/playlist/EditPlaylistScreen.h"
 #include "views/playlist/PlaylistScreen.h"
 #include "views/search/SearchScreen.h"
@@ -78,7 +79,6 @@ ContentsScreen::Services contentsServices(const AppContext &context)
     ContentsScreen::Services services;
     services.content = context.content;
     services.episods = context.episods;
-    services.catalogue = context.catalogue;
     services.settings = context.settings;
     services.history = context.history;
     services.pinGuard = context.pinGuard;
@@ -242,6 +242,15 @@ QWidget *ScreenFactory::catchUp(const std::shared_ptr<ChannelModel> &channel)
     services.playback = m_context.playback;
     services.settings = m_context.settings;
     services.values = m_context.values;
+    services.makePlayerPage =
+        [players = PlayerServices{m_context.playback,
+                                  m_context.settings,
+                                  m_context.content,
+                                  {},
+                                  m_context.values,
+                                  m_context.images.get()}](std::shared_ptr<ChannelModel> played) -> QWidget * {
+        return new ProgramPlayerPage(played, players);
+    };
     return new CatchUpScreen(channel, std::move(services));
 }
 

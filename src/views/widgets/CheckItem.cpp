@@ -16,8 +16,12 @@ constexpr int kBoxSide = 24;
 } // namespace
 
 CheckItem::CheckItem(const QString &title, const QColor &checkedBorderColour, QWidget *parent)
-    : QWidget(parent), m_title(title), m_checkedBorder(checkedBorderColour)
+    : KeyPassButton(parent), m_checkedBorder(checkedBorderColour)
 {
+    setText(title);
+    setCheckable(true);
+    // The list it stands in moves the keyboard's choice; the row itself takes no focus.
+    setFocusPolicy(Qt::NoFocus);
     setFixedHeight(kRowHeight + 2 * kMarginY);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -26,12 +30,6 @@ CheckItem::CheckItem(const QString &title, const QColor &checkedBorderColour, QW
 void CheckItem::setFocused(bool focused)
 {
     m_focused = focused;
-    update();
-}
-
-void CheckItem::setChecked(bool checked)
-{
-    m_checked = checked;
     update();
 }
 
@@ -46,40 +44,36 @@ void CheckItem::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF row = QRectF(rect()).adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
     p.setBrush(currentFill());
-    p.setPen(m_checked ? QPen(m_checkedBorder, 1) : Qt::NoPen);
+    p.setPen(isChecked() ? QPen(m_checkedBorder, 1) : Qt::NoPen);
     p.drawRect(row.adjusted(0.5, 0.5, -0.5, -0.5));
 
     const QRectF inner = row.adjusted(kPaddingX, 0, -kPaddingX, 0);
     const QRectF box(inner.right() - kBoxSide, inner.center().y() - kBoxSide / 2.0, kBoxSide, kBoxSide);
-    const QPixmap icon = m_checked ? AssetImages::scaledToWidth(QStringLiteral("check_box.png"), kBoxSide,
-                                                                AppColors::kBlueAccent, devicePixelRatioF())
-                                   : AssetImages::scaledToWidth(QStringLiteral("check_box_blank.png"), kBoxSide,
-                                                                Qt::white, devicePixelRatioF());
+    const QPixmap icon = isChecked() ? AssetImages::scaledToWidth(QStringLiteral("check_box.png"), kBoxSide,
+                                                                  AppColors::kBlueAccent, devicePixelRatioF())
+                                     : AssetImages::scaledToWidth(QStringLiteral("check_box_blank.png"), kBoxSide,
+                                                                  Qt::white, devicePixelRatioF());
     p.drawPixmap(box.topLeft(), icon);
 
     const AppFonts::TextStyle style = AppFonts::textDarkTheme(AppFonts::Style::BodyLarge);
     p.setFont(style.font());
     p.setPen(style.colour);
-    const QRectF text(inner.left(), inner.top(), box.left() - 20 - inner.left(), inner.height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(style.font()).elidedText(m_title, Qt::ElideRight, text.width()));
+    const QRectF title(inner.left(), inner.top(), box.left() - 20 - inner.left(), inner.height());
+    p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(style.font()).elidedText(text(), Qt::ElideRight, title.width()));
 }
 
-void CheckItem::enterEvent(QEnterEvent *)
+void CheckItem::enterEvent(QEnterEvent *event)
 {
+    QAbstractButton::enterEvent(event);
     m_hovered = true;
     update();
     emit hovered();
 }
 
-void CheckItem::leaveEvent(QEvent *)
+void CheckItem::leaveEvent(QEvent *event)
 {
+    QAbstractButton::leaveEvent(event);
     m_hovered = false;
     update();
-}
-
-void CheckItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 
-IconBtn::IconBtn(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+IconBtn::IconBtn(Options options, QWidget *parent) : KeyPassButton(parent), m_options(std::move(options))
 {
+    setText(m_options.title);
+    // The screen moves the keyboard's choice over its tiles; a tile takes no focus itself.
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     m_animation.setDuration(kAnimationMs);
@@ -168,20 +171,8 @@ void IconBtn::paintEvent(QPaintEvent *)
     }
 }
 
-void IconBtn::enterEvent(QEnterEvent *)
+void IconBtn::enterEvent(QEnterEvent *event)
 {
+    QAbstractButton::enterEvent(event);
     emit hovered();
-}
-
-void IconBtn::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void IconBtn::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        emit clicked();
 }

@@ -2,14 +2,14 @@
 
 #include "views/theme/AppFonts.h"
 
+#include "views/widgets/KeyPassButton.h"
 #include <QVariantAnimation>
-#include <QWidget>
 
 // A tile with an icon and a title. Focused, it turns red, takes the focused border, grows by its
 // inset and widens its icon by 5; the size change animates over 100 ms. A title too long for its
 // line is broken into two lines where the tile lays out horizontally, and set a little smaller
 // where that is not enough, so it reads whole; only a title that fits no way is cut.
-class IconBtn final : public QWidget {
+class IconBtn final : public KeyPassButton {
     Q_OBJECT
 public:
     static constexpr int kAnimationMs = 100;
@@ -59,13 +59,10 @@ public:
 
 signals:
     void hovered();
-    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // The title's box at a focus progress (0 plain, 1 focused).
@@ -74,7 +71,6 @@ private:
 
     Options m_options;
     bool m_focused = false;
-    bool m_pressed = false;
     qreal m_progress = 0; // 0 unfocused, 1 focused
     QVariantAnimation m_animation;
 };

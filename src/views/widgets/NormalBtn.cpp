@@ -7,8 +7,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-NormalBtn::NormalBtn(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+NormalBtn::NormalBtn(Options options, QWidget *parent) : KeyPassButton(parent), m_options(std::move(options))
 {
+    setText(m_options.label);
+    // Only where its owner gives it a focus policy does it take the keyboard.
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -62,13 +65,13 @@ void NormalBtn::setHighlighted(bool highlighted)
 
 void NormalBtn::focusInEvent(QFocusEvent *event)
 {
-    QWidget::focusInEvent(event);
+    QAbstractButton::focusInEvent(event);
     setHighlighted(true);
 }
 
 void NormalBtn::focusOutEvent(QFocusEvent *event)
 {
-    QWidget::focusOutEvent(event);
+    QAbstractButton::focusOutEvent(event);
     setHighlighted(false);
 }
 
@@ -76,35 +79,24 @@ void NormalBtn::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
-        emit clicked();
+        click();
         return;
     }
     event->ignore();
 }
 
-void NormalBtn::enterEvent(QEnterEvent *)
+void NormalBtn::enterEvent(QEnterEvent *event)
 {
+    QAbstractButton::enterEvent(event);
     m_hovered = true;
     update();
 }
 
-void NormalBtn::leaveEvent(QEvent *)
+void NormalBtn::leaveEvent(QEvent *event)
 {
+    QAbstractButton::leaveEvent(event);
     m_hovered = false;
     update();
-}
-
-void NormalBtn::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void NormalBtn::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        emit clicked();
 }
 
 NormalBtn::Options dialogButtonOptions(const QString &label, int width, const QColor &fill)

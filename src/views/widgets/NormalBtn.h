@@ -3,13 +3,13 @@
 #include "views/theme/AppFonts.h"
 #include "views/widgets/BoxShadow.h"
 
-#include <QWidget>
+#include "views/widgets/KeyPassButton.h"
 
 #include <optional>
 
 // A filled, rounded push button whose face grows by its inset while the mouse is over it. Given a
 // focus policy it takes the keyboard too: highlighted while focused, Enter or Space clicks.
-class NormalBtn final : public QWidget {
+class NormalBtn final : public KeyPassButton {
     Q_OBJECT
 public:
     struct Options {
@@ -32,6 +32,7 @@ public:
     void setLabel(const QString &label)
     {
         m_options.label = label;
+        setText(label);
         update();
     }
     bool isHovered() const { return m_hovered; }
@@ -41,9 +42,6 @@ public:
     // The rectangle of the face in widget coordinates (depends on the hover state).
     QRectF faceRect() const;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -51,14 +49,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Options m_options;
     bool m_hovered = false;
     bool m_highlighted = false;
-    bool m_pressed = false;
 };
 
 // The button style of dialogs and fixed views: 40 high, radius 4, inset 3, shadow 2 with white

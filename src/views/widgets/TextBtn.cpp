@@ -7,8 +7,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TextBtn::TextBtn(const QString &label, QWidget *parent) : QLabel(label, parent)
+TextBtn::TextBtn(const QString &label, QWidget *parent) : KeyPassButton(parent)
 {
+    setText(label);
+    // The app bar moves the keyboard's choice over its entries; an entry takes no focus itself.
+    setFocusPolicy(Qt::NoFocus);
     setContentsMargins(10, 0, 10, 0);
     setCursor(Qt::PointingHandCursor);
     restyle();
@@ -65,16 +68,11 @@ void TextBtn::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(textFont());
     painter.setPen(textColour());
-    painter.drawText(contentsRect(), int(alignment()), text());
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-void TextBtn::enterEvent(QEnterEvent *)
+void TextBtn::enterEvent(QEnterEvent *event)
 {
+    QAbstractButton::enterEvent(event);
     emit hovered();
-}
-
-void TextBtn::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }

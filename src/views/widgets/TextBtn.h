@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "views/widgets/KeyPassButton.h"
 
 // A text label used as a button: amber when active, white when focused, dimmed otherwise;
 // larger when focused. It draws its text itself: the application's style sheet puts back the
 // palette and font a label had when it was first polished, which would lose a state set
 // before the label was shown.
-class TextBtn final : public QLabel {
+class TextBtn final : public KeyPassButton {
     Q_OBJECT
 public:
     explicit TextBtn(const QString &label, QWidget *parent = nullptr);
@@ -22,12 +22,10 @@ public:
 
 signals:
     void hovered();
-    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void restyle();

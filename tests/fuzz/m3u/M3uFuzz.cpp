@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     M3uMarks marks;
     marks.movies = ViewingMarks::fromLists({"0", "1"}, {"2"});
     marks.episods = ViewingMarks::fromLists({}, {"Show-1"});
-    const M3uCatalogue catalogue = parseM3uText(text, marks, {});
+    const CatalogueLists catalogue = parseM3uText(text, marks, {});
     for (const auto &movie : catalogue.movies) {
         bool isNumber = false;
         movie->id.toLongLong(&isNumber);

@@ -114,14 +114,9 @@ class ContentRepositoryTest final : public QObject {
         m_provider->answer("get_live_streams", Channels);
     }
 
-    struct Loaded {
-        CategoryList movieCategories, seriesCategories, channelCategories;
-        ContentList movies, series;
-        ChannelList channels;
-    };
-    Loaded loadAll()
+    CatalogueLists loadAll()
     {
-        Loaded l;
+        CatalogueLists l;
         l.movieCategories = QCoro::waitFor(m_content->getCategories(ContentsType::movie));
         l.seriesCategories = QCoro::waitFor(m_content->getCategories(ContentsType::series));
         l.channelCategories = QCoro::waitFor(m_content->getCategories(ContentsType::channel));
@@ -164,7 +159,7 @@ private slots:
     void firstStartStoresAllSixThenUsesTheCache()
     {
         fullCatalogue();
-        const Loaded first = loadAll();
+        const CatalogueLists first = loadAll();
         QCOMPARE(ids(first.movieCategories), QStringList({"continue-watching", "all", "favorites", "1", "2"}));
         QCOMPARE(first.movieCategories.first()->title, "Resume to Watch");
         QCOMPARE(ids(first.seriesCategories), QStringList({"recent", "all", "favorites", "9"}));
@@ -184,7 +179,7 @@ private slots:
         m_storage->saveStringData(StorageKeys::favoriteMovies, "102");
         m_storage->saveStringData(StorageKeys::watchedChannels, "5");
         m_storage->saveStringData(StorageKeys::continueWatchMovies, "101-0.40,101-0.90");
-        const Loaded second = loadAll();
+        const CatalogueLists second = loadAll();
         QCOMPARE(m_provider->totalHits(), 6);
         QCOMPARE(ids(second.movies), QStringList({"101", "102"}));
         QVERIFY(second.movies[1]->liked && !second.movies[0]->liked);
@@ -206,7 +201,7 @@ private slots:
         QCOMPARE(m_provider->hits("get_vod_streams"), 2);
         // The expired read renewed the shared date, and the period ran out for every list of the
         // catalogue: the other five are asked once more too, in whatever order they come.
-        const Loaded refreshed = loadAll();
+        const CatalogueLists refreshed = loadAll();
         for (const char *action : {"get_vod_categories", "get_series_categories", "get_live_categories",
                                    "get_vod_streams", "get_series", "get_live_streams"})
             QVERIFY2(m_provider->hits(action) == 2, action);
@@ -224,7 +219,7 @@ private slots:
         // A newer catalogue on the server: every list of the next load must come from it.
         m_provider->answer("get_series", R"([{"series_id":8,"name":"Newer","category_id":"9"}])");
         m_provider->answer("get_live_streams", R"([{"stream_id":6,"name":"Newer","category_id":"4"}])");
-        const Loaded next = loadAll();
+        const CatalogueLists next = loadAll();
         QCOMPARE(m_provider->totalHits(), 12);
         QCOMPARE(ids(next.series), QStringList({"8"}));
         QCOMPARE(ids(next.channels), QStringList({"6"}));

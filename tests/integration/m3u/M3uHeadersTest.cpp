@@ -155,7 +155,7 @@ private slots:
 
     void streamsCarryTheChannelsHeaders()
     {
-        const M3uCatalogue catalogue = parseM3uText(playlist(), {}, {});
+        const CatalogueLists catalogue = parseM3uText(playlist(), {}, {});
         QCOMPARE(catalogue.channels.size(), 4);
         const std::string referrer = m_server.url(QStringLiteral("/from-vlc")).toStdString();
 
@@ -203,7 +203,7 @@ private slots:
     // The next stream after a channel with headers goes without them.
     void headersDoNotOutliveTheirStream()
     {
-        const M3uCatalogue catalogue = parseM3uText("#EXTM3U\n#EXTINF:-1 tvg-name=\"Plain\",Plain\n" +
+        const CatalogueLists catalogue = parseM3uText("#EXTM3U\n#EXTINF:-1 tvg-name=\"Plain\",Plain\n" +
                                                         m_server.url(QStringLiteral("/chan/plain.ts")).toUtf8() + "\n",
                                                     {}, {});
         std::unique_ptr<VideoPlayer> player(m_service->makePlayer());
@@ -249,7 +249,7 @@ private slots:
         settings->setPlaylistOptions(address, {QStringLiteral("User/1 (c, d)"), QStringLiteral("http://user/"), true});
         ContentRepository repository(storage, std::make_shared<UtilRepository>(storage), settings,
                                      &AppValues::instance());
-        const std::optional<M3uCatalogue> catalogue = QCoro::waitFor(repository.parseM3U(address));
+        const std::optional<CatalogueLists> catalogue = QCoro::waitFor(repository.parseM3U(address));
         QVERIFY(catalogue && catalogue->channels.size() == 1);
         const auto list = requestsTo("/list.m3u");
         QCOMPARE(list.size(), size_t(1));

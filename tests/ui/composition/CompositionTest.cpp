@@ -10,7 +10,7 @@
 #include "views/base/ScreenStack.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
-#include "views/contents/ContentsScreen.h"
+#include "views/shell/ContentsScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/shell/ScreenFactory.h"
 

@@ -3,16 +3,16 @@
 // search results against the demo back end.
 #include "DetailFixture.h"
 
-#include "views/detail/BackRow.h"
+#include "views/widgets/BackRow.h"
 #include "views/detail/CastItem.h"
 #include "views/detail/CastMoviesScreen.h"
 #include "views/detail/ContentDetailScreen.h"
-#include "views/detail/HorizontalRow.h"
+#include "views/widgets/HorizontalRow.h"
 #include "views/detail/PosterCard.h"
 #include "views/detail/RatingView.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 #include "views/widgets/NormalBtn.h"
 
 #include <QLineEdit>

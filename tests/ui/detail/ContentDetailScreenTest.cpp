@@ -5,7 +5,7 @@
 
 #include "views/detail/CastItem.h"
 #include "views/detail/ContentDetailScreen.h"
-#include "views/detail/HorizontalRow.h"
+#include "views/widgets/HorizontalRow.h"
 #include "views/detail/LikeStarBtn.h"
 #include "views/detail/PosterCard.h"
 #include "views/detail/RatingView.h"

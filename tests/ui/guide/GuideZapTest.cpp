@@ -7,10 +7,11 @@
 #include "support/CountingStreamServer.h"
 #include "support/MediaFixtures.h"
 #include "views/base/ScreenStack.h"
-#include "views/channels/ChannelPlayer.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/guide/GuideCanvas.h"
 #include "views/guide/GuideScreen.h"
+#include "views/shell/GuideMaker.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/widgets/ChannelNumberOverlay.h"
 
@@ -49,12 +50,12 @@ class GuideZapTest : public QObject {
         players.contentBloc = m_world->bloc;
         ChannelsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
         services.makeVideo = ChannelPlayer::liveFactory(players);
         services.numberTimer = {[this](int ms) { m_waits = ms; }, [this] { m_waits = -1; }};
+        services.makeGuide = guideMaker(services);
         ChannelsScreen::Inputs inputs;
         m_player = m_playback->makePlayer();
         inputs.player = m_player;

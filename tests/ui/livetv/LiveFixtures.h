@@ -81,6 +81,7 @@ struct LiveWorld {
                                                         &AppValues::instance());
         pinGuard = std::make_shared<PinGuard>(settings);
         history = std::make_shared<ViewingHistory>(storage);
+        source->guide = catalogue;
     }
 
     // The guide: one programme that ended, the one on now, then two more.

@@ -9,9 +9,9 @@
 #include "support/MediaFixtures.h"
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
-#include "views/channels/ChannelPlayer.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/contents/ContentsScreen.h"
+#include "views/shell/ContentsScreen.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/TimeShiftBar.h"
 
@@ -55,7 +55,6 @@ class LivePlayerTest : public QObject {
         auto util = std::make_shared<UtilRepository>(m_world->storage);
         ContentsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.values = &AppValues::instance();

@@ -7,17 +7,18 @@
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/contents/CategoryItem.h"
-#include "views/contents/ContentsScreen.h"
-#include "views/search/SearchView.h"
+#include "views/shell/ContentsScreen.h"
 #include "views/theme/AppTheme.h"
 #include "views/widgets/BackBtn.h"
+#include "views/widgets/CategoryItem.h"
 #include "views/widgets/LockInputWidget.h"
 #include "views/widgets/NormalBtn.h"
 #include "views/widgets/PinCodeWidget.h"
+#include "views/widgets/SearchView.h"
 #include "views/widgets/TextBtn.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -81,7 +82,6 @@ class LiveScreensTest : public QObject {
     {
         ChannelsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
@@ -417,6 +417,8 @@ private slots:
         QTRY_COMPARE(m_world->bloc->state().selectedChannelCategoryIndex, 5);
         const int depth = m_stack->depth();
         key(screen, Qt::Key_Right);
+        // The controller holds the selection: the next key moves on from the one it took.
+        QTRY_COMPARE(m_world->bloc->state().selectedChannelIndex, 0);
         key(screen, Qt::Key_Down);
         QTRY_COMPARE(m_world->bloc->state().selectedChannelIndex, 1);
         QCOMPARE(m_stack->depth(), depth);
@@ -535,7 +537,6 @@ private slots:
         int closes = 0;
         ContentsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;
@@ -602,7 +603,6 @@ private slots:
         int closes = 0;
         ContentsScreen::Services services;
         services.content = m_world->bloc;
-        services.catalogue = m_world->catalogue;
         services.settings = m_world->settings;
         services.history = m_world->history;
         services.pinGuard = m_world->pinGuard;

@@ -5,9 +5,10 @@
 #include "player/VideoView.h"
 #include "views/channels/CatchUpItems.h"
 #include "views/channels/CatchUpScreen.h"
-#include "views/channels/ChannelPlayer.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerGlyphButton.h"
+#include "views/player/ProgramPlayerPage.h"
 #include "views/widgets/Toast.h"
 
 #include <QFile>
@@ -31,6 +32,13 @@ std::shared_ptr<ProgramModel> program(const QString &id, qint64 start, qint64 st
 std::shared_ptr<ChannelModel> demoChannel(int id, const QString &name)
 {
     return ChannelModel::fromJson(QJsonObject{{"stream_id", id}, {"name", name}, {"category_id", "1"}});
+}
+
+// The programme view on the page the catch-up screen opened last; null while none is open.
+ChannelPlayer *openedPlayer(const CatchUpScreen *screen)
+{
+    const auto *page = qobject_cast<ProgramPlayerPage *>(screen->openPlayer());
+    return page ? page->view() : nullptr;
 }
 
 } // namespace
@@ -58,6 +66,12 @@ class CatchUpTest : public QObject {
         services.playback = m_world->playback;
         services.settings = m_world->settings;
         services.values = &AppValues::instance();
+        services.makePlayerPage = [this](std::shared_ptr<ChannelModel> played) -> QWidget * {
+            return new ProgramPlayerPage(
+                played,
+                PlayerServices{
+                    m_world->playback, m_world->settings, m_world->content, {}, &AppValues::instance(), nullptr});
+        };
         auto *screen = new CatchUpScreen(demoChannel(channelId, name), services);
         m_world->show(screen);
         return screen;
@@ -173,7 +187,7 @@ private slots:
         QTRY_VERIFY(screen->openPlayer());
         QTest::qWait(200);
         QCOMPARE(m_world->stack->depth(), depth + 1);
-        QPointer<ChannelPlayer> player = screen->openPlayer();
+        QPointer<ChannelPlayer> player = openedPlayer(screen);
         QVERIFY(player->isCatchUp());
         QTRY_VERIFY_WITH_TIMEOUT(player->player()->state().playing, 30000);
         QVERIFY(player->player()->state().playlist.value(0).contains(QStringLiteral("/streaming/timeshift.php")));
@@ -213,7 +227,7 @@ private slots:
         screen->selectProgram(onAir - 1);
         screen->onClickProgram(onAir - 1);
         QTRY_VERIFY(screen->openPlayer());
-        QPointer<ChannelPlayer> player = screen->openPlayer();
+        QPointer<ChannelPlayer> player = openedPlayer(screen);
         QTRY_VERIFY_WITH_TIMEOUT(player->player()->state().playing, 30000);
         const QString url = player->player()->state().playlist.value(0);
 
@@ -333,6 +347,12 @@ private slots:
         services.playback = m_world->playback;
         services.settings = m_world->settings;
         services.values = &AppValues::instance();
+        services.makePlayerPage = [this](std::shared_ptr<ChannelModel> played) -> QWidget * {
+            return new ProgramPlayerPage(
+                played,
+                PlayerServices{
+                    m_world->playback, m_world->settings, m_world->content, {}, &AppValues::instance(), nullptr});
+        };
         auto *screen = new CatchUpScreen(catalogue->channels.first(), services);
         m_world->show(screen);
         QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 20000);
@@ -363,7 +383,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!asked().first.empty(), 20000);
         QCOMPARE(asked().first, expected);
         QCOMPARE(asked().second, std::string("Arc/1"));
-        QTRY_VERIFY_WITH_TIMEOUT(screen->openPlayer()->player()->state().playing, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(openedPlayer(screen)->player()->state().playing, 30000);
         AppValues::instance().isM3uPlaylist = false;
     }
 

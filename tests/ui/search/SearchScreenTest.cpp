@@ -1,4 +1,4 @@
-// The search screen: the title index, where a found channel opens, typing, the keyboard table
+// The search screen: typing, the keyboard table
 // over full and empty rows, the adult rule, the double-click guard, leaving, and the live-TV
 // contents screen in its from-search form.
 #include "../detail/DetailFixture.h"
@@ -7,13 +7,11 @@
 #include "store/PinGuard.h"
 #include "store/StorageKeys.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/contents/ContentsScreen.h"
-#include "views/detail/HorizontalRow.h"
-#include "views/search/LiveTarget.h"
-#include "views/search/SearchIndex.h"
+#include "views/shell/ContentsScreen.h"
+#include "views/widgets/HorizontalRow.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 #include "views/widgets/LockInputWidget.h"
 #include "views/widgets/PinCodeWidget.h"
 
@@ -102,63 +100,6 @@ private slots:
     {
         AppValues::instance().defaultLockCode = QStringLiteral("7391");
         AppValues::instance().isM3uPlaylist = false;
-    }
-
-    void indexMatchesTitlesInAnyCase_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<int>>("found");
-        QTest::newRow("upper-case word in mixed-case titles") << "LANTERN" << QList<int>{0, 1, 3};
-        QTest::newRow("lower-case") << "lantern" << QList<int>{0, 1, 3};
-        QTest::newRow("twice in one title counts once") << "an" << QList<int>{0, 1, 3};
-        QTest::newRow("whole title") << "paper comets" << QList<int>{2};
-        QTest::newRow("start of the first title") << "the" << QList<int>{0};
-        QTest::newRow("end of the last title") << "ern" << QList<int>{0, 1, 3};
-        QTest::newRow("not across two titles") << "festivalpaper" << QList<int>{};
-        QTest::newRow("accented letters") << "ÉTÉ" << QList<int>{4};
-        QTest::newRow("empty text finds nothing") << "" << QList<int>{};
-    }
-    void indexMatchesTitlesInAnyCase()
-    {
-        QFETCH(QString, text);
-        QFETCH(QList<int>, found);
-        const SearchIndex index(
-            {"The Lantern Keeper", "Lantern Festival", "Paper Comets", "Night LANTERN", "Un été à Paris"});
-        const std::vector<int> result = index.match(text);
-        QCOMPARE(QList<int>(result.begin(), result.end()), found);
-    }
-
-    void liveTargetAsTheChannelsScreenListsIt_data()
-    {
-        QTest::addColumn<QString>("channelId");
-        QTest::addColumn<QStringList>("hidden");
-        QTest::addColumn<QString>("sort");
-        QTest::addColumn<int>("categoryIndex");
-        QTest::addColumn<int>("channelIndex");
-        QTest::newRow("catalogue order") << "105" << QStringList{} << "" << 1 << 2;
-        QTest::newRow("a-z") << "105" << QStringList{} << "a-z" << 1 << 0;
-        QTest::newRow("z-a") << "105" << QStringList{} << "z-a" << 1 << 2;
-        QTest::newRow("a hidden category before it") << "102" << QStringList{"c1"} << "" << 1 << 0;
-        QTest::newRow("its category hidden: all") << "103" << QStringList{"c1"} << "" << 0 << 2;
-        QTest::newRow("hidden, sorted a-z in all") << "103" << QStringList{"c1"} << "a-z" << 0 << 4;
-    }
-    void liveTargetAsTheChannelsScreenListsIt()
-    {
-        QFETCH(QString, channelId);
-        QFETCH(QStringList, hidden);
-        QFETCH(QString, sort);
-        QFETCH(int, categoryIndex);
-        QFETCH(int, channelIndex);
-        ContentState state;
-        const CatalogueLists lists = catalogue();
-        state.channelCategories = lists.channelCategories;
-        state.channels = lists.channels;
-        std::shared_ptr<ChannelModel> chosen;
-        for (const auto &c : state.channels)
-            chosen = c->id == channelId ? c : chosen;
-        const LiveTarget target = LiveTarget::of(state, *chosen, hidden, sort);
-        QCOMPARE(target.categoryIndex, categoryIndex);
-        QCOMPARE(target.channelIndex, channelIndex);
     }
 
     void rowsFollowTheTextAtEveryKeystroke()

@@ -6,7 +6,7 @@
 #include "player/RecordingSchedule.h"
 #include "store/StorageKeys.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/contents/CategoryListModel.h"
+#include "views/widgets/CategoryListModel.h"
 #include "views/contents/ContentScreen.h"
 #include "views/setting/CheckListPanel.h"
 #include "views/setting/ColorPickerWidget.h"

@@ -1,8 +1,10 @@
 // The catalogue rules the live-TV and grid screens share: which categories show, which one a
-// selected index stands for, title search and order, and arrow keys over a grid.
+// selected index stands for, title search and order, and arrow keys over a grid and over two
+// columns.
 #include "blocs/catalogue/CatalogueFilter.h"
 #include "blocs/catalogue/TitleIndex.h"
 #include "views/base/GridNavigation.h"
+#include "views/base/TwoColumnKeys.h"
 
 #include <QtTest>
 
@@ -96,6 +98,52 @@ private slots:
         static_assert(GridNavigation::move(0, 0, 3, Qt::Key_Down) == -1);
         static_assert(GridNavigation::move(2, 7, 3, Qt::Key_Return) == -1);
         QCOMPARE(GridNavigation::move(2, 3, 1, Qt::Key_Up), 1);
+    }
+
+    // Days and programmes, seasons and episodes: what each key chooses, as "left 2", "right 0",
+    // "open 1" or nothing.
+    void keysOverTwoColumns_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("leftActive");
+        QTest::addColumn<int>("leftSelected");
+        QTest::addColumn<int>("rightSelected");
+        QTest::addColumn<int>("rightCount");
+        QTest::addColumn<QString>("chosen");
+        // Three entries on the left; the right column holds `rightCount` rows.
+        QTest::newRow("down, none chosen: the first") << int(Qt::Key_Down) << true << -1 << -1 << 4 << "left 0";
+        QTest::newRow("down on the left") << int(Qt::Key_Down) << true << 1 << -1 << 4 << "left 2";
+        QTest::newRow("down past the last left") << int(Qt::Key_Down) << true << 2 << -1 << 4 << "";
+        QTest::newRow("up at the top") << int(Qt::Key_Up) << true << 0 << -1 << 4 << "";
+        QTest::newRow("up, none chosen: the first") << int(Qt::Key_Up) << true << -1 << -1 << 4 << "left 0";
+        QTest::newRow("down on the right") << int(Qt::Key_Down) << false << 1 << 2 << 4 << "right 3";
+        QTest::newRow("down past the last right") << int(Qt::Key_Down) << false << 1 << 3 << 4 << "";
+        QTest::newRow("up on the right") << int(Qt::Key_Up) << false << 1 << 2 << 4 << "right 1";
+        QTest::newRow("right: the first row") << int(Qt::Key_Right) << true << 1 << -1 << 4 << "right 0";
+        QTest::newRow("right into an empty column") << int(Qt::Key_Right) << true << 1 << -1 << 0 << "";
+        QTest::newRow("left keeps the choice") << int(Qt::Key_Left) << false << 2 << 1 << 4 << "left 2";
+        QTest::newRow("tab from the left") << int(Qt::Key_Tab) << true << 1 << 2 << 4 << "right 2";
+        QTest::newRow("tab from the right") << int(Qt::Key_Tab) << false << -1 << 2 << 4 << "left 0";
+        QTest::newRow("enter opens the chosen row") << int(Qt::Key_Return) << false << 1 << 2 << 4 << "open 2";
+        QTest::newRow("enter with no row") << int(Qt::Key_Enter) << true << 1 << -1 << 4 << "";
+        QTest::newRow("another key") << int(Qt::Key_M) << true << 1 << 2 << 4 << "";
+    }
+    void keysOverTwoColumns()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, leftActive);
+        QFETCH(int, leftSelected);
+        QFETCH(int, rightSelected);
+        QFETCH(int, rightCount);
+        QFETCH(QString, chosen);
+        QStringList calls;
+        const auto record = [&calls](const char *what) {
+            return [&calls, what](int row) { calls.append(QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(row)); };
+        };
+        const TwoColumnKeys columns{3,          leftSelected,   rightCount,      rightSelected,
+                                    leftActive, record("left"), record("right"), record("open")};
+        QCOMPARE(columns.handle(key), key != Qt::Key_M);
+        QCOMPARE(calls.join(QLatin1Char(',')), chosen);
     }
 };
 

@@ -12,7 +12,7 @@ M3uPseudoTitles titles()
             {"Recent Channels", "ALL", "Favorites"}};
 }
 
-M3uCatalogue parse(const QByteArray &text, const M3uMarks &marks = {})
+CatalogueLists parse(const QByteArray &text, const M3uMarks &marks = {})
 {
     return parseM3uText(text, marks, titles());
 }
@@ -39,7 +39,7 @@ class M3uParserTest final : public QObject {
 private slots:
     void withoutTvgAttributesEverythingIsEmpty()
     {
-        const M3uCatalogue c = parse("#EXTM3U\n#EXTINF:-1,News\nhttp://h/live/u/p/1.ts\n");
+        const CatalogueLists c = parse("#EXTM3U\n#EXTINF:-1,News\nhttp://h/live/u/p/1.ts\n");
         QVERIFY(c.channels.isEmpty() && c.channelCategories.isEmpty() && c.movieCategories.isEmpty());
         QCOMPARE(c.summary().size(), 6);
     }
@@ -61,7 +61,7 @@ private slots:
     {
         QFETCH(QByteArray, url);
         QFETCH(QString, kind);
-        const M3uCatalogue c = parse(entry("Show S01E01", "G", url));
+        const CatalogueLists c = parse(entry("Show S01E01", "G", url));
         const QString got = !c.movies.isEmpty()     ? "movie"
                             : !c.series.isEmpty()   ? "episod"
                             : !c.channels.isEmpty() ? "channel"
@@ -98,7 +98,7 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, url);
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         QCOMPARE(c.channels.isEmpty() ? QString() : c.channels.first()->m3uUrl.toString(), url);
         if (!url.isEmpty()) {
             QCOMPARE(c.channels.first()->title, "N");
@@ -114,7 +114,7 @@ private slots:
         text += entry("Show S01E01", "Sports, HD", "http://h/series/1.mp4");
         text += entry("NoGroup", "", "http://h/live/2.ts");
         text += "#EXTINF:-1 tvg-logo=\"l\" group-title=\"Sports, HD\",Display\nhttp://h/live/3.ts\n";
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         QCOMPARE(ids(c.channelCategories), QStringList({"recent", "all", "favorites", "Sports", "Uncategorized"}));
         QCOMPARE(ids(c.movieCategories), QStringList({"continue-watching", "all", "favorites", "Sports, HD"}));
         QCOMPARE(ids(c.seriesCategories), QStringList({"recent", "all", "favorites", "Sports"}));
@@ -132,7 +132,7 @@ private slots:
         for (const char *name : {"Show S01E01", "Show S01E02", "Show S02E01", "Show S10E01", "Other S01E01", "Show E03",
                                  "Show S01E03", "S01E01"})
             text += entry(name, "Drama", "http://h/series/u/p/" + QByteArray::number(n++) + ".mp4");
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         QCOMPARE(ids(c.series), QStringList({"Show", "Other", "Show", ""}));
         const auto &show = c.series.first();
         QCOMPARE(show->title, "Show ");
@@ -151,7 +151,7 @@ private slots:
 
     void seriesIdDropsSpacesAndDashes()
     {
-        const M3uCatalogue c = parse(entry("My-Big Show S02E05", "D", "http://h/series/1.mp4"));
+        const CatalogueLists c = parse(entry("My-Big Show S02E05", "D", "http://h/series/1.mp4"));
         QCOMPARE(c.series.first()->id, "MyBigShow");
         QCOMPARE(c.series.first()->title, "My-Big Show ");
     }
@@ -167,7 +167,7 @@ private slots:
         marks.channels = ViewingMarks::fromLists({"1"}, {});
         marks.series = ViewingMarks::fromLists({"Show"}, {});
         marks.episods = ViewingMarks::fromLists({}, {"Show-2"});
-        const M3uCatalogue c = parse(text, marks);
+        const CatalogueLists c = parse(text, marks);
         QVERIFY(!c.movies.first()->liked);
         QVERIFY(c.movies.first()->watched);
         QVERIFY(c.channels.first()->liked);
@@ -184,7 +184,7 @@ private slots:
         text += "#EXTINF:0 tvg-name=\"Z\",Z\nhttp://h/live/0.ts\n";
         text += "#EXTINF:-2 tvg-name=\"C\" group-title=\"G\",C\nhttp://h/live/3.ts\n";
         text += "#EXTINF:x tvg-name=\"N\",N\nhttp://h/live/4.ts\n"; // no duration: part of C's entry
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         QCOMPARE(ids(c.channels), QStringList({"0", "1", "2", "3"}));
         QCOMPARE(c.channels[1]->title, "B");
         QCOMPARE(c.channels[2]->title, "Z");
@@ -193,7 +193,7 @@ private slots:
 
     void recordsKeepTheirTextsWhenThePlaylistTextIsGone()
     {
-        M3uCatalogue c;
+        CatalogueLists c;
         qsizetype size = 0;
         {
             QByteArray text = "#EXTM3U\n";
@@ -220,7 +220,7 @@ private slots:
         text += entry("Film=X", "G", "http://h/movie/0.mkv");
         text += entry("A=B", "G", "http://h/live/1.ts");
         text += entry("Show S03E01", "G", "http://h/series/2.mp4");
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         const auto movie = ContentModel::fromJson(QJsonObject{{"id", "0"},
                                                               {"category_id", "G"},
                                                               {"title", "Film=X"},
@@ -259,7 +259,7 @@ private slots:
     void brokenBytesDoNotHurt()
     {
         QFETCH(QByteArray, text);
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         QVERIFY(c.movies.size() + c.series.size() + c.channels.size() <= 1);
     }
 
@@ -289,7 +289,7 @@ private slots:
         M3uUserSettings user;
         user.userAgent = "User/9";
         user.referrer = "http://user/";
-        const M3uCatalogue c = parseM3uText(text, {}, titles(), user);
+        const CatalogueLists c = parseM3uText(text, {}, titles(), user);
         QCOMPARE(c.channels.size(), 6);
         const auto headers = [&](int i) {
             return c.channels[i]->stream ? c.channels[i]->stream->headers : StreamHeaders{};
@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(headers(5).value("User-Agent"), QByteArray("Line/1"));
 
         // Only the user's when the playlist names none.
-        const M3uCatalogue plain =
+        const CatalogueLists plain =
             parseM3uText("#EXTM3U\n#EXTINF:-1 tvg-name=\"P\",P\nhttp://h/p.ts\n", {}, titles(), user);
         QCOMPARE(plain.channels[0]->stream->headers.value("User-Agent"), QByteArray("User/9"));
         QCOMPARE(plain.channels[0]->stream->headers.value("Referer"), QByteArray("http://user/"));
@@ -339,7 +339,7 @@ private slots:
             "#EXTINF:-1 tvg-name=\"Rec\" tvg-rec=\"4\" catchup=\"default\" "
             "catchup-source=\"http://a/{utc}\" group-title=\"G\",Rec\n"
             "http://h/4.ts\n";
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         QCOMPARE(c.channels.size(), 4);
         const ChannelCatchup &header = c.channels[0]->stream->catchup;
         QCOMPARE(header.mode, QStringLiteral("append"));
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(c.channels[3]->stream->catchup.days, 4);
         QCOMPARE(c.channels[3]->stream->catchup.source, QStringLiteral("http://a/{utc}"));
         // Neighbours with the same rules share one record.
-        const M3uCatalogue same = parse("#EXTM3U catchup=\"shift\" catchup-days=\"1\"\n" +
+        const CatalogueLists same = parse("#EXTM3U catchup=\"shift\" catchup-days=\"1\"\n" +
                                         entry("A", "G", "http://h/a.ts") + entry("B", "G", "http://h/b.ts"));
         QCOMPARE(same.channels[0]->stream.get(), same.channels[1]->stream.get());
     }
@@ -377,7 +377,7 @@ private slots:
                                 "#EXTINF:-1 tvg-name=\"E\" tvg-chno=\"x\",E\nhttp://h/e.ts\n"
                                 "#EXTINF:-1 tvg-name=\"F\" tvg-chno=\"12\",F\nhttp://h/f.ts\n"
                                 "#EXTINF:-1 tvg-name=\"G\",G\nhttp://h/g.ts\n";
-        const M3uCatalogue c = parse(text);
+        const CatalogueLists c = parse(text);
         QList<int> numbers;
         for (const auto &channel : c.channels)
             numbers.append(channel->number);

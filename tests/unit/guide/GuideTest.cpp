@@ -164,7 +164,7 @@ void GuideTest::readsThePlaylistHeaderAndEntries()
     QCOMPARE(playlist.channels[2].id, QString("3")); // the movie took id 2
 
     // The catalogue gives the same ids, and a channel with an archive says so.
-    const M3uCatalogue catalogue = parseM3uText(m3u, {}, {});
+    const CatalogueLists catalogue = parseM3uText(m3u, {}, {});
     QCOMPARE(catalogue.channels.size(), 3);
     QCOMPARE(catalogue.channels[1]->id, QString("1"));
     QVERIFY(catalogue.channels[0]->tvArchive);

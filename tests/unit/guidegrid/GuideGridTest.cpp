@@ -1,5 +1,5 @@
 #include "blocs/guide/GuideGrid.h"
-#include "blocs/guide/GuideChannels.h"
+#include "blocs/content/ContentState.h"
 #include "blocs/guide/GuideProgrammes.h"
 #include "repositories/content/ContentRepository.h"
 
@@ -304,39 +304,6 @@ private slots:
         for (const QString &id : next)
             QVERIFY(programmes.rowOf(id));
         QVERIFY(!programmes.rowOf(QStringLiteral("c0")));
-    }
-
-    void guideChannelsFollowTheSelectedCategory()
-    {
-        ContentState state;
-        state.status = ContentProcessStatus::LOADED;
-        const auto category = [](const char *id, const char *title) {
-            return std::make_shared<CategoryModel>(CategoryModel{QString::fromLatin1(id), QString::fromLatin1(title)});
-        };
-        state.channelCategories = {category("recent", ""), category("all", ""), category("favorites", ""),
-                                   category("10", "News"), category("11", "Sport")};
-        const auto channel = [](const char *id, const char *title, const char *categoryId) {
-            return std::make_shared<ChannelModel>(ChannelModel{
-                .id = QString::fromLatin1(id), .title = QString::fromLatin1(title), .categoryId = categoryId});
-        };
-        state.channels = {channel("1", "B news", "10"), channel("2", "A sport", "11"), channel("3", "C news", "10")};
-        GuideChannels::Query query;
-        // Nothing selected: "all".
-        auto listing = GuideChannels::of(state, query);
-        QCOMPARE(listing.category->id, QStringLiteral("all"));
-        QCOMPARE(listing.channels.size(), 3);
-        state.selectedChannelCategoryIndex = 3;
-        listing = GuideChannels::of(state, query);
-        QCOMPARE(listing.category->id, QStringLiteral("10"));
-        QCOMPARE(listing.channels.size(), 2);
-        query.sort = QStringLiteral("a-z");
-        listing = GuideChannels::of(state, query);
-        QCOMPARE(listing.channels.first()->title, QStringLiteral("B news"));
-        // With "News" hidden, the selected index counts among the categories still shown.
-        query.hiddenCategoryIds = {QStringLiteral("10")};
-        listing = GuideChannels::of(state, query);
-        QCOMPARE(listing.category->id, QStringLiteral("11"));
-        QCOMPARE(listing.channels.size(), 1);
     }
 };
 

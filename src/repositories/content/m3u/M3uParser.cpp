@@ -222,7 +222,7 @@ namespace {
 // slices of the playlist text itself.
 class M3uBuilder final {
 public:
-    M3uBuilder(const QByteArray &text, const M3uMarks &marks, M3uCatalogue &result)
+    M3uBuilder(const QByteArray &text, const M3uMarks &marks, CatalogueLists &result)
         : m_text(text), m_marks(marks), m_result(result), m_movieCategories(result.movieCategories),
           m_seriesCategories(result.seriesCategories), m_channelCategories(result.channelCategories)
     {
@@ -250,7 +250,7 @@ private:
 
     const QByteArray &m_text;
     const M3uMarks &m_marks;
-    M3uCatalogue &m_result;
+    CatalogueLists &m_result;
     TextArena m_arena;
     SharedTexts m_shared;
     CategoryCollector m_movieCategories;
@@ -375,10 +375,10 @@ void M3uBuilder::addEpisod(qint64 entry, Bytes name, Bytes logo, Bytes group, By
 
 } // namespace
 
-M3uCatalogue parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, const M3uPseudoTitles &titles,
+CatalogueLists parseM3uText(const QByteArray &textBytes, const M3uMarks &marks, const M3uPseudoTitles &titles,
                           const M3uUserSettings &user)
 {
-    M3uCatalogue result;
+    CatalogueLists result;
     const Bytes text(textBytes.constData(), size_t(textBytes.size()));
     if (!contains(text, "tvg-"))
         return result;

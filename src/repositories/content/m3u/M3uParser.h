@@ -37,7 +37,7 @@ struct M3uPseudoTitles final {
 //
 // The picture and stream addresses of the records are slices of `text`: they share its storage,
 // which therefore lives as long as any record does (the playlist's store keeps the same bytes).
-M3uCatalogue parseM3uText(const QByteArray &text, const M3uMarks &marks, const M3uPseudoTitles &titles,
+CatalogueLists parseM3uText(const QByteArray &text, const M3uMarks &marks, const M3uPseudoTitles &titles,
                           const M3uUserSettings &user = {});
 
 // The guide sources named in the "#EXTM3U" line ("url-tvg", "x-tvg-url", "tvg-url", each a

@@ -1,4 +1,4 @@
-#include "views/detail/CardPainting.h"
+#include "views/widgets/CardPainting.h"
 
 #include "views/widgets/CachedText.h"
 

@@ -1,4 +1,4 @@
-#include "views/detail/BackRow.h"
+#include "views/widgets/BackRow.h"
 
 #include "views/theme/AppFonts.h"
 #include "views/widgets/BackBtn.h"

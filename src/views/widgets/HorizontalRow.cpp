@@ -1,4 +1,4 @@
-#include "views/detail/HorizontalRow.h"
+#include "views/widgets/HorizontalRow.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

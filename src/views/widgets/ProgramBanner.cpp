@@ -1,4 +1,4 @@
-#include "views/player/ProgramBanner.h"
+#include "views/widgets/ProgramBanner.h"
 
 #include "blocs/content/ContentBloc.h"
 #include "models/ChannelModel.h"

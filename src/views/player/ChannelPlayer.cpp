@@ -1,4 +1,4 @@
-#include "views/channels/ChannelPlayer.h"
+#include "views/player/ChannelPlayer.h"
 
 #include "blocs/content/ContentBloc.h"
 #include "core/AppValues.h"

@@ -1,4 +1,4 @@
-#include "views/contents/LikedWatchdWidget.h"
+#include "views/widgets/LikedWatchdWidget.h"
 
 #include "views/theme/AppColors.h"
 

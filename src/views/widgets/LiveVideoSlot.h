@@ -28,6 +28,9 @@ public:
     };
     using Factory = std::function<LiveVideoSlot *(const Args &args, QWidget *parent)>;
 
+    // What a programme without an archive, or a stream that cannot open, shows.
+    static constexpr const char *kUnavailableText = "Unavailable to play the program";
+
     using QWidget::QWidget;
     virtual void setChannel(const std::shared_ptr<ChannelModel> &channel, bool play) = 0;
     virtual std::shared_ptr<ChannelModel> channel() const = 0;

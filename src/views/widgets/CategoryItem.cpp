@@ -1,4 +1,4 @@
-#include "views/contents/CategoryItem.h"
+#include "views/widgets/CategoryItem.h"
 
 #include "repositories/util/UtilRepository.h"
 #include "views/theme/AppColors.h"

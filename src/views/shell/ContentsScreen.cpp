@@ -1,4 +1,5 @@
-#include "views/contents/ContentsScreen.h"
+#include "views/shell/ContentsScreen.h"
+#include "views/shell/GuideMaker.h"
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"
@@ -7,10 +8,10 @@
 #include "store/Settings.h"
 #include "views/base/AfterLayoutMixin.h"
 #include "views/base/ScreenStack.h"
-#include "views/channels/ChannelPlayer.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/contents/ContentScreen.h"
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/BackBtn.h"
 #include "views/widgets/TextBtn.h"
@@ -217,7 +218,6 @@ void ContentsScreen::buildBody()
     if (m_contentType == ContentsType::channel) {
         ChannelsScreen::Services services;
         services.content = m_services.content;
-        services.catalogue = m_services.catalogue;
         services.settings = m_services.settings;
         services.history = m_services.history;
         services.pinGuard = m_services.pinGuard;
@@ -225,6 +225,7 @@ void ContentsScreen::buildBody()
         services.makeVideo = m_services.makeVideo;
         services.openCatchUp = m_services.openCatchUp;
         services.openMultiview = m_services.openMultiview;
+        services.makeGuide = guideMaker(services);
         ChannelsScreen::Inputs inputs;
         inputs.player = m_player;
         inputs.isCategoryOpened = m_liveOpened;

@@ -1,4 +1,4 @@
-#include "views/detail/PageBackground.h"
+#include "views/widgets/PageBackground.h"
 
 #include "views/theme/AppColors.h"
 #include "views/widgets/AssetImages.h"

@@ -2,8 +2,8 @@
 
 #include "models/ChannelStream.h"
 #include "models/ContentsType.h"
-#include "views/channels/LiveVideoSlot.h"
 #include "views/player/PlayerServices.h"
+#include "views/widgets/LiveVideoSlot.h"
 
 #include <QPointer>
 
@@ -88,8 +88,6 @@ public:
     QString streamUrl() const;
     // The request headers of the channel being played (its playlist entry's).
     StreamHeaders channelHeaders() const;
-
-    static constexpr const char *kUnavailableText = "Unavailable to play the program";
 
     // Live players for the channels screen on its shared player (kind channel, kept on back):
     // the preview takes clicks as activated(), full screen shows the controls.

@@ -1,8 +1,8 @@
-#include "views/contents/CategoryListModel.h"
+#include "views/widgets/CategoryListModel.h"
 
 #include "views/theme/AppColors.h"
 
-#include "views/contents/CategoryItem.h"
+#include "views/widgets/CategoryItem.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "views/search/SearchView.h"
+#include "views/widgets/SearchView.h"
 
 #include "blocs/content/ContentBloc.h"
 #include "blocs/episods/EpisodsBloc.h"

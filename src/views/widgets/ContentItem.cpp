@@ -1,6 +1,6 @@
-#include "views/contents/ContentItem.h"
+#include "views/widgets/ContentItem.h"
 
-#include "views/contents/LikedWatchdWidget.h"
+#include "views/widgets/LikedWatchdWidget.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"

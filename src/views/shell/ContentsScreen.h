@@ -2,7 +2,7 @@
 
 #include "models/ContentsType.h"
 #include "player/VideoPlayer.h"
-#include "views/channels/LiveVideoSlot.h"
+#include "views/widgets/LiveVideoSlot.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +16,6 @@ class ImageCache;
 class BackBtn;
 class ChannelsScreen;
 class ContentBloc;
-class ContentRepository;
 class EpisodsBloc;
 struct ChannelModel;
 struct ContentModel;
@@ -37,7 +36,6 @@ class ContentsScreen final : public QWidget {
 public:
     struct Services {
         std::shared_ptr<ContentBloc> content;
-        std::shared_ptr<ContentRepository> catalogue;
         // The layout (a change rebuilds the screen in place), the channel sort and the hidden
         // categories.
         std::shared_ptr<Settings> settings;

@@ -1,4 +1,4 @@
-#include "views/detail/RowImages.h"
+#include "views/widgets/RowImages.h"
 
 #include "views/images/ImageCache.h"
 
