@@ -645,11 +645,11 @@ void ChannelsScreen::openGuide()
     if (const auto channel = selectedChannel(); channel && channel != m_noChannel)
         focusId = channel->id;
     QPointer<ChannelsScreen> self(this);
-    QWidget *guide = m_services.makeGuide(focusId, [self](std::shared_ptr<ChannelModel> channel,
-                                                          std::shared_ptr<ProgramModel> program, bool catchUp) {
-        if (self)
-            self->playFromGuide(channel, program, catchUp);
-    });
+    QWidget *guide = m_services.makeGuide(
+        focusId, [self](std::shared_ptr<ChannelModel> channel, std::shared_ptr<ProgramModel> program, bool catchUp) {
+            if (self)
+                self->playFromGuide(channel, program, catchUp);
+        });
     if (!guide)
         return;
     // The preview holds still under the grid (as under the catch-up page).

@@ -3,8 +3,8 @@
 #include "blocs/catalogue/CataloguePresenter.h"
 #include "blocs/content/ContentState.h"
 #include "blocs/guide/ChannelNumberEntry.h"
-#include "views/widgets/LiveVideoSlot.h"
 #include "views/widgets/KeyPassListView.h"
+#include "views/widgets/LiveVideoSlot.h"
 
 #include <QPointer>
 #include <QWidget>

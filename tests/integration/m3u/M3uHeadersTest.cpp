@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <clocale>
 #include <map>
 
@@ -89,7 +91,7 @@ class M3uHeadersTest final : public QObject {
 
     // Plays the channel as the channels screen does and waits for `count` requests under `prefix`.
     std::vector<LoggedRequest> play(const std::shared_ptr<ChannelModel> &channel, const std::string &prefix,
-                                    size_t count, bool throughRecovery)
+                                    size_t count, bool throughRecovery, const std::string &counted = {})
     {
         std::unique_ptr<VideoPlayer> player(m_service->makePlayer());
         PlaybackItem item;
@@ -104,7 +106,16 @@ class M3uHeadersTest final : public QObject {
             m_service->open(*player, url, ContentsType::channel, 0, PlaybackService::headersOf(item));
         }
         // The caller checks what arrived.
-        (void)QTest::qWaitFor([&] { return requestsTo(prefix).size() >= count; }, 30000);
+        // Waits for `count` requests, or for `count` whose path holds `counted` (an HLS player may
+        // ask for the playlist more than once before its segments).
+        (void)QTest::qWaitFor(
+            [&] {
+                const auto requests = requestsTo(prefix);
+                return size_t(std::count_if(requests.begin(), requests.end(), [&](const LoggedRequest &request) {
+                           return request.target.find(counted) != std::string::npos;
+                       })) >= count;
+            },
+            30000);
         if (recovery)
             recovery->stop();
         player->dispose();
@@ -190,7 +201,7 @@ private slots:
         }
 
         // HLS: the playlist and every segment.
-        const auto hls = play(catalogue.channels[3], "/hls/", 4, false);
+        const auto hls = play(catalogue.channels[3], "/hls/", 3, false, ".ts");
         size_t segments = 0;
         for (const LoggedRequest &request : hls) {
             segments += request.target.find(".ts") != std::string::npos;
@@ -203,9 +214,10 @@ private slots:
     // The next stream after a channel with headers goes without them.
     void headersDoNotOutliveTheirStream()
     {
-        const CatalogueLists catalogue = parseM3uText("#EXTM3U\n#EXTINF:-1 tvg-name=\"Plain\",Plain\n" +
-                                                        m_server.url(QStringLiteral("/chan/plain.ts")).toUtf8() + "\n",
-                                                    {}, {});
+        const CatalogueLists catalogue =
+            parseM3uText("#EXTM3U\n#EXTINF:-1 tvg-name=\"Plain\",Plain\n" +
+                             m_server.url(QStringLiteral("/chan/plain.ts")).toUtf8() + "\n",
+                         {}, {});
         std::unique_ptr<VideoPlayer> player(m_service->makePlayer());
         StreamHeaders headers;
         headers.set("User-Agent", "Before/1");

@@ -39,10 +39,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         int code = -1;
-        const QString out = runTool(QStringLiteral("cpack"),
-                                    {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"),
-                                     m_dir.filePath(QStringLiteral("out"))},
-                                    TestEnv::binDir(), &code);
+        const QString out = runTool(
+            QStringLiteral("cpack"),
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), m_dir.filePath(QStringLiteral("out"))},
+            TestEnv::binDir(), &code);
         QVERIFY2(code == 0, qPrintable(out));
         const QStringList debs = QDir(m_dir.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.deb")});
         QCOMPARE(debs.size(), 1);
@@ -63,8 +63,8 @@ private slots:
             bool any = false;
             for (const QString &alternative : clause.split(QLatin1Char('|'))) {
                 const QString name = alternative.trimmed().section(QLatin1Char(' '), 0, 0);
-                const QString status = runTool(QStringLiteral("dpkg-query"),
-                                               {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), name});
+                const QString status =
+                    runTool(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), name});
                 any = any || status.contains(QStringLiteral("install ok installed"));
             }
             QVERIFY2(any, qPrintable(QStringLiteral("not available: ") + clause));
@@ -83,9 +83,8 @@ private slots:
                                     QStringLiteral("usr/share/applications/tavrel.desktop"),
                                     QStringLiteral("usr/share/icons/hicolor/256x256/apps/tavrel.png")})
             QVERIFY2(QFileInfo::exists(QDir(root).filePath(file)), qPrintable(file));
-        const QString alphabet =
-            runTool(QDir(root).filePath(QStringLiteral("usr/bin/tavrel-cli")),
-                    {QStringLiteral("scramble"), QStringLiteral("alphabet")}, QString(), &code);
+        const QString alphabet = runTool(QDir(root).filePath(QStringLiteral("usr/bin/tavrel-cli")),
+                                         {QStringLiteral("scramble"), QStringLiteral("alphabet")}, QString(), &code);
         QCOMPARE(code, 0);
         QVERIFY(!alphabet.trimmed().isEmpty());
 
@@ -127,7 +126,8 @@ private slots:
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          info = x.run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Tavrel")});
-                         return info.contains(QStringLiteral("Width: 1280")) && info.contains(QStringLiteral("Map State: IsViewable"));
+                         return info.contains(QStringLiteral("Width: 1280")) &&
+                                info.contains(QStringLiteral("Map State: IsViewable"));
                      },
                      60000),
                  qPrintable(info));

@@ -7,12 +7,12 @@
 #include "support/CountingStreamServer.h"
 #include "support/MediaFixtures.h"
 #include "views/base/ScreenStack.h"
-#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
 #include "views/guide/GuideCanvas.h"
 #include "views/guide/GuideScreen.h"
-#include "views/shell/GuideMaker.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/player/PlayerControlBar.h"
+#include "views/shell/GuideMaker.h"
 #include "views/widgets/ChannelNumberOverlay.h"
 
 #include <QFile>

@@ -9,11 +9,11 @@
 #include "support/MediaFixtures.h"
 #include "support/TestEnv.h"
 #include "views/base/ScreenStack.h"
-#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/shell/ContentsScreen.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/TimeShiftBar.h"
+#include "views/shell/ContentsScreen.h"
 
 #include <QDir>
 #include <QFile>
