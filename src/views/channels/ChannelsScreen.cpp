@@ -280,6 +280,10 @@ void ChannelsScreen::build(const ContentState &state)
     }
     layoutPanels();
     takePendingChannel();
+    if (!m_fullScreenOnceSelected.isEmpty() && selectedChannel() && selectedChannel()->id == m_fullScreenOnceSelected) {
+        m_fullScreenOnceSelected.clear();
+        enterFullScreen();
+    }
 }
 
 void ChannelsScreen::layoutPanels()
@@ -624,7 +628,7 @@ void ChannelsScreen::takePendingChannel()
     }
     if (m_pendingFullScreen) {
         m_pendingFullScreen = false;
-        enterFullScreen();
+        m_fullScreenOnceSelected = id;
     }
 }
 
@@ -703,10 +707,12 @@ void ChannelsScreen::playFromGuide(const std::shared_ptr<ChannelModel> &channel,
     m_isPlayerActive = true;
     const QString before = m_pendingChannelId;
     if (zapTo(channel)) {
-        if (m_pendingChannelId.isEmpty() || m_pendingChannelId == before)
+        if (!m_pendingChannelId.isEmpty() && m_pendingChannelId != before)
+            m_pendingFullScreen = true;
+        else if (selectedChannel() && selectedChannel()->id == channel->id)
             enterFullScreen();
         else
-            m_pendingFullScreen = true;
+            m_fullScreenOnceSelected = channel->id;
     }
     if (stack && guide)
         stack->remove(guide);
@@ -768,6 +774,8 @@ void ChannelsScreen::moveCategory(int target, bool isKeyboard)
 
 void ChannelsScreen::handleKeyboard(int key)
 {
+    // A key of the user's own replaces what the guide grid asked for.
+    m_fullScreenOnceSelected.clear();
     const int categoryCount = int(m_categories.size());
     const int channelCount = int(m_channels.size());
     const int step = m_isGridMode ? m_gridColumns : 1;

@@ -186,5 +186,8 @@ private:
     ChannelList m_numberedChannels; // the list the number entry knows
     QString m_pendingChannelId;     // shown once the "all" list is in
     bool m_pendingFullScreen = false;
+    // A channel to show over the whole screen once the controller has it selected (the guide
+    // grid's Enter): going full screen at once would open the channel selected before.
+    QString m_fullScreenOnceSelected;
     QPointer<QWidget> m_guide;
 };

@@ -255,7 +255,7 @@ private slots:
         QVERIFY(guide->grid().focused().start > guide->grid().now());
         press(Qt::Key_Return);
         QTRY_VERIFY(m_stack->top() == screen);
-        QVERIFY(screen->isPlayerFullScreen());
+        QTRY_VERIFY(screen->isPlayerFullScreen());
         QVERIFY(plays(screen, 3));
         // The keys reach the channel at full size: Backspace returns to the one previewed before.
         QTest::qWait(200);
