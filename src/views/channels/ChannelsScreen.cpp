@@ -529,9 +529,15 @@ void ChannelsScreen::onCatchUp()
     const auto channel = selectedChannel();
     if (!m_services.openCatchUp || channel == m_noChannel)
         return;
+    openCatchUpFor(channel);
+}
+
+void ChannelsScreen::openCatchUpFor(const std::shared_ptr<ChannelModel> &channel)
+{
+    // The preview holds still under the catch-up page and plays again when the page goes.
     m_isPlayerActive = false;
     if (m_slot)
-        m_slot->setChannel(channel, false);
+        m_slot->setChannel(selectedChannel(), false);
     QPointer<ChannelsScreen> self(this);
     m_services.openCatchUp(channel, [self] {
         if (!self)
@@ -688,17 +694,7 @@ void ChannelsScreen::playFromGuide(const std::shared_ptr<ChannelModel> &channel,
     if (catchUp && program && m_services.openCatchUp) {
         if (stack && guide)
             stack->remove(guide);
-        m_isPlayerActive = false;
-        if (m_slot)
-            m_slot->setChannel(selectedChannel(), false);
-        QPointer<ChannelsScreen> self(this);
-        m_services.openCatchUp(channel, [self] {
-            if (!self)
-                return;
-            self->m_isPlayerActive = true;
-            if (self->m_slot)
-                self->m_slot->setChannel(self->selectedChannel(), true);
-        });
+        openCatchUpFor(channel);
         if (auto *page = stack ? qobject_cast<CatchUpScreen *>(stack->top()) : nullptr)
             page->openWhenLoaded(program->startTimestamp.toLongLong());
         return;

@@ -148,6 +148,7 @@ private:
     bool isSelectedCategoryAdult() const;
     void showChannelAt(int index);
     void takePendingChannel();
+    void openCatchUpFor(const std::shared_ptr<ChannelModel> &channel);
 
     Services m_services;
     Inputs m_inputs;
