@@ -5,6 +5,7 @@
 
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -145,9 +146,15 @@ QCoro::Task<> GuideService::run(quint64 generation)
 QCoro::Task<std::shared_ptr<const Guide>> GuideService::waitGuide()
 {
     QPointer<GuideService> self(this);
-    if (!m_guide && m_loading)
+    while (!m_guide && m_loading) {
         co_await qCoro(this, &GuideService::loadEnded);
-    if (!self)
-        co_return std::shared_ptr<const Guide>();
+        if (!self)
+            co_return std::shared_ptr<const Guide>();
+        // A load started over (the playlist's text again, newer) ends the one waited for with no
+        // guide; the new one has begun once this turn of the event loop is over: wait for it too.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return std::shared_ptr<const Guide>();
+    }
     co_return m_guide;
 }
