@@ -249,6 +249,10 @@ private slots:
 
         press(Qt::Key_Down);
         press(Qt::Key_Down);
+        // Right steps along the row's programmes once they are in (on a busy machine they may come
+        // after the keys).
+        QCOMPARE(guide->focusedChannel()->id, QStringLiteral("3"));
+        QTRY_VERIFY(!guide->focusedTitle().isEmpty());
         press(Qt::Key_Right);
         QCOMPARE(guide->focusedChannel()->id, QStringLiteral("3"));
         QTRY_COMPARE(guide->focusedTitle(), QStringLiteral("Show 2"));
