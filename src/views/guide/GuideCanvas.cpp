@@ -517,10 +517,11 @@ void GuideCanvas::paintChannel(QPainter &painter, const Metrics &m, int row, int
             logo);
     } else {
         const QSize wanted = (QSizeF(logoBox.size()) * 0.7).toSize();
-        if (m_placeholder.isNull() ||
-            (m_placeholder.width() != wanted.width() && m_placeholder.height() != wanted.height()))
+        if (m_placeholder.isNull() || m_placeholderFor != wanted) {
             m_placeholder = AssetImages::pixmap(QStringLiteral("logo.png"))
                                 .scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            m_placeholderFor = wanted;
+        }
         painter.drawPixmap(logoBox.center().x() - m_placeholder.width() / 2,
                            logoBox.center().y() - m_placeholder.height() / 2, m_placeholder);
     }

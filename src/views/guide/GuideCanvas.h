@@ -108,8 +108,9 @@ private:
     mutable QSet<QString> m_logoAsked;
     mutable QHash<qint64, int> m_offsets; // local offset from UTC by hour
     mutable QHash<QString, QStaticText> m_texts;
-    mutable QPixmap m_background;  // the page gradient at the canvas's size
-    mutable QPixmap m_placeholder; // the program's logo for channels without one, sized
+    mutable QPixmap m_background;   // the page gradient at the canvas's size
+    mutable QPixmap m_placeholder;  // the program's logo for channels without one, sized
+    mutable QSize m_placeholderFor; // the box it was scaled into
 
     // Fonts and words, made once.
     QFont m_channelLineFont;
