@@ -312,7 +312,6 @@ void measureFirstLoad(benchmark::State &state, Screen which, const QString &file
         if (which == Screen::Live) {
             ChannelsScreen::Services services;
             services.content = road.bloc;
-            services.catalogue = road.repository;
             services.settings = std::make_shared<Settings>(road.storage);
             services.images = &images;
             auto *screen = new ChannelsScreen(services, {});
@@ -352,7 +351,9 @@ void measureFirstLoad(benchmark::State &state, Screen which, const QString &file
         // The way on: whatever the screen still does once the first rows are up.
         QTest::qWait(500);
         const qint64 stall = gaps.stop();
-        if (!shown || road.bloc->state().status != ContentProcessStatus::LOADED) {
+        // The catalogue was published (the screen may have moved the controller on since, to
+        // preview its first channel).
+        if (!shown || loadedAt < 0) {
             state.SkipWithError("no rows were shown");
             return;
         }

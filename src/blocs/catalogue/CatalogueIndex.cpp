@@ -10,6 +10,11 @@ std::shared_ptr<const CatalogueIndex> CatalogueIndex::build(const CatalogueLists
     index->channels = lists.channels;
     index->channelTitles = TitleIndex::build(lists.channels);
     index->channelTitles.prepareOrders();
+    index->channelNumbers = ChannelNumbers(lists.channels);
+    for (const auto &channel : lists.channels) {
+        if (channel)
+            ++index->channelCategoryCounts[channel->categoryId];
+    }
     return index;
 }
 

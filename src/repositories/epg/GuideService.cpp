@@ -22,10 +22,18 @@ GuideService::~GuideService()
     cancelRunning();
 }
 
+void GuideService::note(const QString &step)
+{
+    m_steps.append(step);
+    if (m_steps.size() > 24)
+        m_steps.removeFirst();
+}
+
 void GuideService::cancelRunning()
 {
     ++m_generation;
     if (m_job) {
+        note(QStringLiteral("cancel"));
         *m_job->cancel = true;
         m_job->stop->stop();
         m_job.reset();
@@ -38,6 +46,7 @@ void GuideService::cancelRunning()
 
 void GuideService::clear()
 {
+    note(QStringLiteral("clear"));
     cancelRunning();
     m_key.clear();
     m_guide.reset();
@@ -48,8 +57,11 @@ void GuideService::load(const QString &key, const QString &folder, const QByteAr
                         const QHash<QString, QByteArray> &manual, int refreshDays, const StreamHeaders &headers)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (key == m_key && (m_loading || (m_guide && m_freshAt > 0 && now - m_freshAt < qint64(refreshDays) * 86400)))
+    if (key == m_key && (m_loading || (m_guide && m_freshAt > 0 && now - m_freshAt < qint64(refreshDays) * 86400))) {
+        note(QStringLiteral("kept"));
         return;
+    }
+    note(QStringLiteral("load"));
     if (key != m_key) {
         clear();
         m_key = key;
@@ -76,12 +88,21 @@ QCoro::Task<> GuideService::run(quint64 generation)
     const QString folder = job->folder;
     const std::shared_ptr<std::atomic<bool>> cancel = job->cancel;
     const std::shared_ptr<GuideFetch::Stop> stop = job->stop;
-    GuideBuildInput input;
-    QFuture<GuidePlaylist> parsing =
-        QtConcurrent::run([](const QByteArray &text) { return parseM3uGuide(text); }, job->playlistText);
-    input.playlist = co_await parsing;
+    // The input is built and read on workers and only pointed to here: a playlist of 100,000
+    // channels is never copied on this thread. Named closures: g++ 12 destroys a closure passed
+    // as a temporary inside co_await twice.
+    const auto shared = std::make_shared<GuideBuildInput>();
+    GuideBuildInput &input = *shared;
+    const auto parse = [shared, text = job->playlistText] {
+        shared->playlist = parseM3uGuide(text);
+        if (shared->playlist.sources.isEmpty())
+            shared->playlist.channels.clear(); // freed here, not on the UI thread
+    };
+    QFuture<void> parsing = QtConcurrent::run(parse);
+    co_await parsing;
     if (!self || generation != m_generation)
         co_return;
+    note(QStringLiteral("sources:%1").arg(input.playlist.sources.size()));
     if (input.playlist.sources.isEmpty()) {
         m_loading = false;
         emit loadEnded();
@@ -110,12 +131,16 @@ QCoro::Task<> GuideService::run(quint64 generation)
     input.outputPath = QDir(folder).filePath(
         QStringLiteral("programmes-%1-%2.guide").arg(QDateTime::currentMSecsSinceEpoch()).arg(generation));
     input.now = QDateTime::currentSecsSinceEpoch();
-    std::atomic<bool> *cancelled = cancel.get();
-    QFuture<std::shared_ptr<Guide>> building =
-        QtConcurrent::run([cancelled](const GuideBuildInput &in) { return buildGuide(in, *cancelled); }, input);
+    const auto build = [shared, cancel] {
+        std::shared_ptr<Guide> guide = buildGuide(*shared, *cancel);
+        std::vector<GuidePlaylistChannel>().swap(shared->playlist.channels);
+        return guide;
+    };
+    QFuture<std::shared_ptr<Guide>> building = QtConcurrent::run(build);
     std::shared_ptr<Guide> built = co_await building;
     if (!self || generation != m_generation)
         co_return; // dropped: its file goes with it
+    note(built ? QStringLiteral("built") : QStringLiteral("not-built"));
     m_loading = false;
     bool whole = built != nullptr;
     if (built) {
@@ -156,5 +181,6 @@ QCoro::Task<std::shared_ptr<const Guide>> GuideService::waitGuide()
         if (!self)
             co_return std::shared_ptr<const Guide>();
     }
+    note(m_guide ? QStringLiteral("wait:guide") : QStringLiteral("wait:none"));
     co_return m_guide;
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -40,6 +41,9 @@ public:
     bool isLoading() const { return m_loading; }
     // The guide, after the load in progress when there is none yet.
     QCoro::Task<std::shared_ptr<const Guide>> waitGuide();
+    // The service's last steps, oldest first ("load", "sources:1", "built", "clear", ...): what a
+    // guide that never showed went through.
+    QStringList recentSteps() const { return m_steps; }
 
 signals:
     // A load ended (the guide may or may not have changed).
@@ -59,6 +63,7 @@ private:
     };
     QCoro::Task<> run(quint64 generation);
     void cancelRunning();
+    void note(const QString &step);
 
     QNetworkAccessManager &m_network;
     QString m_key;
@@ -68,4 +73,5 @@ private:
     quint64 m_generation = 0;
     std::shared_ptr<Job> m_job; // the load in progress
     QSet<QString> m_cleaned;    // cache folders swept of earlier runs' programme files
+    QStringList m_steps;        // recentSteps()
 };

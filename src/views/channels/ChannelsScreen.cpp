@@ -258,12 +258,21 @@ void ChannelsScreen::build(const ContentState &state)
     if (shown.category)
         m_selectedCategory = shown.category;
     if (shown.category) {
-        ChannelList channels;
-        channels.reserve(qsizetype(shown.rows.size()));
-        for (const int row : shown.rows)
-            channels.append(state.channels[row]);
-        if (!sameRecords(channels, m_channels))
-            m_channels = std::move(channels);
+        // The whole list in its own order (the "All" category, no search, as listed) is the
+        // catalogue's list itself, shared rather than copied.
+        bool whole = shown.rows.size() == size_t(state.channels.size());
+        for (size_t i = 0; whole && i < shown.rows.size(); ++i)
+            whole = shown.rows[i] == int(i);
+        if (whole) {
+            m_channels = state.channels;
+        } else {
+            ChannelList channels;
+            channels.reserve(qsizetype(shown.rows.size()));
+            for (const int row : shown.rows)
+                channels.append(state.channels[row]);
+            if (!sameRecords(channels, m_channels))
+                m_channels = std::move(channels);
+        }
     }
     // Until a channel is chosen the default row is previewed, and the controller asks its guide.
     if (!state.selectedChannel && shown.defaultRow >= 0 && shown.defaultRow < m_channels.size()) {
@@ -272,11 +281,15 @@ void ChannelsScreen::build(const ContentState &state)
             m_services.content->previewChannel(m_defaultChannel);
     }
 
-    m_categoryModel->setCategories(m_categories, state, ContentsType::channel);
+    // The index counted the channels of each category and numbered them when the catalogue
+    // loaded; only the marks are counted here.
+    const std::shared_ptr<const CatalogueIndex> index = shown.index;
+    m_categoryModel->setCategories(m_categories, state, ContentsType::channel,
+                                   [&index](const QString &id) { return index->channelCategoryCounts.value(id); });
     m_channelModel->setChannels(m_channels);
     if (!sameRecords(m_numberedChannels, state.channels)) {
         m_numberedChannels = state.channels;
-        m_numberOverlay->setChannels(m_numberedChannels);
+        m_numberOverlay->setNumbers(index->channelNumbers);
     }
     layoutPanels();
     takePendingChannel();

@@ -77,6 +77,11 @@ void ChannelNumberOverlay::setChannels(const ChannelList &channels)
     m_entry->setNumbers(ChannelNumbers(channels));
 }
 
+void ChannelNumberOverlay::setNumbers(ChannelNumbers numbers)
+{
+    m_entry->setNumbers(std::move(numbers));
+}
+
 bool ChannelNumberOverlay::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))

@@ -19,6 +19,8 @@ public:
 
     ChannelNumberEntry *entry() const { return m_entry; }
     void setChannels(const ChannelList &channels);
+    // The numbers of the list, already worked out (a catalogue index has them).
+    void setNumbers(ChannelNumbers numbers);
 
     // A digit starts or continues the number; Enter takes it and Escape drops it while one is
     // being typed. True when the key was used.

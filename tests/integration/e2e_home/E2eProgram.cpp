@@ -55,14 +55,13 @@
 #include "player/PlaybackSession.h"
 #include "player/VideoPlayer.h"
 #include "player/VideoView.h"
+#include "repositories/content/ContentRepository.h"
+#include "repositories/epg/GuideService.h"
 #include "store/StorageRepository.h"
 #include "views/channels/CatchUpScreen.h"
-#include "views/player/ChannelPlayer.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/widgets/CategoryListModel.h"
 #include "views/contents/ContentItemModel.h"
 #include "views/contents/ContentScreen.h"
-#include "views/shell/ContentsScreen.h"
 #include "views/detail/ContentDetailScreen.h"
 #include "views/detail/SeasonEpisodModels.h"
 #include "views/detail/SeriesSeasonScreen.h"
@@ -70,18 +69,21 @@
 #include "views/multiview/MultiviewScreen.h"
 #include "views/multiview/MultiviewTile.h"
 #include "views/platform/Platform.h"
+#include "views/player/ChannelPlayer.h"
 #include "views/player/NosignalWidget.h"
 #include "views/player/PlayerControlBar.h"
 #include "views/player/PlayerScreen.h"
-#include "views/widgets/ProgramBanner.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
-#include "views/widgets/SearchView.h"
+#include "views/shell/ContentsScreen.h"
 #include "views/shell/MyApp.h"
 #include "views/splash/SplashScreen.h"
+#include "views/widgets/CategoryListModel.h"
 #include "views/widgets/IconBtn.h"
 #include "views/widgets/NoConnectView.h"
 #include "views/widgets/NormalBtn.h"
+#include "views/widgets/ProgramBanner.h"
+#include "views/widgets/SearchView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -195,7 +197,30 @@ QString guideState(MyApp *root)
     }
     now.replace(QLatin1Char(' '), QLatin1Char('_'));
     next.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return QStringLiteral("rows=%1 now=%2 next=%3").arg(rows).arg(now, next);
+    // What the guide service holds, so that a guide that never shows says why.
+    QString service = QStringLiteral("none");
+    if (root->context().catalogue) {
+        GuideService &guides = root->context().catalogue->guide();
+        const auto guide = guides.guide();
+        service = QStringLiteral("loading:%1,guide:%2").arg(int(guides.isLoading())).arg(guide ? 1 : 0);
+        if (guide) {
+            service += QStringLiteral(",matched:%1").arg(guide->matchedChannels());
+            for (const GuideSourceSummary &source : guide->sources())
+                service += QStringLiteral(",source:%1/%2/%3")
+                               .arg(source.channels)
+                               .arg(source.programmes)
+                               .arg(source.error.isEmpty() ? QStringLiteral("ok") : source.error);
+        }
+        service += QStringLiteral(",steps:") + guides.recentSteps().join(QLatin1Char('>'));
+        service.replace(QLatin1Char(' '), QLatin1Char('_'));
+    }
+    const auto &content = root->context().content;
+    const QString selected =
+        content && content->state().selectedChannel ? content->state().selectedChannel->id : QStringLiteral("-");
+    return QStringLiteral("rows=%1 now=%2 next=%3 service=%4 selected=%5 shownGuide=%6")
+        .arg(rows)
+        .arg(now, next, service, selected)
+        .arg(content ? content->state().channelGuide.size() : 0);
 }
 
 QString epgState(MyApp *root)

@@ -424,6 +424,9 @@ private slots:
         QCOMPARE(a.indexOf(state), state.index);
         QCOMPARE(b.present(state, CataloguePresenter::Query{.kind = ContentsType::movie}).index, state.index);
         QCOMPARE(state.index->movies->categoryCount("m1"), 3);
+        // The live list's counts keep "a,b" apart from "a" and "b".
+        const QHash<QString, int> counts = state.index->channelCategoryCounts;
+        QCOMPARE(counts, (QHash<QString, int>{{"news", 2}, {"a,b", 1}, {"a", 1}, {"b", 1}}));
         // Lists that came without one get an index built for them.
         const auto own = a.indexOf(sample);
         QVERIFY(own && own != state.index && own->isFor(sample));
