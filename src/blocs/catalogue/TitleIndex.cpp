@@ -49,6 +49,27 @@ std::vector<char> TitleIndex::matches(const QString &search) const
     return found;
 }
 
+int TitleIndex::scan(const QString &lowered, int from, int limit, std::vector<int> &found) const
+{
+    const int n = size();
+    from = std::max(from, 0);
+    if (from >= n || lowered.isEmpty() || lowered.contains(QLatin1Char('\n')))
+        return n;
+    int next = from;
+    for (int added = 0; added < limit; ++added) {
+        const qsizetype hit = m_text.indexOf(lowered, m_offsets[size_t(next)]);
+        if (hit < 0)
+            return n;
+        const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), int(hit));
+        const int item = int(after - m_offsets.begin()) - 1;
+        found.push_back(item);
+        next = item + 1;
+        if (next >= n)
+            return n;
+    }
+    return next;
+}
+
 std::vector<int> TitleIndex::find(const QString &search, const std::vector<int> *within) const
 {
     std::vector<int> found;

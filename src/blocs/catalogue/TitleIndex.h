@@ -41,6 +41,10 @@ public:
     // search finds none. With `within` (positions in order, such as an earlier answer for a text
     // this one extends), only those items are looked at.
     std::vector<int> find(const QString &search, const std::vector<int> *within = nullptr) const;
+    // A search a part at a time: appends to `found`, in list order, the positions from `from` on
+    // whose title contains `lowered` (a text already in lower case, not empty) until `limit` more
+    // were found or the list ends, and returns where the next part starts (size() when done).
+    int scan(const QString &lowered, int from, int limit, std::vector<int> &found) const;
 
     // Positions of the items sorted by title; built on first use (or by prepareOrders).
     const std::vector<int> &orderAZ() const;

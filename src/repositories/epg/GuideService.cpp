@@ -182,5 +182,7 @@ QCoro::Task<std::shared_ptr<const Guide>> GuideService::waitGuide()
             co_return std::shared_ptr<const Guide>();
     }
     note(m_guide ? QStringLiteral("wait:guide") : QStringLiteral("wait:none"));
-    co_return m_guide;
+    // A copy made here: the task's promise moves from an lvalue it is handed, and handing it the
+    // member would take the guide away from the service (and from every later request).
+    co_return std::shared_ptr<const Guide>(m_guide);
 }

@@ -1,13 +1,13 @@
 #include "views/search/SearchItems.h"
 
-#include "views/widgets/ContentItem.h"
-#include "views/widgets/CardPainting.h"
-#include "views/widgets/RowImages.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/CachedText.h"
+#include "views/widgets/CardPainting.h"
 #include "views/widgets/ContentDefaultImage.h"
+#include "views/widgets/ContentItem.h"
+#include "views/widgets/RowImages.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,24 +19,46 @@ SearchRowModel::SearchRowModel(ContentsType kind, QObject *parent) : QAbstractLi
 {
 }
 
-void SearchRowModel::setChannels(ChannelList all, std::vector<int> rows)
+void SearchRowModel::setChannels(ChannelList all, std::vector<int> rows, More more)
 {
     beginResetModel();
     m_channels = std::move(all);
     m_rows = std::move(rows);
+    m_more = std::move(more);
     endResetModel();
 }
 
-void SearchRowModel::setContents(ContentList all, std::vector<int> rows)
+void SearchRowModel::setContents(ContentList all, std::vector<int> rows, More more)
 {
     beginResetModel();
     m_contents = std::move(all);
     m_rows = std::move(rows);
+    m_more = std::move(more);
     endResetModel();
+}
+
+bool SearchRowModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_more.titles && m_more.from < m_more.titles->size();
+}
+
+void SearchRowModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    std::vector<int> found;
+    m_more.from = m_more.titles->scan(m_more.lowered, m_more.from, kMoreRows, found);
+    if (found.empty())
+        return;
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + int(found.size()) - 1);
+    m_rows.insert(m_rows.end(), found.begin(), found.end());
+    endInsertRows();
 }
 
 void SearchRowModel::clear()
 {
+    m_more = {};
     if (m_rows.empty())
         return;
     beginResetModel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocs/catalogue/TitleIndex.h"
 #include "blocs/content/ContentState.h"
 #include "models/ContentsType.h"
 
@@ -12,16 +13,30 @@
 class ImageCache;
 class RowImages;
 
+// Where a search that stopped early goes on: the titles it searches, its text in lower case and
+// the first position not yet looked at. Without titles the rows are the whole answer.
+struct SearchRowMore {
+    const TitleIndex *titles = nullptr;
+    QString lowered;
+    int from = 0;
+};
+
 // One result row of the search screen: the catalogue list of its kind and the positions of the
-// matching records in it (no copies of the records). A row is `channel`, `movie` or `series`.
+// matching records in it (no copies of the records). A row is `channel`, `movie` or `series`. A
+// text found in most titles (the first letter typed) is answered with its first rows only; the
+// rest are found as the row is scrolled.
 class SearchRowModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     SearchRowModel(ContentsType kind, QObject *parent = nullptr);
 
+    using More = SearchRowMore;
+    static constexpr int kMoreRows = 120; // found at a time when the row is scrolled to its end
+
     ContentsType kind() const { return m_kind; }
-    void setChannels(ChannelList all, std::vector<int> rows);
-    void setContents(ContentList all, std::vector<int> rows);
+    void setChannels(ChannelList all, std::vector<int> rows, More more = {});
+    void setContents(ContentList all, std::vector<int> rows, More more = {});
+    const More &more() const { return m_more; }
     void clear();
     std::shared_ptr<ChannelModel> channelAt(int row) const;
     std::shared_ptr<ContentModel> contentAt(int row) const;
@@ -33,6 +48,10 @@ public:
     int selectedRow() const { return m_selectedRow; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The rest of a search that stopped early, a part at a time (the view asks when it is
+    // scrolled to the last row; the keyboard when it moves past it).
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
@@ -40,6 +59,7 @@ private:
     ChannelList m_channels;
     ContentList m_contents;
     std::vector<int> m_rows;
+    More m_more;
     int m_selectedRow = -1;
 };
 

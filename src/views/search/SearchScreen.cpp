@@ -7,16 +7,16 @@
 #include "store/Settings.h"
 #include "views/base/FocusDelay.h"
 #include "views/base/ScreenStack.h"
-#include "views/widgets/BackRow.h"
-#include "views/widgets/HorizontalRow.h"
-#include "views/widgets/PageBackground.h"
 #include "views/search/SearchItems.h"
-#include "views/widgets/SearchView.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
+#include "views/widgets/BackRow.h"
+#include "views/widgets/HorizontalRow.h"
 #include "views/widgets/LoadingWidget.h"
+#include "views/widgets/PageBackground.h"
 #include "views/widgets/Popups.h"
+#include "views/widgets/SearchView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,6 +34,8 @@ namespace {
 
 constexpr int kScrollMs = 200;
 constexpr int kChannelOpenDelayMs = 100;
+// A search answers with this many rows of each kind at first; the rest come as a row is scrolled.
+constexpr int kFirstSearchRows = 60;
 
 int slotOf(ContentsType kind)
 {
@@ -260,16 +262,28 @@ void SearchScreen::filter(const ContentState &state)
     const QString lowered = text.toLower();
     for (Row &row : m_rows) {
         std::vector<int> found;
+        SearchRowModel::More more;
         if (row.titles && !text.isEmpty()) {
-            // Typing on narrows the last result: only its titles can hold the longer text.
+            // Typing on narrows the last result: only its titles can hold the longer text. The
+            // last search looked at every title before the point where it stopped, so those
+            // found are all the candidates there; after it, the search goes on as a new one.
             const bool narrows = !row.foundText.isEmpty() && lowered.startsWith(row.foundText);
-            found = row.titles->find(text, narrows ? &row.model->rows() : nullptr);
+            int from = 0;
+            if (narrows) {
+                found = row.titles->find(text, &row.model->rows());
+                from = row.model->more().titles ? row.model->more().from : row.titles->size();
+            }
+            // Only the first rows are found now; the row finds the rest as it is scrolled.
+            const int wanted = kFirstSearchRows - int(found.size());
+            if (wanted > 0)
+                from = row.titles->scan(lowered, from, wanted, found);
+            more = SearchRowModel::More{row.titles, lowered, from};
         }
         row.foundText = row.titles ? lowered : QString();
         if (row.kind == ContentsType::channel)
-            row.model->setChannels(row.channels, std::move(found));
+            row.model->setChannels(row.channels, std::move(found), std::move(more));
         else
-            row.model->setContents(row.contents, std::move(found));
+            row.model->setContents(row.contents, std::move(found), std::move(more));
         row.section->setVisible(row.model->count() > 0);
     }
     applySelection();
@@ -421,7 +435,11 @@ void SearchScreen::handleKeyboard(int key)
         selectItem(ContentsType::channel, 0);
         return;
     }
-    const int count = rowOf(m_selectedRow).model->count();
+    SearchRowModel *model = rowOf(m_selectedRow).model;
+    // Moving past the last row found so far finds the next ones first.
+    if (key == Qt::Key_Right && m_selectedIndex + 1 >= model->count() && model->canFetchMore({}))
+        model->fetchMore({});
+    const int count = model->count();
     switch (key) {
     case Qt::Key_Right:
         if (m_selectedIndex + 1 < count)

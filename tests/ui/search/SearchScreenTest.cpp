@@ -7,16 +7,17 @@
 #include "store/PinGuard.h"
 #include "store/StorageKeys.h"
 #include "views/channels/ChannelsScreen.h"
-#include "views/shell/ContentsScreen.h"
-#include "views/widgets/HorizontalRow.h"
 #include "views/search/SearchItems.h"
 #include "views/search/SearchScreen.h"
-#include "views/widgets/SearchView.h"
+#include "views/shell/ContentsScreen.h"
+#include "views/widgets/HorizontalRow.h"
 #include "views/widgets/LockInputWidget.h"
 #include "views/widgets/PinCodeWidget.h"
+#include "views/widgets/SearchView.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -173,6 +174,66 @@ private slots:
         QCOMPARE(opened.live, 0);
         QCOMPARE(screen->rowModel(ContentsType::channel)->selectedRow(), 0);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->rowView(ContentsType::channel)));
+    }
+
+    // A text in most titles is answered with the first rows; moving past the last one, or
+    // scrolling the row to its end, finds more, and a longer text typed meanwhile still ends with
+    // every title that holds it, in catalogue order.
+    void bigAnswersComeAPartAtATime()
+    {
+        DetailWorld world;
+        CatalogueLists lists = catalogue();
+        lists.movies.clear();
+        for (int i = 0; i < 300; ++i)
+            lists.movies.append(
+                record(QString::number(1000 + i), QStringLiteral("Movie %1").arg(i), "7", {}, {}, "1", "m1"));
+        world.source->lists = lists;
+        QVERIFY(world.load());
+        Window window;
+        Opened opened;
+        auto *screen = new SearchScreen(services(world, opened));
+        window.stack.push(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
+        SearchRowModel *movies = screen->rowModel(ContentsType::movie);
+        const auto everyFound = [&] {
+            while (movies->canFetchMore({}))
+                movies->fetchMore({});
+            return titles(screen, ContentsType::movie);
+        };
+
+        type(screen, QStringLiteral("m"));
+        QTRY_VERIFY(movies->count() > 0);
+        const int first = movies->count();
+        QVERIFY(first < 300);
+        QVERIFY(movies->canFetchMore({}));
+        // The keyboard walks past the last row found.
+        QTest::keyClick(screen, Qt::Key_Right); // the first key picks the first row's first card
+        QTest::keyClick(screen, Qt::Key_Down);  // then down to the movies
+        QCOMPARE(screen->selectedRow(), ContentsType::movie);
+        for (int i = 0; i < first; ++i)
+            QTest::keyClick(screen, Qt::Key_Right);
+        QCOMPARE(screen->selectedIndex(), first);
+        QVERIFY(movies->count() > first);
+        // The row scrolled to its end asks for more by itself.
+        const int walked = movies->count();
+        HorizontalRow *row = screen->rowView(ContentsType::movie);
+        row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+        QTRY_VERIFY(movies->count() > walked || !movies->canFetchMore({}));
+
+        type(screen, QStringLiteral("movie 1"));
+        QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("movie 1"));
+        QStringList expected;
+        for (int i = 0; i < 300; ++i)
+            if (QString::number(i).startsWith(u'1'))
+                expected << QStringLiteral("Movie %1").arg(i);
+        QCOMPARE(everyFound(), expected);
+        type(screen, QStringLiteral("movie 29"));
+        QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("movie 29"));
+        expected.clear();
+        expected << "Movie 29";
+        for (int i = 290; i < 300; ++i)
+            expected << QStringLiteral("Movie %1").arg(i);
+        QCOMPARE(everyFound(), expected);
     }
 
     // Enter in the field hands the keyboard to the first row that found something, so arrows,

@@ -404,6 +404,16 @@ private slots:
             if (i == 1 || i == 2)
                 expected.append(i);
         QCOMPARE(QList<int>(within.begin(), within.end()), expected);
+        // A part at a time, whatever the part's size, adds up to the same answer.
+        for (const int part : {1, 2, 5}) {
+            std::vector<int> parts;
+            int from = 0;
+            int rounds = 0;
+            while (from < index.size() && ++rounds <= index.size() + 1)
+                from = index.scan(text.toLower(), from, part, parts);
+            QCOMPARE(from, index.size());
+            QCOMPARE(QList<int>(parts.begin(), parts.end()), found);
+        }
     }
 
     // The controller builds the index once, when the catalogue loads; every screen's presenter

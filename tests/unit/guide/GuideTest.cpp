@@ -483,6 +483,10 @@ void GuideTest::serviceReadsThreeSourcesOneMissing()
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QCOMPARE(nowTitle(*guide, "0", now), QByteArray("On now"));
     QCOMPARE(nowTitle(*guide, "1", now), QByteArray("B now"));
+    // Every request for the guide gets it, and the service keeps it.
+    for (int request = 0; request < 2; ++request)
+        QCOMPARE(QCoro::waitFor(service.waitGuide()), guide);
+    QCOMPARE(service.guide(), guide);
     // Not whole: the next load asks again.
     service.load("p", folder.path(), m3u, {}, 1);
     QVERIFY(service.isLoading());
