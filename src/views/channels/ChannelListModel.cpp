@@ -1,16 +1,17 @@
 #include "views/channels/ChannelListModel.h"
 
-#include "views/widgets/LikedWatchdWidget.h"
 #include "views/images/ImageCache.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/CachedText.h"
+#include "views/widgets/LikedWatchdWidget.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 #include <QtMath>
+#include <algorithm>
 
 ChannelListModel::ChannelListModel(ImageCache *images, QObject *parent) : QAbstractListModel(parent), m_images(images)
 {
@@ -24,6 +25,11 @@ void ChannelListModel::setChannels(ChannelList channels)
     }
     beginResetModel();
     m_channels = std::move(channels);
+    // A row shows the playlist's number, or its place in the list when the channel has none.
+    int widest = int(m_channels.size());
+    for (const auto &channel : std::as_const(m_channels))
+        widest = std::max(widest, channel ? channel->number : 0);
+    m_widestNumber = QString(QString::number(widest).size(), QLatin1Char('0'));
     endResetModel();
 }
 
@@ -131,7 +137,8 @@ void ChannelItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     int x = rect.left() + 15;
     // The playlist's own number; the place in the list for a channel that has none.
     const QString number = QString::number(channel->number > 0 ? channel->number : index.row() + 1);
-    const int numberWidth = qCeil(CachedText::width(painter->font(), number));
+    const int numberWidth = qCeil(std::max(CachedText::width(painter->font(), number),
+                                           CachedText::width(painter->font(), model->widestNumber())));
     CachedText::draw(*painter, QRect(x, rect.top(), numberWidth, rect.height()), Qt::AlignVCenter, number);
     x += numberWidth + 20;
 

@@ -29,6 +29,9 @@ public:
 
     // The logo of the row's channel; requests it the first time and answers null until it came.
     QImage logo(int row) const;
+    // The widest number the rows show, as a string of zeros: the number column's width, so that
+    // the logos and titles after it line up whatever each row's number.
+    const QString &widestNumber() const { return m_widestNumber; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -39,6 +42,7 @@ private:
     QPointer<ImageCache> m_images;
     ChannelList m_channels;
     int m_selectedRow = -1;
+    QString m_widestNumber;
     mutable QHash<QString, QImage> m_logos; // by URL; a null image marks a failed or pending one
     mutable QSet<QString> m_requested;
 };
