@@ -517,13 +517,13 @@ void GuideCanvas::paintChannel(QPainter &painter, const Metrics &m, int row, int
             logo);
     } else {
         const QSize wanted = (QSizeF(logoBox.size()) * 0.7).toSize();
-        if (m_placeholder.isNull() || m_placeholderFor != wanted) {
-            m_placeholder = AssetImages::pixmap(QStringLiteral("logo.png"))
+        if (m_standInLogo.isNull() || m_standInLogoBox != wanted) {
+            m_standInLogo = AssetImages::pixmap(QStringLiteral("logo.png"))
                                 .scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            m_placeholderFor = wanted;
+            m_standInLogoBox = wanted;
         }
-        painter.drawPixmap(logoBox.center().x() - m_placeholder.width() / 2,
-                           logoBox.center().y() - m_placeholder.height() / 2, m_placeholder);
+        painter.drawPixmap(logoBox.center().x() - m_standInLogo.width() / 2,
+                           logoBox.center().y() - m_standInLogo.height() / 2, m_standInLogo);
     }
     const QFont &nameFont = m_nameFont;
     const int nameX = logoBox.right() + 12;

@@ -109,8 +109,8 @@ private:
     mutable QHash<qint64, int> m_offsets; // local offset from UTC by hour
     mutable QHash<QString, QStaticText> m_texts;
     mutable QPixmap m_background;   // the page gradient at the canvas's size
-    mutable QPixmap m_placeholder;  // the program's logo for channels without one, sized
-    mutable QSize m_placeholderFor; // the box it was scaled into
+    mutable QPixmap m_standInLogo;  // the program's logo for channels without one, sized
+    mutable QSize m_standInLogoBox; // the box it was scaled into
 
     // Fonts and words, made once.
     QFont m_channelLineFont;

@@ -187,7 +187,7 @@ void paintAppLogo(QPainter &painter, const QRectF &logoBox)
                        appLogo, appLogo.rect());
 }
 
-// Everything of a card but its picture and texts, with the placeholder picture when `bare`: the
+// Everything of a card but its picture and texts, with the stand-in picture when `bare`: the
 // same for every card of a kind and look, so it is painted once (antialiased rounded shapes,
 // translucent layers) and then only copied. The card lies kCardGlow in from the top left.
 QPixmap searchCardFace(ContentsType kind, bool tall, bool selected, bool bare, qreal dpr)

@@ -1,10 +1,10 @@
 #include "views/widgets/ContentItem.h"
 
-#include "views/widgets/LikedWatchdWidget.h"
 #include "views/theme/AppColors.h"
 #include "views/theme/AppFonts.h"
 #include "views/widgets/AssetImages.h"
 #include "views/widgets/CachedText.h"
+#include "views/widgets/LikedWatchdWidget.h"
 
 #include <QCache>
 #include <QFontMetrics>
@@ -87,9 +87,9 @@ QPixmap cardFrame(QSize tile, const ContentItem::Look &look, std::pair<int, int>
 }
 
 // The picture shown while a poster loads or when it cannot be had, at the poster size.
-QPixmap placeholder(QSize size, const ContentItem::Look &look, qreal dpr)
+QPixmap standInPoster(QSize size, const ContentItem::Look &look, qreal dpr)
 {
-    const QString key = QStringLiteral("content-placeholder:%1x%2:%3:%4")
+    const QString key = QStringLiteral("content-stand-in:%1x%2:%3:%4")
                             .arg(size.width())
                             .arg(size.height())
                             .arg(look.tall)
@@ -250,7 +250,7 @@ void ContentItem::paint(QPainter &painter, const QRect &cell, const ContentModel
         else
             painter.drawImage(picture, poster);
     } else {
-        drawInBands(painter, picture.topLeft(), placeholder(picture.size(), look, dpr));
+        drawInBands(painter, picture.topLeft(), standInPoster(picture.size(), look, dpr));
     }
     if (item.liked || item.watched)
         LikedWatchdWidget::paintMarks(painter, QRect(tile.left(), tile.top(), tile.width(), kMarksHeight), item.liked,
