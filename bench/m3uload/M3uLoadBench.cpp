@@ -26,6 +26,8 @@
 #include "views/contents/ContentScreen.h"
 #include "views/images/ImageCache.h"
 
+#include "../support/StallMeter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -103,33 +105,6 @@ TimedApplication *timedApp()
 {
     return static_cast<TimedApplication *>(QCoreApplication::instance());
 }
-
-// The longest gap between the ticks of a 1 ms timer: how long the UI thread was held.
-class TickGaps final : public QObject {
-public:
-    TickGaps()
-    {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.elapsed());
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 // Notes the first paint of a list's viewport while its model has rows.
 class FirstRows final : public QObject {
@@ -341,7 +316,7 @@ void measureFirstLoad(benchmark::State &state, Screen which, const QString &file
                     loadedAt = rows.clock.elapsed();
             },
             &listening);
-        TickGaps gaps;
+        StallMeter gaps;
         timedApp()->reset();
         gaps.start();
         rows.clock.start();

@@ -24,6 +24,8 @@
 #include "views/search/SearchScreen.h"
 #include "views/widgets/SearchView.h"
 
+#include "../support/StallMeter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -91,33 +93,6 @@ struct Figures {
         return sorted[std::min(sorted.size() - 1, size_t(fraction * double(sorted.size())))];
     }
     double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-// Records the longest gap between the ticks of a 1 ms timer: how long the UI thread was held.
-class StallMeter final : public QObject {
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.elapsed());
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
 };
 
 // The demo program in its own process, serving the benchmark catalogue on a loopback port.
