@@ -84,6 +84,10 @@ ContentBloc::ContentBloc(std::shared_ptr<ContentSource> source, std::shared_ptr<
     : m_source(std::move(source)), m_marks(std::move(marks)), m_storage(std::move(storage)),
       m_now([] { return QDateTime::currentSecsSinceEpoch(); })
 {
+    // A guide that arrives after the previewed channel asked for it (or replaces the one it was
+    // read from) reaches the preview without the user moving.
+    if (m_source)
+        m_source->watchGuide(alive().data(), [this] { add(ChannelGuideChanged{}); });
 }
 
 void ContentBloc::loadContents(const QString &m3uUrl)
@@ -167,6 +171,10 @@ void ContentBloc::add(PreviewChannel event)
 void ContentBloc::add(RefreshChannelGuide)
 {
     post([this] { onRefreshChannelGuide(); });
+}
+void ContentBloc::add(ChannelGuideChanged)
+{
+    post([this] { onChannelGuideChanged(); });
 }
 void ContentBloc::add(UpdatePrograms event)
 {
@@ -269,6 +277,10 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
     ContentState loaded = state().with(ContentProcessStatus::LOADED);
     static_cast<CatalogueLists &>(loaded) = std::move(*lists);
     loaded.index = std::move(index);
+    // A channel previewed while this load was under way is a record of the catalogue before (a
+    // screen still showing it): the new catalogue starts with none, as the loading state did.
+    loaded.selectedChannel = nullptr;
+    loaded.channelGuide = {};
     emitState(std::move(loaded));
 }
 
@@ -320,20 +332,39 @@ void ContentBloc::previewIn(ContentState &next, const std::shared_ptr<ChannelMod
     loadChannelGuide(channel);
 }
 
+void ContentBloc::noteGuide(const QString &step)
+{
+    m_guideTrail.append(step);
+    if (m_guideTrail.size() > 12)
+        m_guideTrail.removeFirst();
+}
+
 QCoro::Task<> ContentBloc::loadChannelGuide(std::shared_ptr<ChannelModel> channel)
 {
     const auto guard = alive();
     const auto source = m_source;
     ++m_guideRequests;
+    noteGuide(QStringLiteral("ask:") + channel->id);
     ProgramTable table;
     try {
         table = co_await source->getPrograms(channel->id);
     } catch (const std::exception &) {
+        if (guard)
+            noteGuide(QStringLiteral("failed:") + channel->id);
         co_return;
     }
-    // The user may have moved on while the guide was on its way: it then belongs to nobody.
-    if (!guard || state().selectedChannel != channel || !table.programs || !table.currentProgram)
+    if (!guard)
         co_return;
+    // The user may have moved on while the guide was on its way: it then belongs to nobody.
+    if (state().selectedChannel != channel) {
+        noteGuide(QStringLiteral("moved:") + channel->id);
+        co_return;
+    }
+    if (!table.programs || !table.currentProgram) {
+        noteGuide((table.programs && !table.programs->isEmpty() ? QStringLiteral("no-now:") : QStringLiteral("none:")) +
+                  channel->id);
+        co_return;
+    }
     const ProgramList &guide = *table.programs;
     for (qsizetype i = 0; i < guide.size(); ++i) {
         if (guide[i] && (guide[i] == table.currentProgram || guide[i]->id == table.currentProgram->id)) {
@@ -342,9 +373,11 @@ QCoro::Task<> ContentBloc::loadChannelGuide(std::shared_ptr<ChannelModel> channe
             ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
             next.channelGuide = guide.mid(i, 4);
             emitState(std::move(next));
+            noteGuide(QStringLiteral("shown:") + channel->id);
             co_return;
         }
     }
+    noteGuide(QStringLiteral("no-now:") + channel->id);
 }
 
 void ContentBloc::onRefreshChannelGuide()
@@ -364,6 +397,12 @@ void ContentBloc::onRefreshChannelGuide()
             return;
         }
     }
+}
+
+void ContentBloc::onChannelGuideChanged()
+{
+    if (state().selectedChannel && state().channelGuide.isEmpty())
+        loadChannelGuide(state().selectedChannel);
 }
 
 void ContentBloc::onUpdatePrograms(UpdatePrograms event)

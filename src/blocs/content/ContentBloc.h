@@ -48,6 +48,7 @@ public:
     void add(SelectChannel event);
     void add(PreviewChannel event);
     void add(RefreshChannelGuide event);
+    void add(ChannelGuideChanged event);
     void add(UpdatePrograms event);
     void add(SelectProgram event);
     void add(LikedContent event);
@@ -63,6 +64,7 @@ private:
     void onSelectChannel(SelectChannel event);
     void onPreviewChannel(PreviewChannel event);
     void onRefreshChannelGuide();
+    void onChannelGuideChanged();
     // Previews the channel in `next` and asks for its guide when it is a new one.
     void previewIn(ContentState &next, const std::shared_ptr<ChannelModel> &channel);
     QCoro::Task<> loadChannelGuide(std::shared_ptr<ChannelModel> channel);
@@ -80,11 +82,16 @@ private:
     std::shared_ptr<StorageRepository> m_storage;
     quint64 m_loadGeneration = 0; // the newest LoadContents or ClearContents
     int m_guideRequests = 0;
+    QStringList m_guideTrail; // what became of the last guide requests, newest last
+    void noteGuide(const QString &step);
     std::function<qint64()> m_now; // seconds since the epoch
 
 public:
     // Guides asked for so far.
     int guideRequests() const { return m_guideRequests; }
+    // What became of the last guide requests ("ask:<id>", then "shown", "moved", "none", "no-now"
+    // or "failed"), so that a guide that never shows can say why.
+    const QStringList &guideTrail() const { return m_guideTrail; }
     // The clock the guide is read against; the system clock unless a test sets another.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
 };

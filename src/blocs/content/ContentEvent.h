@@ -22,6 +22,8 @@ struct PreviewChannel final {
 };
 // The shown guide moves on to the programme on now.
 struct RefreshChannelGuide final {};
+// The source's guide was replaced: a previewed channel showing no programmes asks again.
+struct ChannelGuideChanged final {};
 struct UpdatePrograms final {
     ProgramList programs;
 };

@@ -5,8 +5,10 @@
 #include "repositories/content/ContentRepository.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Where ContentBloc gets the catalogue of the selected playlist. The application wires it to the
@@ -26,5 +28,12 @@ public:
     {
         Q_UNUSED(channelId);
         co_return ProgramTable{};
+    }
+    // Calls `changed` whenever the guide getPrograms reads from is replaced by a newer one, for as
+    // long as `context` lives. A source whose guide never changes ignores it.
+    virtual void watchGuide(QObject *context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
     }
 };

@@ -1,6 +1,7 @@
 #include "blocs/content/RepositoryContentSource.h"
 
 #include "repositories/content/ContentRepository.h"
+#include "repositories/epg/GuideService.h"
 
 RepositoryContentSource::RepositoryContentSource(std::shared_ptr<ContentRepository> repository)
     : m_repository(std::move(repository))
@@ -38,4 +39,9 @@ QCoro::Task<ProgramTable> RepositoryContentSource::getPrograms(QString channelId
 {
     const auto repository = m_repository;
     co_return co_await repository->getPrograms(channelId);
+}
+
+void RepositoryContentSource::watchGuide(QObject *context, std::function<void()> changed)
+{
+    QObject::connect(&m_repository->guide(), &GuideService::guideChanged, context, std::move(changed));
 }

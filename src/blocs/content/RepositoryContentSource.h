@@ -17,6 +17,7 @@ public:
     QCoro::Task<ContentList> getContents(ContentsType kind) override;
     QCoro::Task<ChannelList> getChannels() override;
     QCoro::Task<ProgramTable> getPrograms(QString channelId) override;
+    void watchGuide(QObject *context, std::function<void()> changed) override;
 
 private:
     std::shared_ptr<ContentRepository> m_repository;

@@ -165,7 +165,10 @@ QCoro::Task<> GuideService::run(quint64 generation)
             m_guide = built;
     }
     m_freshAt = whole ? input.now : 0;
+    const bool changed = built && m_guide == built;
     emit loadEnded();
+    if (changed && self)
+        emit guideChanged();
 }
 
 QCoro::Task<std::shared_ptr<const Guide>> GuideService::waitGuide()

@@ -48,6 +48,8 @@ public:
 signals:
     // A load ended (the guide may or may not have changed).
     void loadEnded();
+    // A newly built guide took the place of the one held (or of none).
+    void guideChanged();
 
 private:
     // What one load works on. The load's coroutine takes only its generation and holds the job

@@ -217,10 +217,14 @@ QString guideState(MyApp *root)
     const auto &content = root->context().content;
     const QString selected =
         content && content->state().selectedChannel ? content->state().selectedChannel->id : QStringLiteral("-");
-    return QStringLiteral("rows=%1 now=%2 next=%3 service=%4 selected=%5 shownGuide=%6")
+    QString asked = content && !content->guideTrail().isEmpty() ? content->guideTrail().join(QLatin1Char('>'))
+                                                                : QStringLiteral("-");
+    asked.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QStringLiteral("rows=%1 now=%2 next=%3 service=%4 selected=%5 shownGuide=%6 asked=%7")
         .arg(rows)
         .arg(now, next, service, selected)
-        .arg(content ? content->state().channelGuide.size() : 0);
+        .arg(content ? content->state().channelGuide.size() : 0)
+        .arg(asked);
 }
 
 QString epgState(MyApp *root)

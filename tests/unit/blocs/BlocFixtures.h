@@ -55,6 +55,23 @@ public:
         ChannelList copy = lists.channels;
         co_return copy;
     }
+    // Guides by channel id; a channel not listed has none. `guideChanged` is what the controller
+    // asked to be called when the guide is replaced.
+    QHash<QString, ProgramTable> guides;
+    QStringList guideAsked;
+    std::function<void()> guideChanged;
+    QCoro::Task<ProgramTable> getPrograms(QString channelId) override
+    {
+        guideAsked.append(channelId);
+        co_await pause();
+        ProgramTable copy = guides.value(channelId);
+        co_return copy;
+    }
+    void watchGuide(QObject *context, std::function<void()> changed) override
+    {
+        Q_UNUSED(context);
+        guideChanged = std::move(changed);
+    }
 
 private:
     QCoro::Task<> pause()

@@ -161,6 +161,47 @@ private slots:
         QCOMPARE(recorder->last().selectedChannelIndex, -1);
     }
 
+    // A guide that comes after the previewed channel asked reaches the preview when the source
+    // says its guide changed; a channel already showing its guide does not ask again.
+    void guideArrivingLaterReachesThePreview()
+    {
+        std::unique_ptr<StateRecorder<ContentBloc>> recorder;
+        loadSample(recorder);
+        QVERIFY(m_source->guideChanged);
+        const auto previewed = m_source->lists.channels[1];
+        m_bloc->previewChannel(previewed);
+        QTRY_COMPARE(m_source->guideAsked, QStringList({"31"}));
+        recorder->settle();
+        QVERIFY(m_bloc->state().channelGuide.isEmpty());
+
+        const auto now = program(QStringLiteral("p-now"));
+        m_source->guides.insert("31", ProgramTable{ProgramList{program("p-before"), now, program("p-next")}, now});
+        m_source->guideChanged();
+        QTRY_COMPARE(m_bloc->state().channelGuide.size(), 2);
+        QCOMPARE(m_bloc->state().channelGuide.first()->id, "p-now");
+        QCOMPARE(previewed->programs.size(), 2);
+
+        m_source->guideChanged();
+        recorder->settle();
+        QCOMPARE(m_source->guideAsked, QStringList({"31", "31"}));
+    }
+
+    // A channel previewed while a new catalogue loads belongs to the one before: the loaded
+    // catalogue starts with no channel previewed, so the live screen previews its own first row.
+    void previewDuringALoadIsDropped()
+    {
+        std::unique_ptr<StateRecorder<ContentBloc>> recorder;
+        loadSample(recorder);
+        const auto old = m_source->lists.channels[0];
+        m_source->lists = sampleCatalogue();
+        m_source->delay = std::chrono::milliseconds(30);
+        m_bloc->loadContents();
+        QTRY_COMPARE(m_bloc->state().status, ContentProcessStatus::LOADING);
+        m_bloc->previewChannel(old);
+        QTRY_COMPARE(m_bloc->state().status, ContentProcessStatus::LOADED);
+        QVERIFY(!m_bloc->state().selectedChannel);
+    }
+
     void programsAndTheirSelection()
     {
         StateRecorder recorder(*m_bloc);

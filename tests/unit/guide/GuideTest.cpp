@@ -474,10 +474,12 @@ void GuideTest::serviceReadsThreeSourcesOneMissing()
     QNetworkAccessManager network;
     GuideService service(network);
     QSignalSpy ended(&service, &GuideService::loadEnded);
+    QSignalSpy changed(&service, &GuideService::guideChanged);
     service.load("p", folder.path(), m3u, {}, 1);
     QVERIFY(ended.wait(20000));
     const auto guide = service.guide();
     QVERIFY(guide);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(guide->sources().size(), size_t(3));
     QCOMPARE(guide->sources()[1].error, QString("HTTP status 404"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -491,6 +493,8 @@ void GuideTest::serviceReadsThreeSourcesOneMissing()
     service.load("p", folder.path(), m3u, {}, 1);
     QVERIFY(service.isLoading());
     QVERIFY(ended.wait(20000));
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(service.guide() != guide);
 }
 
 void GuideTest::commandLinePrintsTheGuide()
