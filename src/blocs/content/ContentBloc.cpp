@@ -225,6 +225,7 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
         loading.channelGuide = {};
         loading.searchTitle = QString();
         emitState(std::move(loading));
+        noteGuide(QStringLiteral("loading"));
     }
 
     std::optional<CatalogueLists> lists;
@@ -282,6 +283,7 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event)
     loaded.selectedChannel = nullptr;
     loaded.channelGuide = {};
     emitState(std::move(loaded));
+    noteGuide(QStringLiteral("loaded"));
 }
 
 void ContentBloc::onClearContents()
@@ -357,7 +359,8 @@ QCoro::Task<> ContentBloc::loadChannelGuide(std::shared_ptr<ChannelModel> channe
         co_return;
     // The user may have moved on while the guide was on its way: it then belongs to nobody.
     if (state().selectedChannel != channel) {
-        noteGuide(QStringLiteral("moved:") + channel->id);
+        noteGuide(QStringLiteral("moved:") + channel->id + u'>' +
+                  (state().selectedChannel ? state().selectedChannel->id : QStringLiteral("-")));
         co_return;
     }
     if (!table.programs || !table.currentProgram) {
@@ -401,6 +404,8 @@ void ContentBloc::onRefreshChannelGuide()
 
 void ContentBloc::onChannelGuideChanged()
 {
+    noteGuide(QStringLiteral("changed:") + (state().selectedChannel ? state().selectedChannel->id : QStringLiteral("-")) +
+              (state().channelGuide.isEmpty() ? QString() : QStringLiteral("+")));
     if (state().selectedChannel && state().channelGuide.isEmpty())
         loadChannelGuide(state().selectedChannel);
 }

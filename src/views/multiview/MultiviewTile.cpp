@@ -128,7 +128,7 @@ MultiviewTile::MultiviewTile(std::shared_ptr<ChannelModel> channel, std::shared_
     m_view->setControls(m_overlay);
     // The picture needs the view's drawing context: a stream opened before the view is on
     // screen would play without a picture, so the first open waits for the first frame.
-    connect(m_view, &QOpenGLWidget::frameSwapped, this, [this] {
+    connect(m_view, &VideoView::framePresented, this, [this] {
         if (m_waitingForView) {
             m_waitingForView = false;
             start(m_focused);
@@ -156,7 +156,7 @@ void MultiviewTile::start(bool focused)
     if (!m_refusal.isEmpty() || !m_player || m_player->isDisposed() || !m_channel)
         return;
     m_started = true;
-    if (!m_view->isValid()) {
+    if (!m_view->isReady()) {
         m_waitingForView = true;
         return;
     }

@@ -104,7 +104,7 @@ ChannelPlayer::ChannelPlayer(Options options, PlayerServices services, QWidget *
     m_view->setControls(m_controlBar);
     // Video output needs the view's drawing context; a stream opened before the view is on screen
     // would play without a picture. The first opening waits for the view's first frame.
-    connect(m_view, &QOpenGLWidget::frameSwapped, this, [this] {
+    connect(m_view, &VideoView::framePresented, this, [this] {
         if (m_waitingForView) {
             m_waitingForView = false;
             rebuild();
@@ -170,7 +170,7 @@ void ChannelPlayer::rebuild()
 {
     if (!m_player || m_player->isDisposed())
         return;
-    if (!m_view->isValid()) {
+    if (!m_view->isReady()) {
         m_waitingForView = true;
         return;
     }

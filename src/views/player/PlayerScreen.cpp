@@ -60,7 +60,7 @@ PlayerScreen::PlayerScreen(ContentsType kind, PlayerContent content, Services se
     if (m_watchResume)
         connect(m_player, &VideoPlayer::positionChanged, this, &PlayerScreen::onPosition);
     // Video output needs the view's drawing context: the first opening waits for its first frame.
-    connect(m_view, &QOpenGLWidget::frameSwapped, this, [this] {
+    connect(m_view, &VideoView::framePresented, this, [this] {
         if (m_waitingForView) {
             m_waitingForView = false;
             init();
@@ -106,7 +106,7 @@ void PlayerScreen::init()
 {
     if (!m_player || m_player->isDisposed())
         return;
-    if (!m_view->isValid()) {
+    if (!m_view->isReady()) {
         m_waitingForView = true;
         return;
     }

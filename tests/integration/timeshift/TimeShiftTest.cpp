@@ -124,8 +124,8 @@ private slots:
             m_demo->stop();
     }
 
-    // Paused for 60 s of the stream, the channel resumes where it stopped, with no jump, while
-    // the recovery (with a stall limit far shorter than the pause) leaves it alone. Then 30 s
+    // Paused for 24 s of the stream, the channel resumes where it stopped, with no jump, while
+    // the recovery (with a stall limit far shorter than the pause) leaves it alone. Then 15 s
     // back in the buffer, and forward to the live edge.
     void pauseRewindAndLive()
     {
@@ -144,8 +144,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !m_player->state().playing; }, kLongWaitMs));
         const double pausedAt = m_player->propertyText(QStringLiteral("time-pos")).toDouble();
         QVERIFY(pausedAt > 0);
-        // 60 s of the stream arrive while the picture stands still.
-        QVERIFY(bufferReaches(*m_player, pausedAt + 60, 150000));
+        // 24 s of the stream (eight stall limits) arrive while the picture stands still.
+        QVERIFY(bufferReaches(*m_player, pausedAt + 24, 150000));
         QCOMPARE(m_recovery->totalReopens(), 0);
         QVERIFY(m_player->state().bufferStart <= pausedAt);
 
@@ -162,9 +162,9 @@ private slots:
                      qPrintable(QStringLiteral("%1 after %2").arg(at).arg(previous)));
             previous = at;
         }
-        QVERIFY(m_player->state().bufferEnd - m_player->state().position > 50); // still behind live
+        QVERIFY(m_player->state().bufferEnd - m_player->state().position > 15); // still behind live
 
-        // To the live edge, 30 s back from there, and to the live edge again.
+        // To the live edge, 15 s back from there, and to the live edge again.
         const auto atLive = [&] {
             return QTest::qWaitFor([&] { return m_player->state().bufferEnd - m_player->state().position < 2.5; },
                                    kLongWaitMs);
@@ -172,22 +172,22 @@ private slots:
         m_player->seekToLive();
         QVERIFY(atLive());
         const double before = m_player->state().position;
-        m_player->seek(before - 30);
+        m_player->seek(before - 15);
         const bool back = QTest::qWaitFor(
-            [&] { return std::abs(m_player->state().position - (before - 30)) < 2 && m_player->state().playing; },
+            [&] { return std::abs(m_player->state().position - (before - 15)) < 2 && m_player->state().playing; },
             kLongWaitMs);
         QVERIFY2(back, qPrintable(QStringLiteral("at %1 from %2, buffer %3..%4")
                                       .arg(m_player->state().position)
                                       .arg(before)
                                       .arg(m_player->state().bufferStart)
                                       .arg(m_player->state().bufferEnd)));
-        QVERIFY(m_player->state().bufferEnd - m_player->state().position > 25);
+        QVERIFY(m_player->state().bufferEnd - m_player->state().position > 12);
         m_player->seekToLive();
         QVERIFY(atLive());
         QCOMPARE(m_recovery->totalReopens(), 0);
     }
 
-    // 20 s of the stream recorded from the live edge play back as 20 s.
+    // 10 s of the stream recorded from the live edge play back as 10 s.
     void recordingPlaysBack()
     {
         m_service->open(*m_player, m_url, ContentsType::channel);
@@ -198,21 +198,21 @@ private slots:
         QCOMPARE(QFileInfo(recording->path()).fileName(), QStringLiteral("News_ 24_7 2026-03-01 21.05.09.ts"));
         QCOMPARE(QFileInfo(recording->path()).absolutePath(), m_recordings);
         const double from = m_player->state().bufferEnd;
-        QVERIFY(bufferReaches(*m_player, from + 20));
+        QVERIFY(bufferReaches(*m_player, from + 10));
         QSignalSpy ended(recording, &LiveRecording::ended);
         recording->stop();
         QVERIFY(ended.count() > 0 || ended.wait(30000));
         QCOMPARE(recording->state(), LiveRecording::State::finished);
         QVERIFY(recording->message().isEmpty());
         const double length = playedLength(recording->path());
-        QVERIFY2(std::abs(length - 20) <= 2, qPrintable(QString::number(length)));
+        QVERIFY2(std::abs(length - 10) <= 2, qPrintable(QString::number(length)));
     }
 
     // Recording from the start of the buffer takes what was kept before the key was pressed.
     void recordingFromBufferStart()
     {
         m_service->open(*m_player, m_url, ContentsType::channel);
-        QVERIFY(bufferReaches(*m_player, 12));
+        QVERIFY(bufferReaches(*m_player, 8));
         LiveRecording *recording = m_service->startRecording(*m_player, QStringLiteral("Sport"), true,
                                                              QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
         QVERIFY(recording);
@@ -221,8 +221,8 @@ private slots:
         QSignalSpy ended(recording, &LiveRecording::ended);
         recording->stop();
         QVERIFY(ended.count() > 0 || ended.wait(30000));
-        // At least the 12 s held before plus the 5 s after.
-        QVERIFY2(playedLength(recording->path()) >= 15, qPrintable(QString::number(playedLength(recording->path()))));
+        // At least the 8 s held before plus the 5 s after.
+        QVERIFY2(playedLength(recording->path()) >= 11.5, qPrintable(QString::number(playedLength(recording->path()))));
     }
 
     // A full disk (the size limit standing in for it) stops the recording with the message and

@@ -3,7 +3,9 @@
 #include "support/MediaFixtures.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +34,29 @@ double litShare(const QImage &image, int fromX, int toX)
     return total ? double(lit) / total : 0;
 }
 
+// A short clip of plain red, made once: a picture whose colours show a channel order mistake.
+QString redClip()
+{
+    static const QString path = [] {
+        const QString file = MediaFixtures::folder() + QStringLiteral("/red.mkv");
+        if (QFileInfo::exists(file))
+            return file;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=160x120:rate=25:duration=3", "-c:v",
+                      "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", file});
+        return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 ? file : QString();
+    }();
+    return path;
+}
+
+void addRenderingRows()
+{
+    QTest::addColumn<bool>("software");
+    QTest::newRow("in memory") << true;
+    QTest::newRow("opengl") << false;
+}
+
 std::unique_ptr<VideoPlayer> renderingPlayer()
 {
     VideoPlayer::Config config;
@@ -47,23 +72,53 @@ class VideoViewTest final : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(!MediaFixtures::multiTrackMkv().isEmpty(), "ffmpeg could not make the test media"); }
 
+    void cleanup() { VideoView::setSoftwareRendering(std::nullopt); }
+
+    // Both ways of drawing: in memory (where OpenGL is software, as on this virtual display) and
+    // with OpenGL.
+    void rendersRealFramesStretchedToTheView_data() { addRenderingRows(); }
     void rendersRealFramesStretchedToTheView()
     {
+        QFETCH(bool, software);
+        VideoView::setSoftwareRendering(software);
         auto player = renderingPlayer();
         // Much wider than the 4:3 picture: a stretched picture reaches both side edges.
         VideoView view(player.get());
+        QCOMPARE(view.drawsInMemory(), software);
         view.resize(480, 120);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         player->open({MediaFixtures::multiTrackMkv()});
         QTRY_VERIFY_WITH_TIMEOUT(view.renderedFrames() >= 5, 15000);
 
-        const QImage frame = view.grabFramebuffer();
+        const QImage frame = view.grabFrame();
         QVERIFY(!frame.isNull());
         const int edge = frame.width() / 20;
         QVERIFY2(litShare(frame, 0, frame.width()) > 0.5, "the picture is mostly black");
         QVERIFY2(litShare(frame, 0, edge) > 0.3, "left edge is black: picture not stretched");
         QVERIFY2(litShare(frame, frame.width() - edge, frame.width()) > 0.3, "right edge is black");
+    }
+
+    void coloursKeepTheirPlace_data() { addRenderingRows(); }
+    void coloursKeepTheirPlace()
+    {
+        QFETCH(bool, software);
+        VideoView::setSoftwareRendering(software);
+        const QString clip = redClip();
+        QVERIFY2(!clip.isEmpty(), "ffmpeg could not make the red clip");
+        auto player = renderingPlayer();
+        VideoView view(player.get());
+        view.resize(320, 180);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        player->open({clip});
+        QTRY_VERIFY_WITH_TIMEOUT(view.renderedFrames() >= 3, 15000);
+        const QRgb centre = view.grabFrame().pixel(view.width() / 2, view.height() / 2);
+        QVERIFY2(qRed(centre) > 180 && qGreen(centre) < 80 && qBlue(centre) < 80,
+                 qPrintable(QStringLiteral("centre pixel %1").arg(centre, 8, 16)));
+        // What reaches the window is the same picture.
+        const QRgb shown = view.grab().toImage().pixel(view.width() / 2, view.height() / 2);
+        QVERIFY2(qRed(shown) > 180 && qBlue(shown) < 80, qPrintable(QStringLiteral("shown %1").arg(shown, 8, 16)));
     }
 
     void controlsCoverTheView()
@@ -131,8 +186,11 @@ private slots:
         QVERIFY(!full);
     }
 
+    void disposingThePlayerUnderAShownView_data() { addRenderingRows(); }
     void disposingThePlayerUnderAShownView()
     {
+        QFETCH(bool, software);
+        VideoView::setSoftwareRendering(software);
         auto player = renderingPlayer();
         VideoView view(player.get());
         view.resize(320, 180);
@@ -144,7 +202,7 @@ private slots:
         // The view keeps painting (black) without its player.
         view.update();
         QTest::qWait(100);
-        const QImage frame = view.grabFramebuffer();
+        const QImage frame = view.grabFrame();
         QVERIFY(!frame.isNull());
         player.reset();
         view.update();
