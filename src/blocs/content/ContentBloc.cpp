@@ -312,8 +312,10 @@ void ContentBloc::onSelectChannel(SelectChannel event)
         return;
     ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
     next.selectedChannelIndex = event.index;
-    previewIn(next, event.channel);
+    const bool asks = previewIn(next, event.channel);
     emitState(std::move(next));
+    if (asks)
+        loadChannelGuide(event.channel);
 }
 
 void ContentBloc::onPreviewChannel(PreviewChannel event)
@@ -323,15 +325,16 @@ void ContentBloc::onPreviewChannel(PreviewChannel event)
     ContentState next = state().with(ContentProcessStatus::SELECTED_CONTENT);
     previewIn(next, event.channel);
     emitState(std::move(next));
+    loadChannelGuide(event.channel);
 }
 
-void ContentBloc::previewIn(ContentState &next, const std::shared_ptr<ChannelModel> &channel)
+bool ContentBloc::previewIn(ContentState &next, const std::shared_ptr<ChannelModel> &channel)
 {
     if (!channel || channel == next.selectedChannel)
-        return;
+        return false;
     next.selectedChannel = channel;
     next.channelGuide = {};
-    loadChannelGuide(channel);
+    return true;
 }
 
 void ContentBloc::noteGuide(const QString &step)

@@ -65,8 +65,10 @@ private:
     void onPreviewChannel(PreviewChannel event);
     void onRefreshChannelGuide();
     void onChannelGuideChanged();
-    // Previews the channel in `next` and asks for its guide when it is a new one.
-    void previewIn(ContentState &next, const std::shared_ptr<ChannelModel> &channel);
+    // Previews the channel in `next`; true when it is a new one, whose guide the caller asks for
+    // once `next` is published. Asked before, an answer that comes at once (a guide already
+    // built) would find the channel not yet previewed and be dropped.
+    bool previewIn(ContentState &next, const std::shared_ptr<ChannelModel> &channel);
     QCoro::Task<> loadChannelGuide(std::shared_ptr<ChannelModel> channel);
     void onUpdatePrograms(UpdatePrograms event);
     void onSelectProgram(SelectProgram event);

@@ -161,6 +161,31 @@ private slots:
         QCOMPARE(recorder->last().selectedChannelIndex, -1);
     }
 
+    // A source whose guide is already built answers without waiting (the table is made before the
+    // request even returns): the preview shows it, chosen by row or previewed.
+    void guideAnsweredAtOnceIsShown_data()
+    {
+        QTest::addColumn<bool>("byRow");
+        QTest::newRow("chosen row") << true;
+        QTest::newRow("previewed") << false;
+    }
+    void guideAnsweredAtOnceIsShown()
+    {
+        QFETCH(bool, byRow);
+        std::unique_ptr<StateRecorder<ContentBloc>> recorder;
+        loadSample(recorder);
+        const auto now = program(QStringLiteral("p-now"));
+        m_source->guides.insert("31", ProgramTable{ProgramList{now, program("p-next")}, now});
+        const auto channel = m_source->lists.channels[1];
+        if (byRow)
+            m_bloc->selectChannel(false, 1, channel);
+        else
+            m_bloc->previewChannel(channel);
+        QTRY_COMPARE(m_bloc->state().channelGuide.size(), 2);
+        QCOMPARE(m_bloc->state().selectedChannel, channel);
+        QCOMPARE(m_bloc->guideTrail().last(), QStringLiteral("shown:31"));
+    }
+
     // A guide that comes after the previewed channel asked reaches the preview when the source
     // says its guide changed; a channel already showing its guide does not ask again.
     void guideArrivingLaterReachesThePreview()
