@@ -1,7 +1,54 @@
 #include "blocs/catalogue/TitleIndex.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <numeric>
+#include <string_view>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAVREL_TITLE_SEARCH_SSE2 1
+#endif
+
+namespace {
+
+// The first place in [hay, hay + n) where the k bytes of needle stand, or null. Sixteen places are
+// tried at once: those holding both the needle's first byte and, k - 1 further, its last byte; only
+// they are compared whole. Typed texts are short and rarely found, so most blocks are passed over
+// after two comparisons.
+const char *findBytes(const char *hay, size_t n, const char *needle, size_t k)
+{
+    if (k == 0)
+        return hay;
+    if (n < k)
+        return nullptr;
+    if (k == 1)
+        return static_cast<const char *>(std::memchr(hay, needle[0], n));
+    const size_t stop = n - k + 1; // where a match may start: [0, stop)
+    size_t i = 0;
+#ifdef TAVREL_TITLE_SEARCH_SSE2
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[k - 1]);
+    for (; i + 16 <= stop; i += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + i));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + i + k - 1));
+        auto mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        while (mask != 0) {
+            const auto bit = unsigned(std::countr_zero(mask));
+            if (std::memcmp(hay + i + bit + 1, needle + 1, k - 2) == 0)
+                return hay + i + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    const std::string_view rest(hay + i, n - i);
+    const size_t at = rest.find(std::string_view(needle, k));
+    return at == std::string_view::npos ? nullptr : hay + i + at;
+}
+
+} // namespace
 
 void TitleIndex::append(const QString &title)
 {
@@ -23,6 +70,15 @@ void TitleIndex::append(const QString &title)
             m_text[c] = QLatin1Char(' ');
     }
     m_text.append(QLatin1Char('\n'));
+    m_byteOffsets.push_back(m_bytes.size());
+    const QByteArray bytes = QStringView(m_text).mid(start).toUtf8();
+    m_bytes.append(bytes.constData(), size_t(bytes.size()));
+}
+
+int TitleIndex::itemAtByte(size_t at) const
+{
+    const auto after = std::upper_bound(m_byteOffsets.begin(), m_byteOffsets.end(), at);
+    return int(after - m_byteOffsets.begin()) - 1;
 }
 
 std::vector<char> TitleIndex::matches(const QString &search) const
@@ -36,15 +92,16 @@ std::vector<char> TitleIndex::matches(const QString &search) const
         // Line breaks inside titles were stored as spaces: such a needle matches no title.
         return found;
     }
-    qsizetype from = 0;
-    while (from < m_text.size()) {
-        const qsizetype at = m_text.indexOf(needle, from);
-        if (at < 0)
+    const QByteArray bytes = needle.toUtf8();
+    size_t from = 0;
+    while (from < m_bytes.size()) {
+        const char *hit =
+            findBytes(m_bytes.data() + from, m_bytes.size() - from, bytes.constData(), size_t(bytes.size()));
+        if (!hit)
             break;
-        const auto next = std::upper_bound(m_offsets.begin(), m_offsets.end(), int(at));
-        const int item = int(next - m_offsets.begin()) - 1;
+        const int item = itemAtByte(size_t(hit - m_bytes.data()));
         found[size_t(item)] = 1;
-        from = m_offsets[size_t(item) + 1];
+        from = m_byteOffsets[size_t(item) + 1];
     }
     return found;
 }
@@ -55,13 +112,15 @@ int TitleIndex::scan(const QString &lowered, int from, int limit, std::vector<in
     from = std::max(from, 0);
     if (from >= n || lowered.isEmpty() || lowered.contains(QLatin1Char('\n')))
         return n;
+    const QByteArray bytes = lowered.toUtf8();
     int next = from;
     for (int added = 0; added < limit; ++added) {
-        const qsizetype hit = m_text.indexOf(lowered, m_offsets[size_t(next)]);
-        if (hit < 0)
+        const size_t start = m_byteOffsets[size_t(next)];
+        const char *hit =
+            findBytes(m_bytes.data() + start, m_bytes.size() - start, bytes.constData(), size_t(bytes.size()));
+        if (!hit)
             return n;
-        const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), int(hit));
-        const int item = int(after - m_offsets.begin()) - 1;
+        const int item = itemAtByte(size_t(hit - m_bytes.data()));
         found.push_back(item);
         next = item + 1;
         if (next >= n)

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The titles of one catalogue list in lower case, kept in one text so that a search is a single
@@ -22,10 +23,13 @@ public:
         for (const auto &item : items)
             total += (item ? item->title.size() : 0) + 1;
         index.m_text.reserve(total);
+        index.m_bytes.reserve(size_t(total));
         index.m_offsets.reserve(size_t(items.size()) + 1);
+        index.m_byteOffsets.reserve(size_t(items.size()) + 1);
         for (const auto &item : items)
             index.append(item ? item->title : QString());
         index.m_offsets.push_back(int(index.m_text.size()));
+        index.m_byteOffsets.push_back(index.m_bytes.size());
         return index;
     }
 
@@ -53,8 +57,14 @@ public:
 
 private:
     void append(const QString &title);
+    // The item whose title holds byte `at` of m_bytes.
+    int itemAtByte(size_t at) const;
 
     QString m_text;             // every title in lower case, each followed by '\n'
     std::vector<int> m_offsets; // start of each title in m_text, plus the end
+    // The same text in UTF-8, which searches read: a byte search runs many bytes at a time, and
+    // a text is found in the UTF-8 of the titles exactly where it is found in the titles.
+    std::string m_bytes;
+    std::vector<size_t> m_byteOffsets; // start of each title in m_bytes, plus the end
     mutable std::shared_ptr<const std::vector<int>> m_az, m_za;
 };

@@ -407,7 +407,8 @@ void ContentBloc::onRefreshChannelGuide()
 
 void ContentBloc::onChannelGuideChanged()
 {
-    noteGuide(QStringLiteral("changed:") + (state().selectedChannel ? state().selectedChannel->id : QStringLiteral("-")) +
+    noteGuide(QStringLiteral("changed:") +
+              (state().selectedChannel ? state().selectedChannel->id : QStringLiteral("-")) +
               (state().channelGuide.isEmpty() ? QString() : QStringLiteral("+")));
     if (state().selectedChannel && state().channelGuide.isEmpty())
         loadChannelGuide(state().selectedChannel);

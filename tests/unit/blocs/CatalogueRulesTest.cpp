@@ -6,6 +6,7 @@
 #include "views/base/GridNavigation.h"
 #include "views/base/TwoColumnKeys.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -82,6 +83,48 @@ private slots:
         // Equal titles keep the catalogue order both ways; the null item is the empty title.
         QCOMPARE(index.orderAZ(), (std::vector<int>{4, 1, 3, 0, 5, 2}));
         QCOMPARE(index.orderZA(), (std::vector<int>{2, 5, 0, 1, 3, 4}));
+    }
+
+    // The search reads many bytes at a time: over a long list of mixed titles (accents, other
+    // scripts, capitals) every text, found or not, and at any place in a title, finds exactly the
+    // titles that hold it in any case, whole and a part at a time.
+    void titleSearchAgreesWithAPlainComparison()
+    {
+        QRandomGenerator random(42);
+        const QStringList pieces{"a", "b", "ab", "N", "é", "É", "ß", "日本", " ", "x", "Ab", "ba", "zz", "ü"};
+        QList<std::shared_ptr<ChannelModel>> list;
+        QStringList titles;
+        for (int i = 0; i < 400; ++i) {
+            QString title;
+            for (int n = int(random.bounded(25)); n > 0; --n)
+                title += pieces[int(random.bounded(qsizetype(pieces.size())))];
+            titles.append(title);
+            list.append(channel(title));
+        }
+        const TitleIndex index = TitleIndex::build(list);
+        QStringList needles{"q", "ab", "aba", "é", "ÉB", "日本a", "zzzz", "ß ", "bab ba", "N É"};
+        for (int i = 0; i < 60; ++i) {
+            const QString &title = titles[int(random.bounded(qsizetype(titles.size())))];
+            if (title.isEmpty())
+                continue;
+            const int start = int(random.bounded(title.size()));
+            needles.append(title.mid(start, 1 + int(random.bounded(12))).toUpper());
+        }
+        for (const QString &needle : needles) {
+            std::vector<char> expected(size_t(titles.size()), 0);
+            std::vector<int> positions;
+            for (int i = 0; i < titles.size(); ++i) {
+                if (titles[i].toLower().contains(needle.toLower())) {
+                    expected[size_t(i)] = 1;
+                    positions.push_back(i);
+                }
+            }
+            QVERIFY2(index.matches(needle) == expected, qPrintable(needle));
+            std::vector<int> parts;
+            for (int from = 0; from < index.size();)
+                from = index.scan(needle.toLower(), from, 7, parts);
+            QVERIFY2(parts == positions, qPrintable(needle));
+        }
     }
 
     void arrowKeysOverAGrid()
