@@ -36,7 +36,8 @@ bool openGlIsSoftware()
     const auto *name = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
     const QByteArray renderer = QByteArray(name ? name : "").toLower();
     context.doneCurrent();
-    for (const char *soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+    for (const char *soft :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe", "gdi generic", "basic render"})
         if (renderer.contains(soft))
             return true;
     return renderer.isEmpty();
