@@ -196,27 +196,26 @@ void VideoView::setUpdateCallback()
 
 void VideoView::initializeGL()
 {
-    if (m_render || !m_player || !m_player->handle())
-        return;
     mpv_opengl_init_params glInit{&procAddress, nullptr};
     int advanced = 0;
     mpv_render_param params[]{{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
                               {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
                               {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
                               {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&m_render, m_player->handle(), params) < 0) {
-        m_render = nullptr;
-        return;
-    }
-    setUpdateCallback();
+    createRenderContext(params);
 }
 
 void VideoView::createSoftwareContext()
 {
-    if (m_render || !m_player || !m_player->handle())
-        return;
     mpv_render_param params[]{{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+    createRenderContext(params);
+}
+
+void VideoView::createRenderContext(mpv_render_param *params)
+{
+    if (m_render || !m_player || !m_player->handle())
+        return;
     if (mpv_render_context_create(&m_render, m_player->handle(), params) < 0) {
         m_render = nullptr;
         return;

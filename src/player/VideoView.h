@@ -11,6 +11,7 @@
 #include <optional>
 
 struct mpv_render_context;
+struct mpv_render_param;
 class QOpenGLWidget;
 class VideoPlayer;
 
@@ -86,6 +87,8 @@ private:
     void initializeGL();
     void paintGL();
     void createSoftwareContext();
+    // Makes the view's render context from the parameters once libmpv is there, and listens to it.
+    void createRenderContext(mpv_render_param *params);
     void setUpdateCallback();
     void noteFrameDrawn();
     QWidget *surface();
