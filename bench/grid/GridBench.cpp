@@ -23,6 +23,8 @@
 #include "views/images/ImageCache.h"
 #include "views/shell/MyApp.h"
 
+#include "../support/StallMeter.h"
+
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -245,43 +247,32 @@ TimedApplication *timedApp()
     return static_cast<TimedApplication *>(QCoreApplication::instance());
 }
 
-// Records the longest gap between the ticks of a 1 ms timer: how long the UI thread was held.
-class StallMeter final : public QObject {
+// The shared stall meter, which with TAVREL_BENCH_TRACE also says how much of each long stall the
+// UI thread spent on its processor; starting it clears the application's event timings.
+class GridStallMeter final {
 public:
-    StallMeter()
+    GridStallMeter()
+        : m_meter([this](qint64 gap) {
+              const double cpu = threadCpuMs();
+              if (m_trace && gap > 50)
+                  fprintf(stderr, "  stall of %lld ms, %.1f ms of it on the UI thread's CPU\n",
+                          static_cast<long long>(gap), cpu - m_cpu);
+              m_cpu = cpu;
+          })
     {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 gap = m_clock.restart();
-            const double cpu = threadCpuMs();
-            if (m_trace && gap > 50)
-                fprintf(stderr, "  stall of %lld ms, %.1f ms of it on the UI thread's CPU\n",
-                        static_cast<long long>(gap), cpu - m_cpu);
-            m_cpu = cpu;
-            m_longest = std::max(m_longest, gap);
-        });
     }
     void start()
     {
         timedApp()->reset();
-        m_longest = 0;
         m_cpu = threadCpuMs();
-        m_clock.start();
-        m_timer.start();
+        m_meter.start();
     }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.elapsed());
-    }
+    qint64 stop() { return m_meter.stop(); }
 
 private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
     double m_cpu = 0;
     bool m_trace = qEnvironmentVariableIsSet("TAVREL_BENCH_TRACE");
+    StallMeter m_meter;
 };
 
 void BM_IndexBuild(benchmark::State &state)
@@ -346,7 +337,7 @@ void measureScreen(benchmark::State &state, const std::shared_ptr<ContentBloc> &
     // Only the queries: the data-path run must not hold the benchmark's own parsed copy.
     const QStringList queries = searchQueries();
     for (auto _ : state) {
-        StallMeter meter;
+        GridStallMeter meter;
         MyApp app;
         app.resize(1280, 720);
         ContentScreen::Services services;
