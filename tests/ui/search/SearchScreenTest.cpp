@@ -70,6 +70,14 @@ SearchScreen::Services services(DetailWorld &world, Opened &opened)
     return s;
 }
 
+// The search screen on top of the window's stack, with the world's catalogue.
+SearchScreen *openSearch(Window &window, DetailWorld &world, Opened &opened)
+{
+    auto *screen = new SearchScreen(services(world, opened));
+    window.stack.push(screen);
+    return screen;
+}
+
 void type(SearchScreen *screen, const QString &text)
 {
     QLineEdit *field = screen->searchView()->field();
@@ -110,8 +118,7 @@ private slots:
         QVERIFY(world.load());
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->searchView()->field()));
         for (ContentsType kind : {ContentsType::channel, ContentsType::movie, ContentsType::series})
@@ -144,8 +151,7 @@ private slots:
         QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("news"));
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         QCOMPARE(screen->searchView()->field()->text(), QStringLiteral("news"));
         QCOMPARE(titles(screen, ContentsType::channel).size(), 3);
         QVERIFY(titles(screen, ContentsType::movie).isEmpty());
@@ -191,8 +197,7 @@ private slots:
         QVERIFY(world.load());
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
         SearchRowModel *movies = screen->rowModel(ContentsType::movie);
         const auto everyFound = [&] {
@@ -245,8 +250,7 @@ private slots:
         QVERIFY(world.load());
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
         QLineEdit *field = screen->searchView()->field();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
@@ -285,8 +289,7 @@ private slots:
         QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("lantern"));
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         screen->selectItem(ContentsType::movie, 1);
         QTest::keyClick(screen, Qt::Key_Return);
         QTest::keyClick(screen, Qt::Key_Return);
@@ -316,8 +319,7 @@ private slots:
         QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("lantern"));
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         // "Night Lantern" is in the category "XXX".
         screen->selectItem(ContentsType::movie, 2);
         screen->onClickItem(2);
@@ -342,8 +344,7 @@ private slots:
         QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("news"));
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         // "Morning News": News is the second shown category; a-z puts it third of three.
         QCOMPARE(titles(screen, ContentsType::channel), (QStringList{"Harbour News", "Morning News", "Another News"}));
         screen->selectItem(ContentsType::channel, 1);
@@ -366,8 +367,7 @@ private slots:
         QTRY_COMPARE(world.content->state().selectedChannelCategoryIndex, 2);
         Window window;
         Opened opened;
-        auto *screen = new SearchScreen(services(world, opened));
-        window.stack.push(screen);
+        auto *screen = openSearch(window, world, opened);
         type(screen, QStringLiteral("arena"));
         QTRY_COMPARE(world.content->state().secondSearchTitle, QStringLiteral("arena"));
         QTest::keyClick(screen->searchView()->field(), Qt::Key_Escape);
@@ -437,8 +437,7 @@ private slots:
         for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
             Window window(size);
             Opened opened;
-            auto *screen = new SearchScreen(services(world, opened));
-            window.stack.push(screen);
+            auto *screen = openSearch(window, world, opened);
             QVERIFY(QTest::qWaitForWindowExposed(&window.stack));
             type(screen, QStringLiteral("e"));
             QTRY_VERIFY(screen->rowModel(ContentsType::series)->count() > 0);
