@@ -259,24 +259,26 @@ void VideoView::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
     if (m_render && !pixels.isEmpty()) {
-        // libmpv draws into the picture in place; it is only reallocated when the size changes.
-        if (m_frame.size() != pixels) {
+        // libmpv draws into the picture in place, and only when it has a new frame or the size
+        // changed: a paint for anything else (the controls over the picture) shows the last one.
+        const bool resized = m_frame.size() != pixels;
+        if (resized) {
             m_frame = QImage(pixels, QImage::Format_RGB32);
             m_frame.fill(Qt::black);
         }
         m_frame.setDevicePixelRatio(ratio);
-        int size[2] = {pixels.width(), pixels.height()};
-        // Format_RGB32 is 0xffRRGGBB in the machine's byte order: blue first on little-endian.
-        char format[] = {Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 'b' : '0', Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 'g' : 'r',
-                         Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 'r' : 'g', Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? '0' : 'b',
-                         '\0'};
-        size_t stride = size_t(m_frame.bytesPerLine());
-        mpv_render_param params[]{{MPV_RENDER_PARAM_SW_SIZE, size},
-                                  {MPV_RENDER_PARAM_SW_FORMAT, format},
-                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                  {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
-                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(m_render, params);
+        if (resized || m_frameWaiting) {
+            int size[2] = {pixels.width(), pixels.height()};
+            // Format_RGB32 is 0xffRRGGBB in the machine's byte order: blue first on little-endian.
+            char *format = const_cast<char *>(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "bgr0" : "0rgb");
+            size_t stride = size_t(m_frame.bytesPerLine());
+            mpv_render_param params[]{{MPV_RENDER_PARAM_SW_SIZE, size},
+                                      {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                      {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                      {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
+                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
+            mpv_render_context_render(m_render, params);
+        }
         painter.drawImage(QPoint(0, 0), m_frame);
         noteFrameDrawn();
     } else {
