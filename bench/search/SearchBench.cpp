@@ -3,8 +3,9 @@
 // catalogue repository and the content controller, as the program gets it:
 //  - one keystroke's filtering: the title index of the three lists against the typed text, and
 //    the same work done the plain way (lower-cased comparison per title) as a baseline;
-//  - keystroke to redrawn results on the real screen: the screen's rebuild on the new text, and
-//    the rebuild with a full repaint of the page, per keystroke (p50, p99, max);
+//  - keystroke to redrawn results on the real screen: the screen's rebuild on the new text, the
+//    rebuild with the window's next paint (the one the program makes for the new answer), and the
+//    same with a full repaint of the page forced, per keystroke (p50, p99, max);
 //  - the longest stall of the UI thread while the catalogue loads with the screen open (its
 //    indexes are built on a worker) and while a query is typed.
 #include "blocs/ViewingHistoryWriter.h"
@@ -24,6 +25,7 @@
 #include "views/search/SearchScreen.h"
 #include "views/widgets/SearchView.h"
 
+#include "../support/EventWait.h"
 #include "../support/StallMeter.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -39,6 +42,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -94,6 +98,56 @@ struct Figures {
     }
     double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
+
+// The application with hooks on paints: each widget's paint, and the end of each paint of a
+// window (the paints of its widgets are gathered into one update of the window, then shown).
+class PaintWatchingApp final : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::function<void(QWidget *)> onWidgetPaint;
+    std::function<void()> afterWindowPaint;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const bool windowPaint = event->type() == QEvent::UpdateRequest && receiver->isWidgetType();
+        if (event->type() == QEvent::Paint && receiver->isWidgetType() && onWidgetPaint)
+            onWidgetPaint(static_cast<QWidget *>(receiver));
+        const bool handled = QApplication::notify(receiver, event);
+        if (windowPaint && afterWindowPaint)
+            afterWindowPaint();
+        return handled;
+    }
+};
+
+// What a search answer may change on the screen: each row's records and whether it shows.
+struct ResultRows {
+    std::vector<int> rows[3];
+    bool visible[3] = {};
+    bool operator==(const ResultRows &other) const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (rows[i] != other.rows[i] || visible[i] != other.visible[i])
+                return false;
+        }
+        return true;
+    }
+};
+
+ResultRows resultRowsOf(const SearchScreen &screen)
+{
+    ResultRows out;
+    const ContentsType kinds[3] = {ContentsType::channel, ContentsType::movie, ContentsType::series};
+    for (int i = 0; i < 3; ++i) {
+        out.rows[i] = screen.rowModel(kinds[i])->rows();
+        out.visible[i] = !screen.rowSection(kinds[i])->isHidden();
+    }
+    return out;
+}
+
+PaintWatchingApp *paintWatcher()
+{
+    return static_cast<PaintWatchingApp *>(QCoreApplication::instance());
+}
 
 // The demo program in its own process, serving the benchmark catalogue on a loopback port.
 class DemoProcess final {
@@ -275,19 +329,29 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
     const QStringList queries = searchQueries();
     for (auto _ : state) {
         w.bloc->clear();
-        QTest::qWait(50);
+        waitForEvents(50);
         // Listeners run in the order they subscribed: one just before the screen's and one just
         // after it time the screen's own work on each published state.
         QElapsedTimer clock;
         qint64 before = 0;
         double beforeCpu = 0;
-        Figures rebuild, redraw, sendToShown, rebuildCpu, redrawCpu;
+        QPointer<SearchScreen> screen;
+        ResultRows rowsBefore;
+        // The program's own paint of an answer; the same with the whole page repainted at once.
+        Figures rebuild, rebuildCpu, painted, paintedCpu, shown;
+        Figures fullRedraw, fullRedrawCpu, fullShown;
+        bool forceFullRepaint = false;
+        bool awaitingPaint = false;
+        bool awaitingResults = false;
+        bool resultsPainted = false;
         QString pending;
         qint64 sentAt = 0;
         int missed = 0;
         QObject context;
         w.bloc->listen(
             [&](const ContentState &) {
+                if (screen)
+                    rowsBefore = resultRowsOf(*screen);
                 before = clock.nsecsElapsed();
                 beforeCpu = threadCpuMs();
             },
@@ -300,75 +364,121 @@ void BM_ScreenKeystrokeToRedraw(benchmark::State &state)
         ImageCache images(ImageCache::programConfig());
         services.images = &images;
         services.settings = std::make_shared<Settings>(w.storage);
-        auto *screen = new SearchScreen(services);
+        screen = new SearchScreen(services);
+        QWidget *resultsArea = screen->findChild<QWidget *>(QStringLiteral("searchResults"));
         stack.push(screen);
         stack.show();
+        auto answered = [&] {
+            const qint64 now = clock.nsecsElapsed();
+            const double nowCpu = threadCpuMs();
+            rebuild.add(double(now - before) / 1e6);
+            rebuildCpu.add(nowCpu - beforeCpu);
+        };
         w.bloc->listen(
             [&](const ContentState &s) {
                 if (pending.isEmpty() || s.secondSearchTitle != pending || s.status != ContentProcessStatus::SEARCHED)
                     return;
-                const qint64 rebuilt = clock.nsecsElapsed();
-                const double rebuiltCpu = threadCpuMs();
-                screen->repaint();
-                const qint64 painted = clock.nsecsElapsed();
-                rebuildCpu.add(rebuiltCpu - beforeCpu);
-                redrawCpu.add(threadCpuMs() - beforeCpu);
-                rebuild.add(double(rebuilt - before) / 1e6);
-                redraw.add(double(painted - before) / 1e6);
-                sendToShown.add(double(painted - sentAt) / 1e6);
-                pending.clear();
+                answered();
+                if (forceFullRepaint) {
+                    screen->repaint();
+                    const qint64 now = clock.nsecsElapsed();
+                    fullRedrawCpu.add(threadCpuMs() - beforeCpu);
+                    fullRedraw.add(double(now - before) / 1e6);
+                    fullShown.add(double(now - sentAt) / 1e6);
+                    pending.clear();
+                    return;
+                }
+                // The answer is shown when the window has been painted with its results: the
+                // first paint of the window that draws the results area, if the answer changed the
+                // rows; else the window's next paint (a pixel is marked so that one comes).
+                awaitingPaint = true;
+                awaitingResults = !(resultRowsOf(*screen) == rowsBefore);
+                resultsPainted = false;
+                stack.update(QRect(0, 0, 1, 1));
             },
             &context);
+        paintWatcher()->onWidgetPaint = [&](QWidget *widget) {
+            if (awaitingPaint && resultsArea && (widget == resultsArea || resultsArea->isAncestorOf(widget)))
+                resultsPainted = true;
+        };
+        paintWatcher()->afterWindowPaint = [&] {
+            if (!awaitingPaint || (awaitingResults && !resultsPainted))
+                return;
+            const qint64 now = clock.nsecsElapsed();
+            paintedCpu.add(threadCpuMs() - beforeCpu);
+            painted.add(double(now - before) / 1e6);
+            shown.add(double(now - sentAt) / 1e6);
+            awaitingPaint = false;
+            pending.clear();
+        };
         clock.start();
-        QTest::qWait(50);
+        waitForEvents(50);
 
         StallMeter meter;
         meter.start();
         w.bloc->loadContents();
         const bool ready =
-            QTest::qWaitFor([&] { return w.bloc->state().status == ContentProcessStatus::LOADED; }, 180000) &&
-            QTest::qWaitFor([&] { return screen->isIndexReady(); }, 30000);
-        QTest::qWait(50);
+            waitForEvents([&] { return w.bloc->state().status == ContentProcessStatus::LOADED; }, 180000) &&
+            waitForEvents([&] { return screen->isIndexReady(); }, 30000);
+        waitForEvents(50);
         const qint64 loadStall = meter.stop();
         if (!ready) {
+            paintWatcher()->afterWindowPaint = nullptr;
+            paintWatcher()->onWidgetPaint = nullptr;
             state.SkipWithError("the catalogue did not load");
             return;
         }
 
-        meter.start();
+        // Every query typed a letter at a time, as the program handles it; then once more with
+        // the whole page repainted on every answer (titles already laid out by then).
         QLineEdit *field = screen->searchView()->field();
-        for (const QString &query : queries) {
-            for (int n = 1; n <= query.size(); ++n) {
-                pending = query.left(n);
-                sentAt = clock.nsecsElapsed();
-                field->setText(pending);
-                emit field->textEdited(pending);
-                if (!QTest::qWaitFor([&] { return pending.isEmpty(); }, 2000)) {
-                    ++missed; // the text never came back as published (a dropped state)
-                    pending.clear();
+        auto typeAll = [&] {
+            for (const QString &query : queries) {
+                for (int n = 1; n <= query.size(); ++n) {
+                    pending = query.left(n);
+                    sentAt = clock.nsecsElapsed();
+                    field->setText(pending);
+                    emit field->textEdited(pending);
+                    if (!waitForEvents([&] { return pending.isEmpty(); }, 2000)) {
+                        ++missed; // the text never came back as published (a dropped state), or no paint
+                        pending.clear();
+                        awaitingPaint = false;
+                    }
+                    waitForEvents(30);
                 }
-                QTest::qWait(30);
             }
-        }
+        };
+        meter.start();
+        typeAll();
         const qint64 typingStall = meter.stop();
-        state.counters["keystrokes"] = double(rebuild.ms.size());
+        forceFullRepaint = true;
+        typeAll();
+        paintWatcher()->afterWindowPaint = nullptr;
+        paintWatcher()->onWidgetPaint = nullptr;
+
+        state.counters["keystrokes"] = double(shown.ms.size());
         state.counters["missed"] = double(missed);
         state.counters["rebuild_p50_ms"] = rebuild.at(0.5);
         state.counters["rebuild_p99_ms"] = rebuild.at(0.99);
         state.counters["rebuild_max_ms"] = rebuild.max();
         state.counters["rebuild_cpu_p99_ms"] = rebuildCpu.at(0.99);
-        state.counters["redraw_cpu_p50_ms"] = redrawCpu.at(0.5);
-        state.counters["redraw_cpu_p99_ms"] = redrawCpu.at(0.99);
-        state.counters["redraw_p50_ms"] = redraw.at(0.5);
-        state.counters["redraw_p99_ms"] = redraw.at(0.99);
-        state.counters["keystroke_to_shown_p99_ms"] = sendToShown.at(0.99);
+        state.counters["redraw_p50_ms"] = painted.at(0.5);
+        state.counters["redraw_p99_ms"] = painted.at(0.99);
+        state.counters["redraw_cpu_p99_ms"] = paintedCpu.at(0.99);
+        state.counters["keystroke_to_shown_p50_ms"] = shown.at(0.5);
+        state.counters["keystroke_to_shown_p99_ms"] = shown.at(0.99);
+        state.counters["keystroke_to_shown_max_ms"] = shown.max();
+        state.counters["full_redraw_p50_ms"] = fullRedraw.at(0.5);
+        state.counters["full_redraw_p99_ms"] = fullRedraw.at(0.99);
+        state.counters["full_redraw_cpu_p99_ms"] = fullRedrawCpu.at(0.99);
+        state.counters["full_keystroke_to_shown_p99_ms"] = fullShown.at(0.99);
         state.counters["stall_load_ms"] = double(loadStall);
         state.counters["stall_typing_ms"] = double(typingStall);
         state.counters["movies"] = double(w.bloc->state().movies.size());
         state.counters["series"] = double(w.bloc->state().series.size());
         state.counters["channels"] = double(w.bloc->state().channels.size());
         screen->goBack();
-        QTest::qWait(50);
+        waitForEvents(50);
     }
 }
 
@@ -382,7 +492,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    PaintWatchingApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (!QFile::exists(dataDir() + QStringLiteral("/vod-100k.json"))) {
         fprintf(stderr, "benchmark catalogue missing under %s (run gen.py)\n", qPrintable(dataDir()));
