@@ -50,10 +50,11 @@ QImage RowImages::image(const QString &url, QSize size)
             decoded.setDevicePixelRatio(dpr);
         }
         if (decoded.isNull()) {
+            // The card keeps the stand-in it shows while loading: nothing to draw again.
             self->m_failed.insert(key);
-        } else {
-            self->m_images.insert(key, new QImage(decoded), int(decoded.sizeInBytes() / 1024) + 1);
+            return;
         }
+        self->m_images.insert(key, new QImage(decoded), int(decoded.sizeInBytes() / 1024) + 1);
         if (*waiting)
             *now = decoded;
         else if (self->m_viewport)

@@ -13,7 +13,8 @@
 class ImageCache;
 
 // Pictures for the cards of a row, asked of the image cache when a card is painted (that is, for
-// cards in view) and kept decoded at the card's size. The viewport repaints when one arrives.
+// cards in view) and kept decoded at the card's size. The viewport repaints when one arrives; a
+// card whose picture cannot be had keeps the stand-in it is painted with while it loads.
 class RowImages final : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "views/images/ImageCache.h"
 #include "support/LoopbackServer.h"
 #include "views/images/NetworkImage.h"
+#include "views/widgets/RowImages.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -13,6 +14,15 @@
 #include <mutex>
 
 namespace {
+// A widget that counts its paints: the viewport of a row of cards.
+class PaintCounter final : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
 std::string pngOf(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -114,6 +124,44 @@ private slots:
             QVERIFY2(shot.pixelColor(1, 1) == QColor(0xFF313131) || shot.pixelColor(60, 90) != QColor(Qt::black),
                      qPrintable(u));
         }
+    }
+
+    // A row's pictures: asked when a card paints, kept at the card's size, and the row painted
+    // again when one arrives. A picture that cannot be had leaves the card's stand-in as it is,
+    // so it costs no paint (a row of cards whose posters all fail would otherwise repaint once
+    // per card).
+    void rowPicturesRepaintOnlyForAPicture()
+    {
+        QTemporaryDir dir;
+        ImageCache cache(config(dir.path()));
+        PaintCounter viewport;
+        viewport.resize(200, 100);
+        viewport.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewport));
+        QTRY_VERIFY(viewport.paints > 0);
+        RowImages images(&cache, &viewport);
+
+        const QStringList failing = {m_server.url(QStringLiteral("/missing.png")),
+                                     m_server.url(QStringLiteral("/broken.png")),
+                                     QStringLiteral("http://127.0.0.1:1/refused.png")};
+        viewport.paints = 0;
+        for (const QString &url : failing)
+            QVERIFY(images.image(url, QSize(40, 60)).isNull());
+        // Each is asked once: a second paint of the card while it loads starts nothing new.
+        for (const QString &url : failing)
+            QVERIFY(images.image(url, QSize(40, 60)).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(cache.inFlight() == 0, 5000);
+        QTest::qWait(50);
+        QCOMPARE(viewport.paints, 0);
+        for (const QString &url : failing)
+            QVERIFY(images.image(url, QSize(40, 60)).isNull());
+
+        const QString poster = m_server.url(QStringLiteral("/poster.png"));
+        QVERIFY(images.image(poster, QSize(40, 60)).isNull());
+        QTRY_VERIFY(viewport.paints > 0);
+        const QImage kept = images.image(poster, QSize(40, 60));
+        QVERIFY(!kept.isNull());
+        QCOMPARE(kept.pixelColor(10, 10), QColor(Qt::red));
     }
 
     void boundedInFlightAndDroppedWithTheirView()
