@@ -97,6 +97,12 @@ void ImageCache::load(const QUrl &url, QSize target, QObject *owner, Callback do
     startNext();
 }
 
+QImage ImageCache::inMemory(const QUrl &url, QSize target) const
+{
+    const QImage *hit = m_memory.object(memoryKey(url, target));
+    return hit ? *hit : QImage();
+}
+
 void ImageCache::cancel(QObject *owner)
 {
     if (m_watched.contains(owner))

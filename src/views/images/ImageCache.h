@@ -42,6 +42,9 @@ public:
     // original size) on the UI thread, or a null image when it cannot be had. The callback may
     // run before load() returns when the image is in memory.
     void load(const QUrl &url, QSize target, QObject *owner, Callback done);
+    // The image as load() would deliver it when it is in memory already; else a null image, and
+    // nothing is asked for.
+    QImage inMemory(const QUrl &url, QSize target) const;
     // Drops every request of owner.
     void cancel(QObject *owner);
 

@@ -9,12 +9,14 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class ImageCache;
 
-// Pictures for the cards of a row, asked of the image cache when a card is painted (that is, for
-// cards in view) and kept decoded at the card's size. The viewport repaints when one arrives; a
-// card whose picture cannot be had keeps the stand-in it is painted with while it loads.
+// Pictures for the cards of a row, wanted when a card is painted (that is, for cards in view),
+// asked of the image cache right after that paint and kept decoded at the card's size. The
+// viewport repaints when one arrives; a card whose picture cannot be had keeps the stand-in it is
+// painted with while it loads.
 class RowImages final : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +33,21 @@ public:
     void setPrepare(Prepare prepare) { m_prepare = std::move(prepare); }
 
 private:
+    struct Ask {
+        QString key;
+        QString url;
+        QSize pixels;
+        qreal dpr = 1.0;
+    };
+    void askQueued();
+    QImage prepared(const QImage &decoded, QSize pixels, qreal dpr) const;
+
     QPointer<ImageCache> m_cache;
     QPointer<QWidget> m_viewport;
     QCache<QString, QImage> m_images; // cost in KiB
     QSet<QString> m_pending;
     QSet<QString> m_failed;
+    std::vector<Ask> m_toAsk; // asked for after the paint that wanted them
     QObject *m_owner = nullptr;
     Prepare m_prepare;
 };

@@ -40,6 +40,7 @@ class ImageCacheTest final : public QObject {
 
     LoopbackServer m_server;
     std::atomic<int> m_posterHits{0};
+    std::atomic<int> m_brokenHits{0};
     std::atomic<int> m_busy{0};
     std::atomic<int> m_peakBusy{0};
     std::mutex m_gateMutex;
@@ -64,7 +65,8 @@ private slots:
             res.set_header("Cache-Control", "max-age=86400");
             res.set_content(poster, "image/png");
         });
-        m_server.server().Get("/broken.png", [](const httplib::Request &, httplib::Response &res) {
+        m_server.server().Get("/broken.png", [this](const httplib::Request &, httplib::Response &res) {
+            ++m_brokenHits;
             res.set_content("not an image", "image/png");
         });
         m_server.server().Get(R"(/slow/(\d+)\.png)", [this](const httplib::Request &, httplib::Response &res) {
@@ -126,8 +128,8 @@ private slots:
         }
     }
 
-    // A row's pictures: asked when a card paints, kept at the card's size, and the row painted
-    // again when one arrives. A picture that cannot be had leaves the card's stand-in as it is,
+    // A row's pictures: wanted when a card paints, asked for after that paint, kept at the card's
+    // size, and the row painted again when one arrives. A picture that cannot be had leaves the card's stand-in as it is,
     // so it costs no paint (a row of cards whose posters all fail would otherwise repaint once
     // per card).
     void rowPicturesRepaintOnlyForAPicture()
@@ -145,16 +147,22 @@ private slots:
                                      m_server.url(QStringLiteral("/broken.png")),
                                      QStringLiteral("http://127.0.0.1:1/refused.png")};
         viewport.paints = 0;
+        m_brokenHits = 0;
         for (const QString &url : failing)
             QVERIFY(images.image(url, QSize(40, 60)).isNull());
         // Each is asked once: a second paint of the card while it loads starts nothing new.
         for (const QString &url : failing)
             QVERIFY(images.image(url, QSize(40, 60)).isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(cache.inFlight() == 0, 5000);
+        // Asked for once the paint is over, not within it.
+        QCOMPARE(cache.inFlight() + cache.waiting(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_brokenHits.load(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(cache.inFlight() == 0 && cache.waiting() == 0, 5000);
         QTest::qWait(50);
         QCOMPARE(viewport.paints, 0);
         for (const QString &url : failing)
             QVERIFY(images.image(url, QSize(40, 60)).isNull());
+        QTest::qWait(50);
+        QCOMPARE(m_brokenHits.load(), 1);
 
         const QString poster = m_server.url(QStringLiteral("/poster.png"));
         QVERIFY(images.image(poster, QSize(40, 60)).isNull());
@@ -162,6 +170,9 @@ private slots:
         const QImage kept = images.image(poster, QSize(40, 60));
         QVERIFY(!kept.isNull());
         QCOMPARE(kept.pixelColor(10, 10), QColor(Qt::red));
+        // Another row wanting a picture the cache holds decoded paints it at once.
+        RowImages another(&cache, &viewport);
+        QCOMPARE(another.image(poster, QSize(40, 60)).pixelColor(10, 10), QColor(Qt::red));
     }
 
     void boundedInFlightAndDroppedWithTheirView()
