@@ -43,6 +43,8 @@ CastMoviesScreen::CastMoviesScreen(QString personId, Services services, QWidget 
 {
     setObjectName(QStringLiteral("castMoviesScreen"));
     setFocusPolicy(Qt::StrongFocus);
+    // The page background (or the cover) covers every pixel: nothing beneath is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_back = new BackRow(this);
     connect(m_back, &BackRow::clicked, this, &CastMoviesScreen::goBack);
 

@@ -74,6 +74,8 @@ ContentDetailScreen::ContentDetailScreen(ContentsType kind, std::shared_ptr<Cont
         m_content = std::make_shared<ContentModel>();
     setObjectName(QStringLiteral("contentDetailScreen"));
     setFocusPolicy(Qt::StrongFocus);
+    // The page background (or the cover) covers every pixel: nothing beneath is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_back = new BackRow(this);
     connect(m_back, &BackRow::clicked, this, &ContentDetailScreen::goBack);
