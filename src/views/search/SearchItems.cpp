@@ -279,6 +279,35 @@ SearchCardDelegate::SearchCardDelegate(ContentsType kind, ImageCache *images, QW
     }
 }
 
+void SearchCardDelegate::prepare(qreal dpr) const
+{
+    for (const bool selected : {false, true}) {
+        for (const bool bare : {false, true})
+            searchCardFace(m_kind, m_tall, selected, bare, dpr);
+    }
+    // Glyphs are rendered once per font and kept by the font engine: draw the letters titles
+    // are mostly made of, in the fonts cards use, on an opaque picture like the window's.
+    static const QString letters = [] {
+        QString out;
+        for (char16_t c = 0x20; c < 0x7f; ++c)
+            out += QChar(c);
+        for (char16_t c = 0xc0; c <= 0xff; ++c)
+            out += QChar(c);
+        return out;
+    }();
+    QImage scratch(QSize(cardWidth(m_tall), 40) * dpr, QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(dpr);
+    QPainter painter(&scratch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::white);
+    for (const int size : {15, 12}) {
+        painter.setFont(AppFonts::textDarkTheme(size == 15 ? AppFonts::Style::BodyLarge : AppFonts::Style::BodySmall)
+                            .withSize(size)
+                            .font());
+        painter.drawText(QPointF(0, 20), letters);
+    }
+}
+
 void SearchCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     auto *model = qobject_cast<const SearchRowModel *>(index.model());

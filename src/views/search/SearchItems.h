@@ -72,6 +72,9 @@ public:
     SearchCardDelegate(ContentsType kind, ImageCache *images, QWidget *viewport, QObject *parent = nullptr);
 
     void setTall(bool tall);
+    // Makes what every card of the row is painted with (its faces, stand-in pictures and the
+    // glyphs of its fonts) ahead of the first answer, which would otherwise pay for all of it.
+    void prepare(qreal devicePixelRatio) const;
     static int cardWidth(bool tall) { return tall ? 200 : 160; }
     static int rowHeight(ContentsType kind, bool tall);
 

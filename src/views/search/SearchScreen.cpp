@@ -50,6 +50,8 @@ SearchScreen::SearchScreen(Services services, QWidget *parent)
 {
     setObjectName(QStringLiteral("searchScreen"));
     setFocusPolicy(Qt::StrongFocus);
+    // The page background covers every pixel: what lies beneath is never painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_rows[0].kind = ContentsType::channel;
     m_rows[1].kind = ContentsType::movie;
     m_rows[2].kind = ContentsType::series;
@@ -191,6 +193,11 @@ bool SearchScreen::isIndexReady() const
 void SearchScreen::afterFirstLayout()
 {
     m_search->field()->setFocus(Qt::OtherFocusReason);
+    // Once the page is on screen, and before anything is typed, the cards' looks are made.
+    QTimer::singleShot(0, this, [this] {
+        for (const Row &row : m_rows)
+            row.delegate->prepare(devicePixelRatioF());
+    });
 }
 
 void SearchScreen::updateSizes()
