@@ -384,7 +384,18 @@ void measureScreen(benchmark::State &state, const std::shared_ptr<ContentBloc> &
         const Work sortWork = work("sort");
 
         meter.start();
-        const QString typed = queries.value(0, QStringLiteral("Shadow"));
+        // The first query some movie holds: typing it narrows the grid to a few rows rather than
+        // to none.
+        QString typed = QStringLiteral("Shadow");
+        for (const QString &query : queries) {
+            const auto &movies = bloc->state().movies;
+            if (std::any_of(movies.begin(), movies.end(), [&](const auto &movie) {
+                    return movie->title.contains(query, Qt::CaseInsensitive);
+                })) {
+                typed = query;
+                break;
+            }
+        }
         for (int n = 1; n <= typed.size(); ++n) {
             timedApp()->timeCall([&] { bloc->searchTitle(true, typed.left(n)); });
             QTest::qWait(40);

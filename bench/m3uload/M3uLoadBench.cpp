@@ -26,6 +26,7 @@
 #include "views/contents/ContentScreen.h"
 #include "views/images/ImageCache.h"
 
+#include "../support/EventWait.h"
 #include "../support/StallMeter.h"
 
 #include <benchmark/benchmark.h>
@@ -321,10 +322,10 @@ void measureFirstLoad(benchmark::State &state, Screen which, const QString &file
         gaps.start();
         rows.clock.start();
         road.bloc->loadContents(demo.url(file));
-        const bool shown = QTest::qWaitFor([&] { return rows.shownAt >= 0; }, 60000);
+        const bool shown = waitForEvents([&] { return rows.shownAt >= 0; }, 60000);
         const double firstRows = double(rows.shownAt);
         // The way on: whatever the screen still does once the first rows are up.
-        QTest::qWait(500);
+        waitForEvents(500);
         const qint64 stall = gaps.stop();
         // The catalogue was published (the screen may have moved the controller on since, to
         // preview its first channel).
