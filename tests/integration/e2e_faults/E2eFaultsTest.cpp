@@ -150,7 +150,9 @@ private slots:
         // episode is not started, then or a while later.
         QVERIFY2(waitReport("playback", cutMidway, 150000), qPrintable(m_session.output()));
         const Report failed = m_session.report("playback");
-        QCOMPARE(failed.value("title"), episode);
+        QVERIFY2(failed.value("title") == episode,
+                 qPrintable(QStringLiteral("started %1, cut on %2\n").arg(episode, failed.value("title")) +
+                            m_session.output()));
         const int kept = failed.value("kept").toInt();
         QVERIFY2(kept >= 10 && kept <= 50, qPrintable(m_session.output()));
         QTest::qWait(5000);

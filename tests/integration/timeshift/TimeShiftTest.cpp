@@ -259,7 +259,8 @@ private slots:
                                                              QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
         QVERIFY(recording);
         QSignalSpy ended(recording, &LiveRecording::ended);
-        QVERIFY(QDir(m_work.filePath(QStringLiteral("gone"))).removeRecursively());
+        // The recorder may be making its file while the folder is taken: take it until it is gone.
+        QTRY_VERIFY(QDir(m_work.filePath(QStringLiteral("gone"))).removeRecursively());
         QVERIFY(ended.wait(kLongWaitMs));
         QCOMPARE(recording->message(), QString::fromLatin1(LiveRecording::kFolderGoneText));
     }
