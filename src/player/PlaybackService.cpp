@@ -15,6 +15,7 @@
 #include "player/StreamOptions.h"
 
 #include "repositories/content/m3u/CatchupUrl.h"
+#include "repositories/util/UtilRepository.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -443,12 +444,15 @@ QString PlaybackService::scheduleRecording(const QString &channel, const QString
     recording.end = end;
     const QString id = recordings->add(recording);
     if (id.isEmpty())
-        return QStringLiteral("This programme cannot be recorded");
+        return UtilRepository::getText(QStringLiteral("recording_unavailable"),
+                                       QStringLiteral("This programme cannot be recorded"));
     for (const ScheduledRecording &entry : recordings->entries()) {
         if (entry.id != id)
             continue;
         const QString clash = recordings->clashText(entry);
-        const QString scheduled = QStringLiteral("Recording scheduled: %1").arg(programme);
+        const QString scheduled =
+            UtilRepository::getText(QStringLiteral("recording_scheduled"), QStringLiteral("Recording scheduled: %1"))
+                .arg(programme);
         return clash.isEmpty() ? scheduled : scheduled + QStringLiteral(" (") + clash + QLatin1Char(')');
     }
     return {};

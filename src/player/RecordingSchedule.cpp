@@ -2,6 +2,7 @@
 
 #include "player/LiveRecording.h"
 #include "player/PlaybackService.h"
+#include "repositories/util/UtilRepository.h"
 #include "store/Settings.h"
 
 #include <QJsonArray>
@@ -207,8 +208,12 @@ QString RecordingSchedule::clashText(const ScheduledRecording &recording) const
 {
     if (!clashes(recording))
         return {};
-    return m_limit == 1 ? QStringLiteral("Exceeds the account's 1 connection")
-                        : QStringLiteral("Exceeds the account's %1 connections").arg(m_limit);
+    return m_limit == 1
+               ? UtilRepository::getText(QStringLiteral("recording_clash_one"),
+                                         QStringLiteral("Exceeds the account's 1 connection"))
+               : UtilRepository::getText(QStringLiteral("recording_clash_many"),
+                                         QStringLiteral("Exceeds the account's %1 connections"))
+                     .arg(m_limit);
 }
 
 ScheduledRecording *RecordingSchedule::find(const QString &id)
@@ -228,7 +233,8 @@ void RecordingSchedule::tick()
         else if (entry.state == ScheduledRecording::State::waiting && entry.end <= now) {
             // The program was not running at the time.
             entry.state = ScheduledRecording::State::failed;
-            entry.note = QStringLiteral("Missed: the program was not running");
+            entry.note = UtilRepository::getText(QStringLiteral("recording_missed"),
+                                                 QStringLiteral("Missed: the program was not running"));
             emit changed();
         }
     }
@@ -254,7 +260,9 @@ void RecordingSchedule::begin(ScheduledRecording &entry)
                                        if (!recording) {
                                            if (entry) {
                                                entry->state = ScheduledRecording::State::failed;
-                                               entry->note = QStringLiteral("The channel could not be opened");
+                                               entry->note = UtilRepository::getText(
+                                                   QStringLiteral("recording_channel_failed"),
+                                                   QStringLiteral("The channel could not be opened"));
                                            }
                                            emit self->changed();
                                            return;
