@@ -387,8 +387,8 @@ void measureScreen(benchmark::State &state, const std::shared_ptr<ContentBloc> &
         // The first query some movie holds: typing it narrows the grid to a few rows rather than
         // to none.
         QString typed = QStringLiteral("Shadow");
+        const auto &movies = bloc->state().movies;
         for (const QString &query : queries) {
-            const auto &movies = bloc->state().movies;
             if (std::any_of(movies.begin(), movies.end(), [&](const auto &movie) {
                     return movie->title.contains(query, Qt::CaseInsensitive);
                 })) {

@@ -42,9 +42,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
