@@ -78,8 +78,8 @@ void ImageCache::load(const QUrl &url, QSize target, QObject *owner, Callback do
         done(QImage());
         return;
     }
-    if (const QImage *hit = m_memory.object(memoryKey(url, target))) {
-        done(*hit);
+    if (const QImage held = inMemory(url, target); !held.isNull()) {
+        done(held);
         return;
     }
     if (owner && !m_watched.contains(owner))
