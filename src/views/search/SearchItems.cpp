@@ -285,6 +285,10 @@ void SearchCardDelegate::prepare(qreal dpr) const
         for (const bool bare : {false, true})
             searchCardFace(m_kind, m_tall, selected, bare, dpr);
     }
+}
+
+void SearchCardDelegate::prepareFonts(qreal dpr)
+{
     // Glyphs are rendered once per font and kept by the font engine: draw the letters titles
     // are mostly made of, in the fonts cards use, on an opaque picture like the window's.
     static const QString letters = [] {
@@ -295,7 +299,7 @@ void SearchCardDelegate::prepare(qreal dpr) const
             out += QChar(c);
         return out;
     }();
-    QImage scratch(QSize(cardWidth(m_tall), 40) * dpr, QImage::Format_RGB32);
+    QImage scratch(QSize(cardWidth(true), 40) * dpr, QImage::Format_RGB32);
     scratch.setDevicePixelRatio(dpr);
     QPainter painter(&scratch);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -72,9 +72,11 @@ public:
     SearchCardDelegate(ContentsType kind, ImageCache *images, QWidget *viewport, QObject *parent = nullptr);
 
     void setTall(bool tall);
-    // Makes what every card of the row is painted with (its faces, stand-in pictures and the
-    // glyphs of its fonts) ahead of the first answer, which would otherwise pay for all of it.
+    // Makes what every card of the row is painted with (its faces and stand-in pictures) ahead of
+    // the first answer, which would otherwise pay for all of it.
     void prepare(qreal devicePixelRatio) const;
+    // The same for the glyphs of the fonts every kind of card writes with: once for all rows.
+    static void prepareFonts(qreal devicePixelRatio);
     static int cardWidth(bool tall) { return tall ? 200 : 160; }
     static int rowHeight(ContentsType kind, bool tall);
 

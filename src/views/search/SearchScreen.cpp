@@ -197,6 +197,7 @@ void SearchScreen::afterFirstLayout()
     QTimer::singleShot(0, this, [this] {
         for (const Row &row : m_rows)
             row.delegate->prepare(devicePixelRatioF());
+        SearchCardDelegate::prepareFonts(devicePixelRatioF());
     });
 }
 
